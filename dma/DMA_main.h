@@ -1,0 +1,41 @@
+// The DMA controller behind special-area offsets 0x8000-0xFFFF, with the
+// interrupt controller registers and the serial text output.
+#pragma once
+
+#include "base/types.h"
+
+// Channel numbers.
+constexpr int DMA_CH_VIF0 = 0, DMA_CH_VIF1 = 1, DMA_CH_GIF = 2, DMA_CH_FROM_IPU = 3, DMA_CH_TO_IPU = 4;
+constexpr int DMA_CH_SIF0 = 5, DMA_CH_SIF1 = 6, DMA_CH_SIF2 = 7, DMA_CH_FROM_SPR = 8, DMA_CH_TO_SPR = 9;
+
+// Special-area offsets of the controller's registers.
+constexpr u32 DMAC_CTRL_OFFSET = 0xE000;
+constexpr u32 DMAC_STAT_OFFSET = 0xE010;   // D_STAT
+constexpr u32 INTC_STAT_OFFSET = 0xF000;
+constexpr u32 INTC_MASK_OFFSET = 0xF010;
+constexpr u32 SERIAL_OUT_OFFSET = 0xF180;
+constexpr u32 DMAC_STAT_ADDRESS = 0x1000E010;
+
+// CHCR fields.
+constexpr u64 CHCR_START = 1u << 8;            // set by the guest to start, cleared when done
+constexpr u64 CHCR_INTERRUPT_REQUEST = 1u << 7;
+inline u32 ChcrModeValue(u64 chcr) { return u32(chcr & 0xFF); }
+
+// Handles the pending DMA write and read notices.
+void DmaUpdate();
+
+// Channel start functions.
+void DMA_VIF1_Transfer();
+void DMA_GS_Transfer();
+void DMA_FromSPR_Transfer();
+void DMA_ToSPR_Transfer();
+
+// Host pointer of a DMA memory address: main RAM, or the scratchpad for
+// addresses of the scratchpad form. maxLength receives how many bytes from
+// there on stay inside that store.
+u8* DmaHostPointer(u32 address, u32* maxLength);
+
+// Serial output line being assembled.
+constexpr int DMA_STDOUT_SIZE = 256;
+extern char DMA_STDOUT[DMA_STDOUT_SIZE];
+extern u16 DMA_STDOUT_count;

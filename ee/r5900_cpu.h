@@ -1,0 +1,66 @@
+// The EE core's one state record and the instruction-field accessors every
+// handler decodes its operands with.
+#pragma once
+
+#include "base/types.h"
+
+// Values of MipsCpu.RunState.
+constexpr u8 RUNSTATE_RUNNING = 0;
+constexpr u8 RUNSTATE_PAUSED = 1;
+constexpr u8 RUNSTATE_SINGLE_STEP = 2;  // execute one instruction, then pause
+
+struct MipsCpuState {
+    u32 Opcode;         // instruction word being executed
+    u8 RunState;        // RUNSTATE_*
+    Reg128 GPR[32];     // low 64 bits architectural; high 64 bits for 128-bit loads/stores and MMI
+    Reg128 HI;          // low 64 bits HI, high 64 bits HI1 (second multiply pipeline)
+    Reg128 LO;          // low 64 bits LO, high 64 bits LO1
+    u64 SA;             // funnel-shift amount
+    u64 COP0[32];       // system-control registers by number
+    u32 FPR[32];        // FPU registers, single-precision bit patterns
+    u32* FPRPtr[32];    // FPRPtr[i] points at FPR[i]; FPU handlers go through it
+    u32 ACC;            // FPU accumulator
+    u32* ACCPtr;        // points at ACC
+    u64 FCR[32];        // FPU control registers; bit 23 of FCR[31] is the condition
+    u64 InstrNumber;    // instructions executed since program start, delay slots included
+    u64 PC;             // address of the instruction being executed
+    u32 EntryPoint;     // program entry from the ELF header
+    u32 VUOpcode;       // word a vector-unit handler decodes
+};
+
+extern MipsCpuState MipsCpu;
+
+// COP0 register numbers the emulator touches.
+constexpr int COP0_STATUS = 12;
+constexpr int COP0_PRID = 15;
+constexpr int COP0_TAGLO = 28;
+
+// General-register numbers of the calling convention.
+constexpr int REG_V0 = 2;
+constexpr int REG_V1 = 3;
+constexpr int REG_A0 = 4;
+constexpr int REG_A1 = 5;
+constexpr int REG_A2 = 6;
+constexpr int REG_A3 = 7;
+constexpr int REG_GP = 28;
+constexpr int REG_SP = 29;
+constexpr int REG_RA = 31;
+
+// Instruction fields of MipsCpu.Opcode.
+inline u32 op() { return MipsCpu.Opcode >> 26; }
+inline u32 rs() { return (MipsCpu.Opcode >> 21) & 0x1F; }
+inline u32 rt() { return (MipsCpu.Opcode >> 16) & 0x1F; }
+inline u32 rd() { return (MipsCpu.Opcode >> 11) & 0x1F; }
+inline u32 sa() { return (MipsCpu.Opcode >> 6) & 0x1F; }
+inline u32 funct() { return MipsCpu.Opcode & 0x3F; }
+inline u32 imm() { return MipsCpu.Opcode & 0xFFFF; }
+inline u64 simm() { return signExtend16(u16(MipsCpu.Opcode)); }
+inline u64 zimm() { return MipsCpu.Opcode & 0xFFFF; }
+inline u32 target() { return MipsCpu.Opcode & 0x03FFFFFF; }
+
+// The architectural (low 64-bit) value of a general register.
+inline u64 gpr(u32 index) { return MipsCpu.GPR[index].UD[0]; }
+// Writes the low 64 bits of a general register; register 0 stays zero.
+inline void setGpr(u32 index, u64 value) {
+    if (index != 0) MipsCpu.GPR[index].UD[0] = value;
+}

@@ -1,0 +1,68 @@
+# Kernel-call stubs: the call number in v1, arguments already in a0-a3, the
+# result in v0. Interrupt-context forms use the negative numbers.
+    .set noreorder
+    .text
+
+#define KERNEL_CALL(name, number) \
+    .globl name;                  \
+    .ent name;                    \
+name:                             \
+    li      $3, number;           \
+    syscall;                      \
+    jr      $31;                  \
+    nop;                          \
+    .end name
+
+KERNEL_CALL(ResetEE, 1)
+KERNEL_CALL(SetGsCrt, 2)
+KERNEL_CALL(Exit, 4)
+KERNEL_CALL(AddIntcHandler, 16)
+KERNEL_CALL(RemoveIntcHandler, 17)
+KERNEL_CALL(AddDmacHandler, 18)
+KERNEL_CALL(RemoveDmacHandler, 19)
+KERNEL_CALL(_EnableIntc, 20)
+KERNEL_CALL(_DisableIntc, 21)
+KERNEL_CALL(_EnableDmac, 22)
+KERNEL_CALL(_DisableDmac, 23)
+KERNEL_CALL(CreateThread, 32)
+KERNEL_CALL(DeleteThread, 33)
+KERNEL_CALL(StartThread, 34)
+KERNEL_CALL(ExitThread, 35)
+KERNEL_CALL(ChangeThreadPriority, 41)
+KERNEL_CALL(RotateThreadReadyQueue, 43)
+KERNEL_CALL(GetThreadId, 47)
+KERNEL_CALL(ReferThreadStatus, 48)
+KERNEL_CALL(SleepThread, 50)
+KERNEL_CALL(WakeupThread, 51)
+KERNEL_CALL(CancelWakeupThread, 53)
+KERNEL_CALL(SetupThread, 60)
+KERNEL_CALL(SetupHeap, 61)
+KERNEL_CALL(EndOfHeap, 62)
+KERNEL_CALL(CreateSema, 64)
+KERNEL_CALL(DeleteSema, 65)
+KERNEL_CALL(SignalSema, 66)
+KERNEL_CALL(iSignalSema, -67)
+KERNEL_CALL(WaitSema, 68)
+KERNEL_CALL(PollSema, 69)
+KERNEL_CALL(iPollSema, -70)
+KERNEL_CALL(ReferSemaStatus, 71)
+KERNEL_CALL(FlushCache, 100)
+KERNEL_CALL(GsGetIMR, 112)
+KERNEL_CALL(GsPutIMR, 113)
+KERNEL_CALL(SetSyscall, 116)
+KERNEL_CALL(Deci2Call, 124)
+KERNEL_CALL(MachineType, 126)
+KERNEL_CALL(GetMemorySize, 127)
+
+# Any call by number: RawKernelCall(number, a0, a1, a2) -> v0.
+    .globl RawKernelCall
+    .ent RawKernelCall
+RawKernelCall:
+    move    $3, $4
+    move    $4, $5
+    move    $5, $6
+    move    $6, $7
+    syscall
+    jr      $31
+    nop
+    .end RawKernelCall

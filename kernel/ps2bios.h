@@ -1,0 +1,181 @@
+// The emulated kernel's one state record. Zero at process start; parts of it
+// are rebuilt at each program start.
+#pragma once
+
+#include "base/types.h"
+
+// The notice by which the memory map tells a device that one of its registers
+// was accessed. The device clears Pending when it has acted.
+struct AccessNotice {
+    u8 Pending;
+    u64 Offset;  // offset in the special area (address & 0xFFFF)
+    u64 Value;   // low 64 bits written, or the 64 bits just read
+};
+
+// One DMA channel's registers, as last written by the guest or a transfer.
+struct DmaChannel {
+    u64 CHCR;  // bit 8 start, bit 7 interrupt request, low byte the mode value
+    u64 MADR;  // memory address
+    u64 QWC;   // quadword count
+    u64 TADR;  // tag address (chain modes)
+    u64 ASR0;  // tag address stack 0
+    u64 ASR1;  // tag address stack 1
+    u64 SADR;  // scratchpad address
+};
+
+// The DMA controller's own registers; recorded, never consulted.
+struct DmacControlRegs {
+    u64 CTRL;
+    u64 STAT;
+    u64 PCR;
+    u64 SQWC;
+    u64 RBSR;
+    u64 RBOR;
+    u64 STADR;
+};
+
+// A registered interrupt or DMA completion handler.
+struct HandlerEntry {
+    u32 InUse;    // 0 or 1
+    u64 Handler;  // guest address
+    u32 Number;   // the cause or channel
+};
+
+constexpr int THREAD_QUEUE_SIZE = 256;
+constexpr int THREAD_PRIORITIES = 256;
+constexpr int THREAD_SLOTS_PER_PRIORITY = 256;
+constexpr int MAX_THREADS = 256;
+constexpr int MAX_SEMAPHORES = 32;
+constexpr int INTC_CAUSES = 11;
+constexpr int DMA_CHANNELS = 10;
+constexpr int SYSCALL_COUNT = 256;
+
+// Thread ids packed at the front; -1 marks the end.
+struct ThreadQueue {
+    s16 Ids[THREAD_QUEUE_SIZE];
+};
+
+// Host copy of the guest's 12-word thread parameter block, in guest order.
+struct ThreadParamCopy {
+    u32 status;        // 1 running, 2 ready, 4 waiting, 0x10 dormant
+    u32 entry_add;     // start address
+    u32 stack_add;     // initial stack pointer
+    u32 stackSize;
+    u32 gpReg_add;
+    u32 initPriority;  // selects the table row
+    u32 currPriority;
+    u32 attr;
+    u32 option;
+    u32 waitType;      // 2 while waiting on a semaphore
+    u32 waitId;        // semaphore id while waiting, else -1
+    u32 wakeupCount;   // pending wake-ups
+};
+static_assert(sizeof(ThreadParamCopy) == 48);
+
+// One place of the thread table: its id, parameters and saved context.
+struct ThreadSlot {
+    s16 Id;                  // -1 when free
+    ThreadParamCopy* Param;  // null when free
+    Reg128 GPR[32];
+    Reg128 HI;
+    Reg128 LO;
+    u32 FPR[32];
+    u32 PC;
+};
+
+// Host copy of the guest's 6-word semaphore parameter block.
+struct SemaParamCopy {
+    s32 count;
+    u32 max_count;
+    u32 init_count;
+    u32 wait_threads;
+    u32 attr;
+    u32 option;
+};
+static_assert(sizeof(SemaParamCopy) == 24);
+
+struct SemaSlot {
+    SemaParamCopy* Param;  // null when free
+    ThreadQueue Waiters;   // threads blocked on the semaphore
+};
+
+// EE timers 0-3 as the guest sees them.
+struct HwTimer {
+    u64 Count;
+    u64 Comp;
+    u64 Hold;
+    u32 Divider;  // pacing steps per count
+    u8 CLKS;      // clock select 0..3
+    u8 GATE;
+    u8 GATS;
+    u8 GATM;
+    u8 ZRET;
+    u8 CUE;       // count enable
+    u8 CMPE;      // compare interrupt enable
+    u8 OVFE;      // overflow interrupt enable
+    u8 EQUF;      // equal flag
+    u8 OVFF;      // overflow flag
+};
+
+// The emulator's internal pacing counters (numbers 4 to 7).
+struct PaceTimer {
+    u64 Count;
+    u64 Limit;
+    u8 Expired;
+};
+
+struct Ps2BiosState {
+    // Device notices posted by the memory map.
+    AccessNotice DmaWriteNotice;
+    AccessNotice DmaReadNotice;
+    AccessNotice GifWriteNotice;
+    AccessNotice GifReadNotice;
+    AccessNotice Vif0WriteNotice;
+    AccessNotice Vif0ReadNotice;
+    AccessNotice Vif1WriteNotice;
+    AccessNotice Vif1ReadNotice;
+    AccessNotice TimerWriteNotice;
+    AccessNotice TimerReadNotice;
+
+    // DMA controller.
+    DmaChannel DmaChannels[DMA_CHANNELS];
+    DmacControlRegs DmacControl;
+
+    // Interrupt and DMA completion handlers.
+    HandlerEntry DmacHandlers[DMA_CHANNELS];
+    HandlerEntry IntcHandlers[INTC_CAUSES];
+    u8 IntEnabled;
+
+    // Semaphores and threads.
+    SemaSlot SemaTable[MAX_SEMAPHORES];
+    u8 SemaInUse[MAX_SEMAPHORES];
+    ThreadSlot ThreadTable[THREAD_PRIORITIES][THREAD_SLOTS_PER_PRIORITY];
+    ThreadParamCopy MainThreadParam;
+    u16 ThreadCount;
+    u16 CurrentThread;
+    ThreadQueue ReadyQueue;
+    ThreadQueue WaitQueue;
+
+    // Timers and pacing.
+    HwTimer HwTimers[4];
+    PaceTimer VBlankPacer;    // 4
+    PaceTimer PadPacer;       // 5
+    PaceTimer PrescalePacer;  // 6
+    PaceTimer SlicePacer;     // 7
+    u64 VSyncPending;
+    u8 VSyncByCsr;
+    u8 PadPollDue;
+    u64 InstructionsPerSecond;  // speed-meter estimate
+
+    // Guest-installed kernel calls: one guest address per number, 0xFFFFFFFF for none.
+    u32 UserSyscallAddr[SYSCALL_COUNT];
+
+    // Pad bookkeeping: guest addresses of the pad areas per port (0 = not open).
+    u32 PadState[2];
+    u32 PadBuffer[2];
+    u32 XPadState[2];
+    u32 XPadBuffer[2];
+    u32 PadData[2];
+};
+
+extern Ps2BiosState Ps2Bios;

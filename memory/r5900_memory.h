@@ -1,0 +1,89 @@
+// The console's address map: five host stores and the two decoded accesses
+// that carry every guest load and store.
+#pragma once
+
+#include "base/types.h"
+
+// Width code passed with every access.
+enum class DataType : u8 {
+    DQ = 1,   // 128 bits
+    DW = 2,   // 64 bits
+    W = 4,    // 32 bits
+    HW = 8,   // 16 bits
+    B = 16,   // 8 bits
+};
+
+// Store sizes, and the guest windows in the order the decoders test them.
+constexpr u32 MAIN_RAM_SIZE = 0x2000000;      // 32 MiB, mirrored over the whole space
+constexpr u32 MAIN_RAM_MASK = 0x1FFFFFF;
+constexpr u32 SPECIAL_AREA_SIZE = 0x10000;    // hardware-register images at 0x10000000
+constexpr u32 GS_AREA_SIZE = 4288;            // allocated only; GS accesses go to the plugin
+constexpr u32 BIOS_AREA_SIZE = 0x400000;      // written by guest stores, never read
+constexpr u32 SPR_SIZE = 0x4000;              // scratchpad
+
+constexpr u32 VU_MEM_BASE = 0x11000000, VU_MEM_LAST = 0x11FFFFEF;
+constexpr u32 SPR_BASE = 0x70000000, SPR_LAST = 0x70003FFF;
+constexpr u32 SPR_READ_ALIAS1_BASE = 0xF0000000, SPR_READ_ALIAS1_LAST = 0xF0003FFF;
+constexpr u32 SPR_READ_ALIAS2_BASE = 0x80000000, SPR_READ_ALIAS2_LAST = 0x80003FFF;
+constexpr u32 SPECIAL_BASE = 0x10000000, SPECIAL_LAST = 0x1000FFFF;
+constexpr u32 GS_AREA_BASE = 0x12000000, GS_AREA_LAST = 0x12001080;
+constexpr u32 GS_CSR_ADDRESS = 0x12001000;
+
+extern u8* MipsMemory;
+extern u8* SpecialAreaMemory;
+extern u8* GSAreaMemory;
+extern u8* BiosMemory;
+extern u8* SPRMemory;
+
+// Decoded guest accesses. address is the 64-bit base, offset the signed
+// displacement; the effective address is their sum truncated to 32 bits.
+// A read fills 16 (DQ) or 8 (DW) bytes of dest, or stores W/HW/B zero-extended
+// to 64 bits (bytes 8-15 untouched).
+void MipsMemoryRead(void* dest, DataType type, u64 address, s32 offset);
+void MipsMemoryWrite(const Reg128& value, DataType type, u64 address, s32 offset);
+
+// Raw accessors on one of the five stores, no decoding and no notices.
+// Offsets wrap inside the store, so no access leaves it.
+void MipsMemoryReadDQ(const u8* store, void* dest, u32 offset);
+void MipsMemoryReadDW(const u8* store, void* dest, u32 offset);
+void MipsMemoryReadW(const u8* store, void* dest, u32 offset);
+void MipsMemoryReadHW(const u8* store, void* dest, u32 offset);
+void MipsMemoryReadB(const u8* store, void* dest, u32 offset);
+void MipsMemoryWriteDW(u8* store, u64 value, u32 offset);
+void MipsMemoryWriteW(u8* store, u32 value, u32 offset);
+void MipsMemoryWriteHW(u8* store, u16 value, u32 offset);
+void MipsMemoryWriteB(u8* store, u8 value, u32 offset);
+
+// Value-returning forms of the raw 32-bit accessors, for device code.
+u32 SpecialAreaReadW(u32 offset);
+void SpecialAreaWriteW(u32 offset, u32 value);
+
+// Bounded copies between guest main RAM and the host (wrapping at 32 MiB),
+// for kernel and device code that moves blocks.
+void CopyFromMainRam(void* dest, u32 guestAddress, u32 length);
+void CopyToMainRam(u32 guestAddress, const void* src, u32 length);
+
+// Allocators (1 on success, 0 on failure), each zeroing its store.
+int MipsMemoryAlloc();
+int MipsSpecialAreaMemoryAlloc();
+int MipsGSAreaMemoryAlloc();
+int MipsBiosMemoryAlloc();
+int MipsSPRMemoryAlloc();
+// Releases whichever stores are allocated.
+void MipsMemoryFreeStores();
+
+// The devices the memory map calls after posting a notice. Filled at start-up
+// by the devices and the plugin host; an empty entry is skipped.
+struct MemoryDeviceTable {
+    void (*TimerRegisterUpdate)(u64* result);  // result: the value a read returns (may be replaced)
+    void (*GIFUpdate)();
+    void (*VIF0Update)();
+    void (*VIF1Update)();
+    void (*DmaUpdate)();
+    void (*GSUpdate)();
+    void (*GSwrite32)(u32 address, u32 value);
+    void (*GSwrite64)(u32 address, u64 value);
+    u32 (*GSread32)(u32 address);
+    u64 (*GSread64)(u32 address);
+};
+extern MemoryDeviceTable MemoryDevices;

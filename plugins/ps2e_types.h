@@ -1,0 +1,81 @@
+// The plugin interfaces as both sides see them: the PS2E GS and pad entries,
+// the SIF plugin entries and the callbacks the host hands to it. C linkage on
+// the plugin side; these are the exact types the host calls through.
+#pragma once
+
+#include <cstdint>
+
+// PS2E key event: a Windows virtual-key code and the event type.
+struct keyEvent {
+    std::uint32_t key;
+    std::uint32_t event;  // 0 none, 1 key press, 2 key release
+};
+constexpr std::uint32_t KEYPRESS = 1;
+constexpr std::uint32_t KEYRELEASE = 2;
+
+// Windows virtual-key codes the host reacts to.
+constexpr std::uint32_t VK_ESCAPE_CODE = 0x1B;
+constexpr std::uint32_t VK_F6_CODE = 0x75;
+constexpr std::uint32_t VK_F7_CODE = 0x76;
+constexpr std::uint32_t VK_F8_CODE = 0x77;
+
+extern "C" {
+// Common to the GS and pad plugins.
+using PS2EgetLibTypeFn = std::uint32_t (*)();
+using PS2EgetLibVersionFn = std::uint32_t (*)();  // bits 8-15 major, 0-7 minor (as printed)
+using PS2EgetLibNameFn = const char* (*)();
+
+// GS plugin.
+using GSinitFn = std::int32_t (*)();
+using GSopenFn = std::int32_t (*)(void* windowHandleSlot, const char* title);
+using GScloseFn = void (*)();
+using GSvsyncFn = void (*)();
+using GSshutdownFn = void (*)();
+using GSwrite32Fn = void (*)(std::uint32_t address, std::uint32_t value);
+using GSwrite64Fn = void (*)(std::uint32_t address, std::uint64_t value);
+using GSread32Fn = std::uint32_t (*)(std::uint32_t address);
+using GSread64Fn = std::uint64_t (*)(std::uint32_t address);
+using GSgifTransferFn = void (*)(const std::uint32_t* quadwords, std::uint32_t count);
+using GSgifTransfer2Fn = void (*)(const std::uint32_t* packet);
+using GSkeyEventFn = void (*)(keyEvent* event);
+using GSmakeSnapshotFn = std::int32_t (*)(const char* directory);
+using GSconfigureFn = void (*)();
+using GStestFn = std::int32_t (*)();
+using GSaboutFn = void (*)();
+
+// Pad plugin.
+using PADinitFn = std::int32_t (*)(std::uint32_t flags);
+using PADopenFn = std::int32_t (*)(void* windowHandleSlot);
+using PADcloseFn = void (*)();
+using PADshutdownFn = void (*)();
+using PADkeyEventFn = keyEvent* (*)();
+using PADstartPollFn = std::uint8_t (*)(int pad);
+using PADqueryFn = std::uint32_t (*)();
+using PADconfigureFn = void (*)();
+using PADtestFn = std::int32_t (*)();
+using PADaboutFn = void (*)();
+using PADpollFn = std::uint8_t (*)(std::uint8_t value);
+
+// SIF plugin and the callbacks the host gives it. Guest addresses and
+// semaphore ids travel as 32-bit values.
+using NimbrelGetMemoryPointerFn = void* (*)(std::uint32_t guestAddress);
+using NimbrelSignalSemaFn = void (*)(std::int32_t semaId);
+using NimbrelLogFn = void (*)(const char* text);
+
+// One bind record: the host writes ServerId; BindModule writes Handler. The
+// handler is pointer-sized here (the record is ours on both sides), so a 64-bit
+// host can hold a function address.
+struct SifBindRecord {
+    std::uint32_t ServerId;
+    void* Handler;  // the plugin's RPC handler for that server, non-null when bound
+};
+
+using SIFGetDllInfoFn = std::uint32_t (*)(void* info);
+using SIFCloseDLLFn = void (*)();
+using SIFDllAboutFn = void (*)(void* parent);
+using SIFDllConfigFn = void (*)(void* parent);
+using SIFInitializeFn = void (*)(NimbrelGetMemoryPointerFn, NimbrelSignalSemaFn, NimbrelLogFn);
+using SIFBindModuleFn = std::uint32_t (*)(SifBindRecord* record);
+using SIFSetRPCVersionFn = void (*)(const char* text);
+using SIFRun_DVDFn = void (*)();
+}

@@ -1,0 +1,44 @@
+#include "base/print.h"
+#include "ee/r5900_cpu.h"
+#include "kernel/kernel_reset.h"
+#include "shell/Zorvan_pluggins.h"
+#include "shell/run_loop.h"
+
+namespace {
+
+// Snapshots taken with F8 go below the program's folder.
+constexpr const char* kSnapshotDirectory = "screenshots/";
+
+void handleKey(keyEvent* event) {
+    switch (event->key) {
+    case VK_F6_CODE:
+        MipsCpu.RunState = RUNSTATE_RUNNING;
+        PrintToEmuOutput("Run");
+        break;
+    case VK_F7_CODE:
+        MipsCpu.RunState = RUNSTATE_PAUSED;
+        PrintToEmuOutput("Pause");
+        break;
+    case VK_ESCAPE_CODE:
+        MipsCpu.RunState = RUNSTATE_PAUSED;
+        StopEmulation();
+        break;
+    case VK_F8_CODE:
+        if (GSmakeSnapshot) GSmakeSnapshot(kSnapshotDirectory);
+        break;
+    default:
+        if (GSkeyEvent) GSkeyEvent(event);
+        break;
+    }
+}
+
+}  // namespace
+
+void PadAndKeyUpdate() {
+    if (PAD1keyEvent) {
+        keyEvent* event = PAD1keyEvent();
+        // Presses and releases are alike; an event word of 0 is no event.
+        if (event && event->event != 0) handleKey(event);
+    }
+    PadPollUpdate();
+}

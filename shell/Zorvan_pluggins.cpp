@@ -1,0 +1,197 @@
+#include "shell/Zorvan_pluggins.h"
+
+#include <cstdio>
+
+#include <gmodule.h>
+
+#include "base/print.h"
+#include "memory/r5900_memory.h"
+#include "kernel/ps2bios.h"
+
+PS2EgetLibTypeFn PS2EgetLibTypeGS;
+PS2EgetLibVersionFn PS2EgetLibVersionGS;
+PS2EgetLibNameFn PS2EgetLibNameGS;
+GSinitFn GSinit;
+GSopenFn GSopen;
+GScloseFn GSclose;
+GSvsyncFn GSvsync;
+GSshutdownFn GSshutdown;
+GSwrite32Fn GSwrite32;
+GSwrite64Fn GSwrite64;
+GSread32Fn GSread32;
+GSread64Fn GSread64;
+GSgifTransferFn GSgifTransfer;
+GSgifTransfer2Fn GSgifTransfer2;
+GSkeyEventFn GSkeyEvent;
+GSmakeSnapshotFn GSmakeSnapshot;
+GSconfigureFn GSconfigure;
+GStestFn GStest;
+GSaboutFn GSabout;
+
+PS2EgetLibTypeFn PS2EgetLibTypePAD;
+PS2EgetLibVersionFn PS2EgetLibVersionPAD;
+PS2EgetLibNameFn PS2EgetLibNamePAD;
+PADinitFn PAD1init;
+PADopenFn PAD1open;
+PADcloseFn PAD1close;
+PADshutdownFn PAD1shutdown;
+PADkeyEventFn PAD1keyEvent;
+PADstartPollFn PAD1startPoll;
+PADqueryFn PAD1query;
+PADconfigureFn PAD1configure;
+PADtestFn PAD1test;
+PADaboutFn PAD1about;
+PADpollFn PAD1poll;
+
+SIFGetDllInfoFn SIFGetDllInfo;
+SIFCloseDLLFn SIFCloseDLL;
+SIFDllAboutFn SIFDllAbout;
+SIFDllConfigFn SIFDllConfig;
+SIFInitializeFn SIFInitialize;
+SIFBindModuleFn SIFBindModule;
+SIFSetRPCVersionFn SIFSetRPCVersion;
+SIFRun_DVDFn SIFRun_DVD;
+
+SifInitializeCallbacks zorvanSifInitialize;
+SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
+
+const u32 SifServerIds[SIF_BIND_RECORDS] = {
+    0x014D704E, 0x0B001337, 0x0B0110C5, 0x0BADCA11, 0x80000001, 0x80000003, 0x80000400, 0x80000592,
+    0x80000593, 0x80000595, 0x80000596, 0x80000597, 0x8000059A, 0x80000601, 0x80000006, 0x8000010F,
+    0x8000011F, 0x80000100, 0x80000101,
+};
+
+namespace {
+
+// One entry of a lookup list: the exported name and the slot it fills.
+struct EntryBinding {
+    const char* name;
+    void** slot;
+};
+
+template <typename Fn>
+void** slotOf(Fn& fn) {
+    return reinterpret_cast<void**>(&fn);
+}
+
+// Lookup orders are fixed: a library is judged by every name on its list.
+const EntryBinding gsEntries[] = {
+    {"PS2EgetLibType", slotOf(PS2EgetLibTypeGS)}, {"PS2EgetLibVersion", slotOf(PS2EgetLibVersionGS)},
+    {"PS2EgetLibName", slotOf(PS2EgetLibNameGS)}, {"GSinit", slotOf(GSinit)},
+    {"GSopen", slotOf(GSopen)},                   {"GSclose", slotOf(GSclose)},
+    {"GSvsync", slotOf(GSvsync)},                 {"GSshutdown", slotOf(GSshutdown)},
+    {"GSwrite32", slotOf(GSwrite32)},             {"GSwrite64", slotOf(GSwrite64)},
+    {"GSread32", slotOf(GSread32)},               {"GSread64", slotOf(GSread64)},
+    {"GSgifTransfer", slotOf(GSgifTransfer)},     {"GSgifTransfer2", slotOf(GSgifTransfer2)},
+    {"GSkeyEvent", slotOf(GSkeyEvent)},           {"GSmakeSnapshot", slotOf(GSmakeSnapshot)},
+    {"GSconfigure", slotOf(GSconfigure)},         {"GStest", slotOf(GStest)},
+    {"GSabout", slotOf(GSabout)},
+};
+
+const EntryBinding inputEntries[] = {
+    {"PS2EgetLibType", slotOf(PS2EgetLibTypePAD)}, {"PS2EgetLibVersion", slotOf(PS2EgetLibVersionPAD)},
+    {"PS2EgetLibName", slotOf(PS2EgetLibNamePAD)}, {"PADinit", slotOf(PAD1init)},
+    {"PADopen", slotOf(PAD1open)},                 {"PADclose", slotOf(PAD1close)},
+    {"PADshutdown", slotOf(PAD1shutdown)},         {"PADkeyEvent", slotOf(PAD1keyEvent)},
+    {"PADstartPoll", slotOf(PAD1startPoll)},       {"PADquery", slotOf(PAD1query)},
+    {"PADconfigure", slotOf(PAD1configure)},       {"PADtest", slotOf(PAD1test)},
+    {"PADabout", slotOf(PAD1about)},               {"PADpoll", slotOf(PAD1poll)},
+};
+
+const EntryBinding sifEntries[] = {
+    {"GetDllInfo", slotOf(SIFGetDllInfo)},       {"CloseDLL", slotOf(SIFCloseDLL)},
+    {"DllAbout", slotOf(SIFDllAbout)},           {"DllConfig", slotOf(SIFDllConfig)},
+    {"Initialize", slotOf(SIFInitialize)},       {"BindModule", slotOf(SIFBindModule)},
+    {"SetRPCVersion", slotOf(SIFSetRPCVersion)}, {"Run_DVD", slotOf(SIFRun_DVD)},
+};
+
+template <std::size_t N>
+void clearSlots(const EntryBinding (&entries)[N]) {
+    for (const EntryBinding& entry : entries) *entry.slot = nullptr;
+}
+
+// Opens the library and fills every slot of its list. A library that does
+// not open, or lacks any name, is treated as absent: all its slots are
+// emptied so that no call site reaches half a plugin. Libraries that opened
+// stay loaded for the life of the process.
+template <std::size_t N>
+u8 loadPlugin(const char* path, const EntryBinding (&entries)[N]) {
+    clearSlots(entries);
+    GModule* library = (path && path[0]) ? g_module_open(path, G_MODULE_BIND_LAZY) : nullptr;
+    if (!library) {
+        std::fputs("ERROR LOAD DLL\n", stdout);
+        std::fflush(stdout);
+        return 1;
+    }
+    u8 missing = 0;
+    for (const EntryBinding& entry : entries) {
+        gpointer symbol = nullptr;
+        if (g_module_symbol(library, entry.name, &symbol) && symbol) {
+            *entry.slot = symbol;
+        } else {
+            ++missing;
+        }
+    }
+    if (missing) clearSlots(entries);
+    return missing;
+}
+
+// Binding order of the records: 0 to 13, then 15 to 18, then 14.
+constexpr int kBindOrder[SIF_BOUND_SERVERS] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 14};
+
+}  // namespace
+
+u8 LoadGsPluggin(const char* path) {
+    u8 result = loadPlugin(path, gsEntries);
+    ConnectGsPluginToMemoryMap();
+    return result;
+}
+
+u8 LoadInputPluggin(const char* path) { return loadPlugin(path, inputEntries); }
+
+u8 LoadSifPluggin(const char* path) { return loadPlugin(path, sifEntries); }
+
+void ForgetAllPlugins() {
+    clearSlots(gsEntries);
+    clearSlots(inputEntries);
+    clearSlots(sifEntries);
+    ConnectGsPluginToMemoryMap();
+}
+
+void ConnectGsPluginToMemoryMap() {
+    MemoryDevices.GSwrite32 = GSwrite32;
+    MemoryDevices.GSwrite64 = GSwrite64;
+    MemoryDevices.GSread32 = GSread32;
+    MemoryDevices.GSread64 = GSread64;
+}
+
+u8 BindSifPluggin() {
+    zorvanSifInitialize = {NimbrelGetMemoryPointer, NimbrelSignalSema, NimbrelLog};
+    if (SIFInitialize) {
+        SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
+    }
+    for (SifBindRecord& record : zorvanSIFBindModule) record = {};
+    u8 failures = 0;
+    for (int index : kBindOrder) {
+        SifBindRecord& record = zorvanSIFBindModule[index];
+        record.ServerId = SifServerIds[index];
+        u32 bound = SIFBindModule ? SIFBindModule(&record) : 0;
+        if (bound == 0) ++failures;
+    }
+    return failures;
+}
+
+extern "C" void* NimbrelGetMemoryPointer(u32 guestAddress) {
+    if (!MipsMemory) return nullptr;
+    return MipsMemory + (guestAddress & MAIN_RAM_MASK);
+}
+
+extern "C" void NimbrelSignalSema(s32 semaId) {
+    if (semaId < 0) semaId = 0;
+    if (semaId >= MAX_SEMAPHORES) return;
+    SemaSlot& sema = Ps2Bios.SemaTable[semaId];
+    if (!Ps2Bios.SemaInUse[semaId] || !sema.Param) return;
+    sema.Param->count += 1;
+}
+
+extern "C" void NimbrelLog(const char* text) { PrintfToEmuOutput("[Nimbrel]:%s", text ? text : ""); }

@@ -1,0 +1,86 @@
+// The plugin host: loads the GS, input and SIF libraries, binds their entries
+// into the slots below, and binds the SIF plugin's RPC servers. An empty slot
+// means the entry is absent; every call site skips it.
+#pragma once
+
+#include "base/types.h"
+#include "plugins/ps2e_types.h"
+
+// GS plugin.
+extern PS2EgetLibTypeFn PS2EgetLibTypeGS;
+extern PS2EgetLibVersionFn PS2EgetLibVersionGS;
+extern PS2EgetLibNameFn PS2EgetLibNameGS;
+extern GSinitFn GSinit;
+extern GSopenFn GSopen;
+extern GScloseFn GSclose;
+extern GSvsyncFn GSvsync;
+extern GSshutdownFn GSshutdown;
+extern GSwrite32Fn GSwrite32;
+extern GSwrite64Fn GSwrite64;
+extern GSread32Fn GSread32;
+extern GSread64Fn GSread64;
+extern GSgifTransferFn GSgifTransfer;
+extern GSgifTransfer2Fn GSgifTransfer2;
+extern GSkeyEventFn GSkeyEvent;
+extern GSmakeSnapshotFn GSmakeSnapshot;
+extern GSconfigureFn GSconfigure;
+extern GStestFn GStest;
+extern GSaboutFn GSabout;
+
+// Input plugin.
+extern PS2EgetLibTypeFn PS2EgetLibTypePAD;
+extern PS2EgetLibVersionFn PS2EgetLibVersionPAD;
+extern PS2EgetLibNameFn PS2EgetLibNamePAD;
+extern PADinitFn PAD1init;
+extern PADopenFn PAD1open;
+extern PADcloseFn PAD1close;
+extern PADshutdownFn PAD1shutdown;
+extern PADkeyEventFn PAD1keyEvent;
+extern PADstartPollFn PAD1startPoll;
+extern PADqueryFn PAD1query;
+extern PADconfigureFn PAD1configure;
+extern PADtestFn PAD1test;
+extern PADaboutFn PAD1about;
+extern PADpollFn PAD1poll;
+
+// SIF plugin.
+extern SIFGetDllInfoFn SIFGetDllInfo;
+extern SIFCloseDLLFn SIFCloseDLL;
+extern SIFDllAboutFn SIFDllAbout;
+extern SIFDllConfigFn SIFDllConfig;
+extern SIFInitializeFn SIFInitialize;
+extern SIFBindModuleFn SIFBindModule;
+extern SIFSetRPCVersionFn SIFSetRPCVersion;
+extern SIFRun_DVDFn SIFRun_DVD;
+
+// The host callbacks handed to the SIF plugin, in the order Initialize takes them.
+struct SifInitializeCallbacks {
+    NimbrelGetMemoryPointerFn GetMemoryPointer;
+    NimbrelSignalSemaFn SignalSema;
+    NimbrelLogFn Log;
+};
+extern SifInitializeCallbacks zorvanSifInitialize;
+
+constexpr int SIF_BIND_RECORDS = 32;
+constexpr int SIF_BOUND_SERVERS = 19;
+extern SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
+// The server id of each record index (0 for the unused records 19-31).
+extern const u32 SifServerIds[SIF_BIND_RECORDS];
+
+// 0 when the library opened and every entry name was found; otherwise the
+// number of names missing, or 1 when the library itself did not open.
+u8 LoadGsPluggin(const char* path);
+u8 LoadInputPluggin(const char* path);
+u8 LoadSifPluggin(const char* path);
+// 0 on success, otherwise the number of server ids the plugin refused.
+u8 BindSifPluggin();
+
+// Empties every slot (tests, and a failed load leaves no half-bound library).
+void ForgetAllPlugins();
+// Points the memory map's GS entries at the bound slots.
+void ConnectGsPluginToMemoryMap();
+
+// Callbacks given to the SIF plugin.
+extern "C" void* NimbrelGetMemoryPointer(u32 guestAddress);
+extern "C" void NimbrelSignalSema(s32 semaId);
+extern "C" void NimbrelLog(const char* text);

@@ -1,0 +1,17 @@
+// The headless runner: the program start and the run-loop turns without any
+// window, for scripts, tests and CI.
+#pragma once
+
+// Exit statuses besides the guest's own Exit code.
+constexpr int HEADLESS_BUDGET_SPENT = 124;
+constexpr int HEADLESS_STOPPED = 125;
+
+// zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf
+// Returns the process exit status.
+int RunHeadless(int argc, char** argv);
+// True when the command line asks for the headless runner.
+bool WantsHeadless(int argc, char** argv);
+
+// Moves to the folder of the running executable, so that zorvan.ini,
+// output.txt and relative plugin paths resolve beside the program.
+bool ChangeToProgramDirectory(const char* argv0);

@@ -1,0 +1,126 @@
+#include "shell/run_loop.h"
+
+#include <cstdio>
+
+#include <glib.h>
+
+#include "base/debug_switches.h"
+#include "base/print.h"
+#include "dma/DMA_main.h"
+#include "ee/r5900_cpu.h"
+#include "ee/r5900_exec.h"
+#include "kernel/bios_main.h"
+#include "kernel/ps2bios.h"
+#include "kernel/timers_main.h"
+#include "memory/elf_file.h"
+#include "shell/Zorvan_pluggins.h"
+#include "shell/machine_start.h"
+#include "shell/shell_hooks.h"
+
+BreakpointState Breakpoint;
+
+namespace {
+
+GTimer* GTimer_IPS = nullptr;
+double PreviousTime = 0.0;
+u64 PreviousNbInstruction = 0;
+
+// Stops before the breakpoint's instruction, once: resuming executes it.
+bool stopsAtBreakpoint() {
+    if (!Breakpoint.Active) return false;
+    if (u32(MipsCpu.PC) != Breakpoint.Address || Breakpoint.JustHit) {
+        Breakpoint.JustHit = false;
+        return false;
+    }
+    Breakpoint.JustHit = true;
+    MipsCpu.RunState = RUNSTATE_PAUSED;
+    PrintfToEmuOutput("Break at %8.8x", Breakpoint.Address);
+    return true;
+}
+
+void runBatch(int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (stopsAtBreakpoint()) return;
+        MipsUpdateCpu();
+        if (MipsCpu.RunState != RUNSTATE_RUNNING) return;
+    }
+}
+
+void advanceDevices() {
+    DmaUpdate();
+    GSUpdate();
+    BiosUpdate();
+    TimerUpdate();
+}
+
+}  // namespace
+
+bool ZorvanMainEmuProc() {
+    switch (MipsCpu.RunState) {
+    case RUNSTATE_RUNNING:
+        runBatch(debug_op ? 1 : RUN_LOOP_BATCH);
+        break;
+    case RUNSTATE_SINGLE_STEP:
+        if (!stopsAtBreakpoint()) MipsUpdateCpu();
+        MipsCpu.RunState = RUNSTATE_PAUSED;
+        break;
+    default:
+        break;
+    }
+    if (MipsCpu.RunState != RUNSTATE_PAUSED) advanceDevices();
+    PadAndKeyUpdate();
+    ComputeInstructionsPerSec();
+    return true;
+}
+
+void SetBreakpoint(u32 address) { Breakpoint = {true, address, false}; }
+
+void ClearBreakpoint() { Breakpoint = {}; }
+
+void StartSpeedMeter() {
+    StopSpeedMeter();
+    GTimer_IPS = g_timer_new();
+}
+
+void StopSpeedMeter() {
+    if (GTimer_IPS) g_timer_destroy(GTimer_IPS);
+    GTimer_IPS = nullptr;
+}
+
+void StopEmulation() {
+    MipsCpu.RunState = RUNSTATE_PAUSED;
+    if (Shell.ProcessPendingEvents) Shell.ProcessPendingEvents();
+    if (Shell.RemoveIdleCallback) Shell.RemoveIdleCallback();
+    StopSpeedMeter();
+    if (GSAlreadyLoad == 1) {
+        if (GSclose) GSclose();
+        if (PAD1shutdown) PAD1shutdown();
+    }
+    ElfCloseFile();
+    if (Shell.PushStatus) Shell.PushStatus("");
+    PrintToEmuOutput("...Stop Interpreter");
+    PrintfToEmuOutput("Stop at PC = 0x%8.8llx after %llu instructions", (unsigned long long)MipsCpu.PC,
+                      (unsigned long long)MipsCpu.InstrNumber);
+}
+
+void ComputeInstructionsPerSec() {
+    if (!GTimer_IPS) return;
+    double elapsed = g_timer_elapsed(GTimer_IPS, nullptr);
+    if (elapsed < PreviousTime) PreviousTime = 0.0;
+    double interval = elapsed - PreviousTime;
+    if (!(interval > 1.0)) return;
+    double rate = double(MipsCpu.InstrNumber - PreviousNbInstruction) / interval;
+    Ps2Bios.InstructionsPerSecond = u64(rate);
+    float millions = float(rate / 1000000.0);
+    char text[64];
+    if (millions > 500.0f) {
+        std::snprintf(text, sizeof text, "CPU Speed: ?\n");
+    } else if (millions == 0.0f) {
+        std::snprintf(text, sizeof text, "Emulation Stopped");
+    } else {
+        std::snprintf(text, sizeof text, "CPU Speed:%10.6f MI / s\n", millions);
+    }
+    if (Shell.PushStatus) Shell.PushStatus(text);
+    PreviousNbInstruction = MipsCpu.InstrNumber;
+    PreviousTime = elapsed;
+}

@@ -1,0 +1,38 @@
+// Run control: the run-loop turn the GUI's idle callback and the headless
+// runner both drive, the vertical-blank hand-off, the stop sequence and the
+// speed meter.
+#pragma once
+
+#include "base/types.h"
+
+// Instructions per untraced turn: bounds how long the interface stays busy.
+constexpr int RUN_LOOP_BATCH = 1000;
+
+// One turn: a batch of instructions (one when tracing), then the devices
+// unless paused, then keys and the speed meter. Always asks to be called again.
+bool ZorvanMainEmuProc();
+// Delivers a pending vertical blank to the GS plugin and the interrupt status.
+void GSUpdate();
+// Hot keys from the input plugin, then the pad read.
+void PadAndKeyUpdate();
+// Ends the running program (it cannot be resumed).
+void StopEmulation();
+// Updates the status-bar speed text about once a second.
+void ComputeInstructionsPerSec();
+// Starts the speed meter's timer (program start) / drops it (stop).
+void StartSpeedMeter();
+void StopSpeedMeter();
+
+// Which vertical-blank status bit the next vertical blank raises (1: bit 3).
+extern u8 Toggle_VBLANK;
+
+// The debug window's "Break at :" address: the machine pauses before
+// executing the instruction there.
+struct BreakpointState {
+    bool Active;
+    u32 Address;
+    bool JustHit;  // stopped on it; the next step executes it
+};
+extern BreakpointState Breakpoint;
+void SetBreakpoint(u32 address);
+void ClearBreakpoint();

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs one guest test program headless and checks its exit status and, where
+# its source asks for them, lines of its output.
+#   run_guest.sh ZORVAN PROGRAM.elf EXPECTED_EXIT SOURCE
+zorvan=$1 program=$2 expected=$3 source=$4
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+"$zorvan" --headless --max-instructions 400000000 "$program" >"$output" 2>&1
+status=$?
+cat "$output"
+if [ "$status" -ne "$expected" ]; then
+    echo "run_guest: exit status $status, expected $expected"
+    exit 1
+fi
+grep 'ZORVAN_EXPECT_OUTPUT' "$source" | sed 's/.*ZORVAN_EXPECT_OUTPUT[ \t]*//; s/[ \t]*\*\/[ \t]*$//' |
+while IFS= read -r wanted; do
+    if ! grep -qF -- "$wanted" "$output"; then
+        echo "run_guest: output lacks: $wanted"
+        exit 1
+    fi
+done
