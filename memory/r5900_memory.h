@@ -72,8 +72,8 @@ int MipsSPRMemoryAlloc();
 // Releases whichever stores are allocated.
 void MipsMemoryFreeStores();
 
-// The devices the memory map calls after posting a notice. Filled at start-up
-// by the devices and the plugin host; an empty entry is skipped.
+// The device entry points the memory map and the data paths call. Filled at
+// start-up by the devices and the plugin host; an empty entry is skipped.
 struct MemoryDeviceTable {
     void (*TimerRegisterUpdate)(u64* result);  // result: the value a read returns (may be replaced)
     void (*GIFUpdate)();
@@ -85,5 +85,7 @@ struct MemoryDeviceTable {
     void (*GSwrite64)(u32 address, u64 value);
     u32 (*GSread32)(u32 address);
     u64 (*GSread64)(u32 address);
+    void (*GSgifTransfer)(const u32* quadwords, u32 count);  // GIF packets from DMA and VIF1
+    void (*GSgifTransfer2)(const u32* packet);              // a whole packet from VU1 data memory
 };
 extern MemoryDeviceTable MemoryDevices;

@@ -163,6 +163,8 @@ void ConnectGsPluginToMemoryMap() {
     MemoryDevices.GSwrite64 = GSwrite64;
     MemoryDevices.GSread32 = GSread32;
     MemoryDevices.GSread64 = GSread64;
+    MemoryDevices.GSgifTransfer = GSgifTransfer;
+    MemoryDevices.GSgifTransfer2 = GSgifTransfer2;
 }
 
 u8 BindSifPluggin() {
