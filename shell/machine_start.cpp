@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "base/print.h"
+#include "dma/DMA_main.h"
+#include "dma/GIF_main.h"
+#include "kernel/timers_main.h"
+#include "vu/VIF_main.h"
 #include "ee/r5900_cpu.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
@@ -133,6 +137,7 @@ void runInitStep(int step) {
         break;
     case 3:
         allocateStores();
+        InstallDeviceEntries();
         break;
     case 4:
         if (IsInitOK != 0) fatalStop("FATAL ERROR while emulator initialisation....Sorry Exiting");
@@ -218,6 +223,16 @@ void FreeAllMemory() {
     MipsMemoryFreeStores();
     ElfFreeTables();
     PrintToEmuOutput("Mem:Free Memory: Main - SpecialArea - GS Register - Bios - SPR - Elf");
+}
+
+void InstallDeviceEntries() {
+    MemoryDevices.TimerRegisterUpdate = TimerRegisterUpdate;
+    MemoryDevices.GIFUpdate = GIFUpdate;
+    MemoryDevices.VIF0Update = VIF0Update;
+    MemoryDevices.VIF1Update = VIF1Update;
+    MemoryDevices.DmaUpdate = DmaUpdate;
+    MemoryDevices.GSUpdate = GSUpdate;
+    ConnectGsPluginToMemoryMap();
 }
 
 void ResetProcessorForProgramStart() {

@@ -34,5 +34,9 @@ void RestartInitSequence();
 // Releases the memory stores and the ELF tables.
 void FreeAllMemory();
 
+// Points the memory map's device entries at the devices (the GS plugin's
+// entries are set by the plugin host when it loads).
+void InstallDeviceEntries();
+
 // Step 10: the processor reset.
 void ResetProcessorForProgramStart();

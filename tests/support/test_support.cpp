@@ -54,6 +54,7 @@ void ResetMachine() {
     std::memset(&Ps2Bios.DmaWriteNotice, 0, sizeof(AccessNotice) * 10);
     std::memset(Ps2Bios.DmaChannels, 0, sizeof Ps2Bios.DmaChannels);
     GuestExit = {};
+    InstallDeviceEntries();
     MipsCpu.EntryPoint = 0x00100000;
     ResetProcessorForProgramStart();
     BiosResetSemaphoresAndHandlers();
