@@ -98,14 +98,19 @@ void installHeadlessSinks(bool trace) {
 }
 
 void installHeadlessHooks() {
+    headless = {};
     Shell = {};
     Shell.InstallRunLoop = [] { headless.runLoopInstalled = true; };
     Shell.RemoveIdleCallback = [] { headless.runLoopInstalled = false; };
     Shell.ExitApplication = [] { headless.exitRequested = true; };
 }
 
+}  // namespace
+
 // Runs the initialisation steps until the run loop takes over.
-bool startProgram() {
+bool StartProgramHeadless(const char* path) {
+    installHeadlessHooks();
+    if (!SetElfToExecute(path)) return false;
     RestartInitSequence();
     while (!headless.runLoopInstalled) {
         ZorvanInitProc();
@@ -114,7 +119,7 @@ bool startProgram() {
     return true;
 }
 
-int runUntilPaused(unsigned long long budget) {
+int RunUntilPaused(unsigned long long budget) {
     while (MipsCpu.RunState != RUNSTATE_PAUSED) {
         ZorvanMainEmuProc();
         if (MipsCpu.InstrNumber >= budget && MipsCpu.RunState != RUNSTATE_PAUSED) {
@@ -127,8 +132,6 @@ int runUntilPaused(unsigned long long budget) {
     PrintfToEmuOutput("Headless: machine paused at PC = 0x%8.8llx without Exit", (unsigned long long)MipsCpu.PC);
     return HEADLESS_STOPPED;
 }
-
-}  // namespace
 
 bool WantsHeadless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -156,14 +159,12 @@ int RunHeadless(int argc, char** argv) {
     // The GS plugin renders offscreen unless the user chose a video driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     installHeadlessSinks(options.trace);
-    installHeadlessHooks();
     if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     LoadConfiguredPlugins();
 
-    if (!SetElfToExecute(program.c_str())) return HEADLESS_STOPPED;
-    if (!startProgram()) return HEADLESS_STOPPED;
-    int status = runUntilPaused(options.maxInstructions);
+    if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
+    int status = RunUntilPaused(options.maxInstructions);
     StopEmulation();
     std::fflush(stdout);
     return status;

@@ -12,6 +12,12 @@ int RunHeadless(int argc, char** argv);
 // True when the command line asks for the headless runner.
 bool WantsHeadless(int argc, char** argv);
 
+// Pieces of the runner that benchmarks reuse: the program start (true once
+// the run loop has taken over) and the turns until the machine pauses, with
+// the exit status the runner would return.
+bool StartProgramHeadless(const char* path);
+int RunUntilPaused(unsigned long long instructionBudget);
+
 // Moves to the folder of the running executable, so that zorvan.ini,
 // output.txt and relative plugin paths resolve beside the program.
 bool ChangeToProgramDirectory(const char* argv0);
