@@ -1,0 +1,5 @@
+// Opens a file or folder with the desktop's preferred application
+// (xdg-open), without waiting for it.
+#pragma once
+
+bool DesktopOpen(const char* path);

@@ -1,0 +1,60 @@
+#include "plugins/platform/event_pump.h"
+
+#include <SDL2/SDL.h>
+
+#include "plugins/platform/vk_codes.h"
+#include "plugins/ps2e_types.h"
+
+namespace {
+
+void handleWindowEvent(const SDL_WindowEvent& event, const WindowEventHandlers& handlers) {
+    if (event.windowID != handlers.windowId) return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (handlers.resized) handlers.resized(event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (handlers.closeRequested) handlers.closeRequested();
+        break;
+    default:
+        break;
+    }
+}
+
+void handleKeyEvent(const SDL_KeyboardEvent& event, const WindowEventHandlers& handlers) {
+    if (event.windowID != handlers.windowId || !handlers.key) return;
+    std::uint32_t virtualKey = VirtualKeyFromSdlKeycode(event.keysym.sym);
+    if (virtualKey == 0) return;
+    // Held keys repeat as further presses, as key-down messages do.
+    handlers.key(virtualKey, event.type == SDL_KEYDOWN ? KEYPRESS : KEYRELEASE);
+}
+
+}  // namespace
+
+void PumpWindowEvents(const WindowEventHandlers& handlers) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window, handlers);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKeyEvent(event.key, handlers);
+            break;
+        case SDL_QUIT:
+            if (handlers.closeRequested) handlers.closeRequested();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void PostQuitEvent() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
