@@ -176,6 +176,22 @@ struct Ps2BiosState {
     u32 XPadState[2];
     u32 XPadBuffer[2];
     u32 PadData[2];
+
+    // Kernel nesting: how deep the kernel is in guest code it runs itself
+    // (handlers, guest-installed calls, SIF callbacks) and in kernel calls or
+    // handler delivery. A thread switch asked for while guest code runs would
+    // load another thread's PC in the middle of that run, so it waits until
+    // the outermost kernel activity has finished.
+    u32 GuestCodeDepth;
+    u32 KernelActivityDepth;
+    u8 SwitchDeferred;
+
+    // Storage of the parameter copies: created threads by id (ids are unique
+    // and below MAX_THREADS), semaphores by index. Thread 0 uses MainThreadParam.
+    ThreadParamCopy ThreadParamPool[MAX_THREADS];
+    SemaParamCopy SemaParamPool[MAX_SEMAPHORES];
+    // Where each thread id lives in ThreadTable (null when no thread has it).
+    ThreadSlot* ThreadById[MAX_THREADS];
 };
 
 extern Ps2BiosState Ps2Bios;

@@ -1,0 +1,20 @@
+// Guest code run from host code: the instruction budget that keeps a runaway
+// handler from holding the emulation thread, and the thread switch deferred
+// while such code runs.
+#pragma once
+
+#include "base/types.h"
+
+// Steps one run of guest code may take before the kernel pauses the machine.
+// About a second of host time: far beyond any handler that returns.
+constexpr u64 DEFAULT_GUEST_CODE_BUDGET = 50000000;
+extern u64 GuestCodeInstructionBudget;
+
+// Steps guest code from PC until it reaches HandlerReturnAddress, the machine
+// pauses, the budget runs out (message, pause) or, when stopAtZero, PC reaches
+// 0. PC and ra are the caller's to save and restore.
+void RunGuestCodeLoop(bool stopAtZero);
+
+// Runs the scheduler now if a pass was deferred and no kernel call, handler
+// delivery or guest code run is in progress any more.
+void RunDeferredSwitch();
