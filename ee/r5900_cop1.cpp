@@ -1,28 +1,132 @@
-// FPU (COP1): not emulated yet; every encoding reports and pauses.
-#include "ee/r5900_cpu.h"
-#include "ee/r5900_exec.h"
+// The FPU (COP1): decode tables, moves, loads and stores, condition branches.
+#include "base/debug_switches.h"
+#include "ee/r5900_cop1.h"
+#include "ee/r5900_handler_trace.h"
 #include "ee/r5900_tables.h"
 #include "kernel/kernel_reset.h"
+#include "memory/r5900_memory.h"
 
-#define NI4 NI, NI, NI, NI
-#define NI8 NI4, NI4
-#define NI32 NI8, NI8, NI8, NI8
-#define NAME4 "NI", "NI", "NI", "NI"
-#define NAME8 NAME4, NAME4
-#define NAME32 NAME8, NAME8, NAME8, NAME8
+// clang-format off
+#define COP1_LIST(X, XN) \
+    X(MFC1)    X(NI)      X(CFC1)    X(NI)      X(MTC1)    X(NI)      X(CTC1)    X(NI) \
+    X(BC1)     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(COP1_S)  X(NI)      X(NI)      X(NI)      X(COP1_W)  X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 
-const OpHandler cop1_opc[32] = {NI32};
-const OpHandler cop1_bc1_opc[4] = {NI4};
-const OpHandler cop1_s_opc[64] = {NI32, NI32};
-const OpHandler cop1_W_L_opc[64] = {NI32, NI32};
-const char* const debug_cop1_opc[32] = {NAME32};
-const char* const debug_cop1_bc1_opc[4] = {NAME4};
-const char* const debug_cop1_s_opc[64] = {NAME32, NAME32};
-const char* const debug_cop1_W_L_opc[64] = {NAME32, NAME32};
+#define COP1_BC1_LIST(X, XN) \
+    X(BC1F)    X(BC1T)    X(BC1FL)   X(BC1TL)
 
-void COP1() { NotImplemented(); }
-void LWC1() { NotImplemented(); }
-void SWC1() { NotImplemented(); }
+#define COP1_S_LIST(X, XN) \
+    X(ADD_S)   X(SUB_S)   X(MUL_S)   X(DIV_S)   X(SQRT_S)  X(ABS_S)   X(MOV_S)   X(NEG_S) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(RSQRT_S) X(NI) \
+    X(ADDA_S)  X(SUBA_S)  X(MULA_S)  X(NI)      X(MADD_S)  X(MSUB_S)  X(MADDA_S) X(MSUBA_S) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(CVT_W_S) X(NI)      X(NI)      X(NI) \
+    X(MAX_S)   X(MIN_S)   X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(C_F_S)   X(NI)      X(C_EQ_S)  X(NI)      X(C_OLT_S) X(NI)      X(C_OLE_S) X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
+
+#define COP1_W_L_LIST(X, XN) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    XN(CVTS_W, "CVT_S") X(NI)  X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
+// clang-format on
+
+#define AS_DECLARATION(name) void name();
+#define AS_DECLARATION_NAMED(name, text) void name();
+#define AS_HANDLER(name) name,
+#define AS_HANDLER_NAMED(name, text) name,
+#define AS_TEXT(name) #name,
+#define AS_TEXT_NAMED(name, text) text,
+
+COP1_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
+COP1_BC1_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
+COP1_S_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
+COP1_W_L_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
+
+const OpHandler cop1_opc[32] = {COP1_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
+const OpHandler cop1_bc1_opc[4] = {COP1_BC1_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
+const OpHandler cop1_s_opc[64] = {COP1_S_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
+const OpHandler cop1_W_L_opc[64] = {COP1_W_L_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
+const char* const debug_cop1_opc[32] = {COP1_LIST(AS_TEXT, AS_TEXT_NAMED)};
+const char* const debug_cop1_bc1_opc[4] = {COP1_BC1_LIST(AS_TEXT, AS_TEXT_NAMED)};
+const char* const debug_cop1_s_opc[64] = {COP1_S_LIST(AS_TEXT, AS_TEXT_NAMED)};
+const char* const debug_cop1_W_L_opc[64] = {COP1_W_L_LIST(AS_TEXT, AS_TEXT_NAMED)};
+
+void COP1() { cop1_opc[rs()](); }
+void BC1() { cop1_bc1_opc[rt() & 3](); }
+void COP1_S() { cop1_s_opc[funct()](); }
+void COP1_W() { cop1_W_L_opc[funct()](); }
+
+void MFC1() {
+    if (debug_op) FormatTrace("%8.8llx: mfc1 %s,%s", TracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
+    setGpr(rt(), signExtend32(MipsCpu.FPR[fpuFs()]));
+    MipsCpu.PC += 4;
+}
+
+void MTC1() {
+    if (debug_op) FormatTrace("%8.8llx: mtc1 %s,%s", TracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
+    MipsCpu.FPR[fpuFs()] = u32(gpr(rt()));
+    MipsCpu.PC += 4;
+}
+
+void CTC1() {
+    MipsCpu.FCR[fpuFs()] = u32(gpr(rt()));
+    MipsCpu.PC += 4;
+}
+
+// Not emulated: they stop the run on themselves like an empty slot.
+void CFC1() { NotImplemented(); }
+void SUBA_S() { NotImplemented(); }
+void MIN_S() { NotImplemented(); }
+void C_F_S() { NotImplemented(); }
+
+void LWC1() {
+    if (debug_op)
+        FormatTrace("%8.8llx: lwc1 %s,%4llx(%s)", TracePc(), debug_r5900_cop1_reg[rt()], TraceImm(), debug_r5900_reg[rs()]);
+    Reg128 word{};
+    MipsMemoryRead(&word, DataType::W, gpr(rs()), s32(simm()));
+    MipsCpu.FPR[rt()] = word.UW[0];
+    MipsCpu.PC += 4;
+}
+
+void SWC1() {
+    if (debug_op) FormatTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", TracePc(), long(rt()), TraceImm(), debug_r5900_reg[rs()]);
+    Reg128 word{};
+    word.UW[0] = MipsCpu.FPR[rt()];
+    MipsMemoryWrite(word, DataType::W, gpr(rs()), s32(simm()));
+    MipsCpu.PC += 4;
+}
+
+namespace {
+
+bool fpuCondition() { return (MipsCpu.FCR[31] & FCR31_CONDITION) != 0; }
+
+// The four BC1 forms differ only in the condition they branch on and in
+// whether a branch not taken skips its delay slot.
+void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
+    const u64 target = MipsCpu.PC + 4 + (simm() << 2);
+    if (debug_op)
+        FormatTrace("%8.8llx: %s %lx,%4llx", TracePc(), mnemonic, (unsigned long)((MipsCpu.Opcode >> 18) & 7),
+                    (unsigned long long)u32(target));
+    if (fpuCondition() == branchIfSet) {
+        TakeBranch(target);
+    } else {
+        SkipBranch(likely);
+    }
+}
+
+}  // namespace
+
+void BC1F() { branchOnCondition("bc1f", false, false); }
+void BC1T() { branchOnCondition("bc1t", true, false); }
+void BC1FL() { branchOnCondition("bc1fl", false, true); }
+void BC1TL() { branchOnCondition("bc1tl", true, true); }
 
 void FPUReset() {
     for (int i = 0; i < 32; ++i) {

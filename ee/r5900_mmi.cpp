@@ -1,30 +1,109 @@
-// Multimedia instructions: not emulated yet; every encoding reports and pauses.
-#include "ee/r5900_cpu.h"
-#include "ee/r5900_exec.h"
+// Multimedia instructions: decode tables, quadword loads and stores, the
+// shift-amount moves and the encodings that are not emulated.
+#include "base/debug_switches.h"
+#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_mmi.h"
 #include "ee/r5900_tables.h"
+#include "memory/r5900_memory.h"
 
-#define NI4 NI, NI, NI, NI
-#define NI8 NI4, NI4
-#define NI32 NI8, NI8, NI8, NI8
-#define NAME4 "NI", "NI", "NI", "NI"
-#define NAME8 NAME4, NAME4
-#define NAME32 NAME8, NAME8, NAME8, NAME8
+// clang-format off
+#define SPECIAL2_LIST(X) \
+    X(MADD)    X(MADDU)   X(NI)      X(NI)      X(PLZCW)   X(NI)      X(NI)      X(NI) \
+    X(MMI0)    X(MMI2)    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(MFHI1)   X(MTHI1)   X(MFLO1)   X(MTLO1)   X(NI)      X(NI)      X(NI)      X(NI) \
+    X(MULT1)   X(MULTU1)  X(DIV1)    X(DIVU1)   X(NI)      X(NI)      X(NI)      X(NI) \
+    X(MADD1)   X(MADDU1)  X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(MMI1)    X(MMI3)    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(PMFHL)   X(PMTHL)   X(NI)      X(NI)      X(PSLLH)   X(NI)      X(PSRLH)   X(PSRAH) \
+    X(NI)      X(NI)      X(NI)      X(NI)      X(PSLLW)   X(NI)      X(PSRLW)   X(PSRAW)
 
-const OpHandler special2_opc[64] = {NI32, NI32};
-const OpHandler Special2_MMI0[32] = {NI32};
-const OpHandler Special2_MMI1[32] = {NI32};
-const OpHandler Special2_MMI2[32] = {NI32};
-const OpHandler Special2_MMI3[32] = {NI32};
-const char* const debug_special2_opc[64] = {NAME32, NAME32};
-const char* const debug_Special2_MMI0[32] = {NAME32};
-const char* const debug_Special2_MMI1[32] = {NAME32};
-const char* const debug_Special2_MMI2[32] = {NAME32};
-const char* const debug_Special2_MMI3[32] = {NAME32};
+#define MMI0_LIST(X) \
+    X(PADDW)   X(PSUBW)   X(PCGTW)   X(PMAXW)   X(PADDH)   X(PSUBH)   X(PCGTH)   X(PMAXH) \
+    X(PADDB)   X(PSUBB)   X(PCGTB)   X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(PADDSW)  X(PSUBSW)  X(PEXTLW)  X(PPACW)   X(PADDSH)  X(PSUBSH)  X(PEXTLH)  X(PPACH) \
+    X(PADDSB)  X(PSUBSB)  X(PEXTLB)  X(PPACB)   X(NI)      X(NI)      X(PEXT5)   X(PPAC5)
 
-void SPECIAL2() { NotImplemented(); }
-void LQ() { NotImplemented(); }
-void SQ() { NotImplemented(); }
-void MFSA() { NotImplemented(); }
-void MTSA() { NotImplemented(); }
-void MTSAB() { NotImplemented(); }
-void MTSAH() { NotImplemented(); }
+#define MMI1_LIST(X) \
+    X(NI)      X(PABSW)   X(PCEQW)   X(PMINW)   X(PADSBH)  X(PABSH)   X(PCEQH)   X(PMINH) \
+    X(NI)      X(NI)      X(PCEQB)   X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    X(PADDUW)  X(PSUBUW)  X(PEXTUW)  X(NI)      X(PADDUH)  X(PSUBUH)  X(PEXTUH)  X(NI) \
+    X(PADDUB)  X(PSUBUB)  X(PEXTUB)  X(QFSRV)   X(NI)      X(NI)      X(NI)      X(NI)
+
+#define MMI2_LIST(X) \
+    X(PMADDW)  X(NI)      X(PSLLVW)  X(PSRLVW)  X(PMSUBW)  X(NI)      X(NI)      X(NI) \
+    X(PMFHI)   X(PMFLO)   X(PINTH)   X(NI)      X(PMULTW)  X(PDIVW)   X(PCPYLD)  X(NI) \
+    X(PMADDH)  X(PHMADH)  X(PAND)    X(PXOR)    X(PMSUBH)  X(PHMSBH)  X(NI)      X(NI) \
+    X(NI)      X(NI)      X(PEXEH)   X(PREVH)   X(PMULTH)  X(PDIVBW)  X(PEXEW)   X(PROT3W)
+
+#define MMI3_LIST(X) \
+    X(PMADDUW) X(NI)      X(NI)      X(PSRAVW)  X(NI)      X(NI)      X(NI)      X(NI) \
+    X(PMTHI)   X(PMTLO)   X(PINTEH)  X(NI)      X(PMULTUW) X(PDIVUW)  X(PCPYUD)  X(NI) \
+    X(NI)      X(NI)      X(POR)     X(PNOR)    X(NI)      X(NI)      X(NI)      X(NI) \
+    X(NI)      X(NI)      X(PEXCH)   X(PCPYH)   X(NI)      X(NI)      X(PEXCW)   X(NI)
+
+// Encodings of the instruction set that are not emulated.
+#define MMI_NOT_EMULATED_LIST(X) \
+    X(MFSA)    X(MTSA)    X(MTSAB) \
+    X(MADDU)   X(MULTU1)  X(MADD1)   X(MADDU1)  X(PMFHL)   X(PMTHL) \
+    X(PSLLH)   X(PSRLH)   X(PSRAH)   X(PSLLW)   X(PSRLW)   X(PSRAW) \
+    X(PADDW)   X(PCGTW)   X(PMAXW)   X(PADDH)   X(PSUBH)   X(PCGTH)   X(PMAXH)   X(PADDB) \
+    X(PCGTB)   X(PADDSW)  X(PSUBSW)  X(PADDSH)  X(PSUBSH)  X(PEXTLH)  X(PADDSB)  X(PSUBSB) \
+    X(PEXT5) \
+    X(PABSW)   X(PCEQW)   X(PMINW)   X(PADSBH)  X(PABSH)   X(PCEQH)   X(PMINH)   X(PSUBUW) \
+    X(PADDUH)  X(PSUBUH)  X(PEXTUH)  X(PSUBUB)  X(PEXTUB)  X(QFSRV) \
+    X(PMADDW)  X(PSLLVW)  X(PSRLVW)  X(PMSUBW)  X(PMFHI)   X(PMFLO)   X(PINTH)   X(PMULTW) \
+    X(PDIVW)   X(PMADDH)  X(PHMADH)  X(PMSUBH)  X(PHMSBH)  X(PEXEH)   X(PMULTH)  X(PDIVBW) \
+    X(PMADDUW) X(PSRAVW)  X(PMTHI)   X(PMTLO)   X(PINTEH)  X(PMULTUW) X(PDIVUW)  X(PEXCH) \
+    X(PEXCW)
+// clang-format on
+
+#define AS_DECLARATION(name) void name();
+#define AS_HANDLER(name) name,
+#define AS_TEXT(name) #name,
+#define AS_NOT_EMULATED(name) \
+    void name() { NotImplemented(); }
+
+SPECIAL2_LIST(AS_DECLARATION)
+MMI0_LIST(AS_DECLARATION)
+MMI1_LIST(AS_DECLARATION)
+MMI2_LIST(AS_DECLARATION)
+MMI3_LIST(AS_DECLARATION)
+
+const OpHandler special2_opc[64] = {SPECIAL2_LIST(AS_HANDLER)};
+const OpHandler Special2_MMI0[32] = {MMI0_LIST(AS_HANDLER)};
+const OpHandler Special2_MMI1[32] = {MMI1_LIST(AS_HANDLER)};
+const OpHandler Special2_MMI2[32] = {MMI2_LIST(AS_HANDLER)};
+const OpHandler Special2_MMI3[32] = {MMI3_LIST(AS_HANDLER)};
+const char* const debug_special2_opc[64] = {SPECIAL2_LIST(AS_TEXT)};
+const char* const debug_Special2_MMI0[32] = {MMI0_LIST(AS_TEXT)};
+const char* const debug_Special2_MMI1[32] = {MMI1_LIST(AS_TEXT)};
+const char* const debug_Special2_MMI2[32] = {MMI2_LIST(AS_TEXT)};
+const char* const debug_Special2_MMI3[32] = {MMI3_LIST(AS_TEXT)};
+
+void SPECIAL2() { special2_opc[funct()](); }
+void MMI0() { Special2_MMI0[sa()](); }
+void MMI1() { Special2_MMI1[sa()](); }
+void MMI2() { Special2_MMI2[sa()](); }
+void MMI3() { Special2_MMI3[sa()](); }
+
+MMI_NOT_EMULATED_LIST(AS_NOT_EMULATED)
+
+// The address is used as it is: the low four bits are not cleared.
+void LQ() {
+    if (debug_op) FormatTrace("%8.8llx: lq %s,%4llx(%s)", TracePc(), debug_r5900_reg[rt()], TraceImm(), debug_r5900_reg[rs()]);
+    Reg128 value{};
+    MipsMemoryRead(&value, DataType::DQ, gpr(rs()), s32(simm()));
+    setGpr128(rt(), value);
+    MipsCpu.PC += 4;
+}
+
+void SQ() {
+    if (debug_op) FormatTrace("%8.8llx: sq %s,%4llx(%s)", TracePc(), debug_r5900_reg[rt()], TraceImm(), debug_r5900_reg[rs()]);
+    MipsMemoryWrite(MipsCpu.GPR[rt()], DataType::DQ, gpr(rs()), s32(simm()));
+    MipsCpu.PC += 4;
+}
+
+void MTSAH() {
+    MipsCpu.SA = (MipsCpu.GPR[rs()].UW[0] ^ MipsCpu.Opcode) & 7;
+    MipsCpu.PC += 4;
+}

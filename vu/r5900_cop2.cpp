@@ -1,32 +1,105 @@
-// VU0 macro mode (COP2): not emulated yet; every encoding reports and pauses.
+// VU0 in macro mode (COP2): decode tables, dispatch and the encodings that
+// are not emulated.
 #include "ee/r5900_cpu.h"
 #include "ee/r5900_exec.h"
 #include "ee/r5900_tables.h"
-#include "kernel/kernel_reset.h"
 
-#define NI4 NI, NI, NI, NI
-#define NI8 NI4, NI4
-#define NI32 NI8, NI8, NI8, NI8
-#define NAME4 "NI", "NI", "NI", "NI"
-#define NAME8 NAME4, NAME4
-#define NAME32 NAME8, NAME8, NAME8, NAME8
+// clang-format off
+#define COP2_LIST(X) \
+    X(NI)          X(cop2_QMFC2)  X(cop2_CFC2)   X(NI)          X(NI)          X(cop2_QMTC2)  X(cop2_CTC2)   X(NI) \
+    X(cop2_BC)     X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
+    X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc) \
+    X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)
 
-const OpHandler cop2_opc[32] = {NI32};
-const OpHandler cop2_V_opc[64] = {NI32, NI32};
-const OpHandler cop2_V_t60_opc[32] = {NI32};
-const OpHandler cop2_V_t61_opc[32] = {NI32};
-const OpHandler cop2_V_t62_opc[32] = {NI32};
-const OpHandler cop2_V_t63_opc[32] = {NI32};
-const char* const debug_pcop2_opc[32] = {NAME32};
-const char* const debug_pcop2_V_opc[64] = {NAME32, NAME32};
-const char* const debug_cop2_V_t60_opc[32] = {NAME32};
-const char* const debug_cop2_V_t61_opc[32] = {NAME32};
-const char* const debug_cop2_V_t62_opc[32] = {NAME32};
-const char* const debug_cop2_V_t63_opc[32] = {NAME32};
+#define COP2_V_LIST(X) \
+    X(VADDbc)      X(VADDbc)      X(VADDbc)      X(VADDbc)      X(VSUBbc)      X(VSUBbc)      X(VSUBbc)      X(VSUBbc) \
+    X(VMADDbc)     X(VMADDbc)     X(VMADDbc)     X(VMADDbc)     X(VMSUBbc)     X(VMSUBbc)     X(VMSUBbc)     X(VMSUBbc) \
+    X(VMAXbc)      X(VMAXbc)      X(VMAXbc)      X(VMAXbc)      X(VMINIbc)     X(VMINIbc)     X(VMINIbc)     X(VMINIbc) \
+    X(VMULbc)      X(VMULbc)      X(VMULbc)      X(VMULbc)      X(VMULq)       X(VMAXi)       X(VMULi)       X(VMINIi) \
+    X(VADDq)       X(VMADDq)      X(VADDi)       X(VMADDi)      X(VSUBq)       X(VMSUBq)      X(VSUBi)       X(VMSUBi) \
+    X(VADD)        X(VMADD)       X(VMUL)        X(VMAX)        X(VSUB)        X(VMSUB)       X(VOPMSUB)     X(VMINI) \
+    X(VIADD)       X(VISUB)       X(VIADDI)      X(NI)          X(VIAND)       X(VIOR)        X(NI)          X(NI) \
+    X(VCALLMS)     X(VCALLMSR)    X(NI)          X(NI)          X(Vopc_t60)    X(Vopc_t61)    X(Vopc_t62)    X(Vopc_t63)
 
-void COP2() { NotImplemented(); }
-void LQC2() { NotImplemented(); }
-void SQC2() { NotImplemented(); }
+#define NI8(X) X(NI) X(NI) X(NI) X(NI) X(NI) X(NI) X(NI) X(NI)
 
-void VU0Reset() {}
-void VU1Reset() {}
+#define COP2_T60_LIST(X) \
+    X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF0)      X(VFTOI0)      X(VMULAbc)     X(VMULAq) \
+    X(VADDAq)      X(VSUBAq)      X(VADDA)       X(VSUBA)       X(VMOVE)       X(VLQI)        X(VDIV)        X(VMTIR) \
+    X(VRNEXT)      X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
+    NI8(X)
+
+#define COP2_T61_LIST(X) \
+    X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF4)      X(VFTOI4)      X(VMULAbc)     X(VABS) \
+    X(VMADDAq)     X(VMSUBAq)     X(VMADDA)      X(VMSUBA)      X(VMR32)       X(VSQI)        X(VSQRT)       X(VMFIR) \
+    X(VRGET)       X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
+    NI8(X)
+
+#define COP2_T62_LIST(X) \
+    X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF12)     X(VFTOI12)     X(VMULAbc)     X(VMULAi) \
+    X(VADDAi)      X(VSUBAi)      X(VMULA)       X(VOPMULA)     X(NI)          X(VLQD)        X(VRSQRT)      X(VILWR) \
+    X(VRINIT)      X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
+    NI8(X)
+
+#define COP2_T63_LIST(X) \
+    X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF15)     X(VFTOI15)     X(VMULAbc)     X(VCLIP) \
+    X(VMADDAi)     X(VMSUBAi)     X(NI)          X(VNOP)        X(NI)          X(VSQD)        X(VWAITQ)      X(VISWR) \
+    X(VRXOR)       X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
+    NI8(X)
+
+// Encodings of VU0 macro mode that are not emulated, BC2 branches included.
+#define COP2_NOT_EMULATED_LIST(X) \
+    X(cop2_BC) \
+    X(VMAXi)       X(VMULi)       X(VMADDq)      X(VADDi)       X(VMADDi)      X(VSUBi)       X(VMSUBi)      X(VMADD) \
+    X(VMSUB)       X(VMINI)       X(VIADD)       X(VISUB)       X(VIADDI)      X(VIAND)       X(VIOR)        X(VCALLMS) \
+    X(VCALLMSR)    X(VSUBAbc)     X(VITOF4)      X(VITOF12)     X(VITOF15)     X(VFTOI12)     X(VFTOI15)     X(VMULAi) \
+    X(VADDAi)      X(VSUBAi)      X(VMULA)       X(VMULAq)      X(VADDAq)      X(VSUBAq)      X(VMADDAq)     X(VMSUBAq) \
+    X(VMADDAi)     X(VMSUBAi)     X(VADDA)       X(VSUBA)       X(VMADDA)      X(VMSUBA)      X(VLQI)        X(VLQD) \
+    X(VSQD)        X(VILWR)       X(VISWR)       X(VMTIR)       X(VMFIR)       X(VRNEXT)      X(VRGET)       X(VRXOR)
+// clang-format on
+
+#define AS_DECLARATION(name) void name();
+#define AS_HANDLER(name) name,
+#define AS_TEXT(name) #name,
+#define AS_NOT_EMULATED(name) \
+    void name() { NotImplemented(); }
+
+COP2_LIST(AS_DECLARATION)
+COP2_V_LIST(AS_DECLARATION)
+COP2_T60_LIST(AS_DECLARATION)
+COP2_T61_LIST(AS_DECLARATION)
+COP2_T62_LIST(AS_DECLARATION)
+COP2_T63_LIST(AS_DECLARATION)
+
+const OpHandler cop2_opc[32] = {COP2_LIST(AS_HANDLER)};
+const OpHandler cop2_V_opc[64] = {COP2_V_LIST(AS_HANDLER)};
+const OpHandler cop2_V_t60_opc[32] = {COP2_T60_LIST(AS_HANDLER)};
+const OpHandler cop2_V_t61_opc[32] = {COP2_T61_LIST(AS_HANDLER)};
+const OpHandler cop2_V_t62_opc[32] = {COP2_T62_LIST(AS_HANDLER)};
+const OpHandler cop2_V_t63_opc[32] = {COP2_T63_LIST(AS_HANDLER)};
+const char* const debug_pcop2_opc[32] = {COP2_LIST(AS_TEXT)};
+const char* const debug_pcop2_V_opc[64] = {COP2_V_LIST(AS_TEXT)};
+const char* const debug_cop2_V_t60_opc[32] = {COP2_T60_LIST(AS_TEXT)};
+const char* const debug_cop2_V_t61_opc[32] = {COP2_T61_LIST(AS_TEXT)};
+const char* const debug_cop2_V_t62_opc[32] = {COP2_T62_LIST(AS_TEXT)};
+const char* const debug_cop2_V_t63_opc[32] = {COP2_T63_LIST(AS_TEXT)};
+
+void COP2() { cop2_opc[rs()](); }
+
+// The arithmetic handlers decode from VUOpcode, which VU1 micro mode fills
+// in the same way.
+void cop2_Vopc() {
+    MipsCpu.VUOpcode = MipsCpu.Opcode;
+    cop2_V_opc[MipsCpu.VUOpcode & 0x3F]();
+}
+
+namespace {
+u32 subOperation() { return (MipsCpu.VUOpcode >> 6) & 0x1F; }
+}  // namespace
+
+void Vopc_t60() { cop2_V_t60_opc[subOperation()](); }
+void Vopc_t61() { cop2_V_t61_opc[subOperation()](); }
+void Vopc_t62() { cop2_V_t62_opc[subOperation()](); }
+void Vopc_t63() { cop2_V_t63_opc[subOperation()](); }
+
+COP2_NOT_EMULATED_LIST(AS_NOT_EMULATED)

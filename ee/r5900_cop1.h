@@ -1,0 +1,20 @@
+// Fields and register access shared by the FPU handlers.
+#pragma once
+
+#include <bit>
+
+#include "ee/r5900_cpu.h"
+
+// FCR31 bit set and cleared by the compares, tested by the BC1 branches.
+constexpr u64 FCR31_CONDITION = 0x00800000;
+
+// FPU operand fields of the instruction word.
+inline u32 fpuFd() { return (MipsCpu.Opcode >> 6) & 0x1F; }
+inline u32 fpuFs() { return (MipsCpu.Opcode >> 11) & 0x1F; }
+inline u32 fpuFt() { return (MipsCpu.Opcode >> 16) & 0x1F; }
+
+// Float arithmetic reaches the registers through their views.
+inline float fpuRead(u32 index) { return std::bit_cast<float>(*MipsCpu.FPRPtr[index]); }
+inline void fpuWrite(u32 index, float value) { *MipsCpu.FPRPtr[index] = std::bit_cast<u32>(value); }
+inline float fpuReadAcc() { return std::bit_cast<float>(*MipsCpu.ACCPtr); }
+inline void fpuWriteAcc(float value) { *MipsCpu.ACCPtr = std::bit_cast<u32>(value); }

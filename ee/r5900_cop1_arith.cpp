@@ -1,0 +1,171 @@
+// FPU single-precision arithmetic, compares and conversions, in host IEEE
+// single precision.
+#include <cmath>
+
+#include "base/debug_switches.h"
+#include "ee/r5900_cop1.h"
+#include "ee/r5900_handler_trace.h"
+
+namespace {
+
+// Largest finite single: the console's answer to any division by zero.
+constexpr u32 FLOAT_MAX_BITS = 0x7F7FFFFF;
+// Largest biased exponent of a magnitude below 2^31, which fits a signed word.
+constexpr u32 LARGEST_WORD_EXPONENT = 157;
+
+const char* fd() { return debug_r5900_cop1_reg[fpuFd()]; }
+const char* fs() { return debug_r5900_cop1_reg[fpuFs()]; }
+const char* ft() { return debug_r5900_cop1_reg[fpuFt()]; }
+
+void setCondition(bool condition) {
+    if (condition) {
+        MipsCpu.FCR[31] |= FCR31_CONDITION;
+    } else {
+        MipsCpu.FCR[31] &= ~FCR31_CONDITION;
+    }
+}
+
+}  // namespace
+
+void ADD_S() {
+    if (debug_op) FormatTrace("%8.8llx: add_s %s,%s,%s", TracePc(), fd(), fs(), ft());
+    fpuWrite(fpuFd(), fpuRead(fpuFs()) + fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}
+
+void SUB_S() {
+    if (debug_op) FormatTrace("%8.8llx: sub_s %s,%s,%s\n", TracePc(), fd(), fs(), ft());
+    fpuWrite(fpuFd(), fpuRead(fpuFs()) - fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}
+
+void MUL_S() {
+    if (debug_op) FormatTrace("%8.8llx: mul_s %s,%s,%s", TracePc(), fd(), fs(), ft());
+    fpuWrite(fpuFd(), fpuRead(fpuFs()) * fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}
+
+void DIV_S() {
+    if (debug_op) FormatTrace("%8.8llx: div_s %s,%s,%s", TracePc(), fd(), fs(), ft());
+    const float divisor = fpuRead(fpuFt());
+    if (divisor == 0.0f) {
+        *MipsCpu.FPRPtr[fpuFd()] = FLOAT_MAX_BITS;
+    } else {
+        fpuWrite(fpuFd(), fpuRead(fpuFs()) / divisor);
+    }
+    MipsCpu.PC += 4;
+}
+
+void SQRT_S() {
+    if (debug_op) FormatTrace("%8.8llx: sqrt_s %s,%s", TracePc(), ft(), fd());
+    fpuWrite(fpuFd(), std::sqrt(std::fabs(fpuRead(fpuFt()))));
+    MipsCpu.PC += 4;
+}
+
+void ABS_S() {
+    if (debug_op) FormatTrace("%8.8llx: abs_s %s,%s", TracePc(), fd(), fs());
+    fpuWrite(fpuFd(), std::fabs(fpuRead(fpuFs())));
+    MipsCpu.PC += 4;
+}
+
+void MOV_S() {
+    if (debug_op) FormatTrace("%8.8llx: mov_s %s,%s", TracePc(), fd(), fs());
+    *MipsCpu.FPRPtr[fpuFd()] = *MipsCpu.FPRPtr[fpuFs()];
+    MipsCpu.PC += 4;
+}
+
+void NEG_S() {
+    if (debug_op) FormatTrace("%8.8llx: neg_s %s,%s", TracePc(), fd(), fs());
+    fpuWrite(fpuFd(), -fpuRead(fpuFs()));
+    MipsCpu.PC += 4;
+}
+
+void RSQRT_S() {
+    if (debug_op) FormatTrace("%8.8llx: rsqrt_s %s,%s", TracePc(), ft(), fd());
+    const float root = std::sqrt(fpuRead(fpuFt()));
+    fpuWrite(fpuFd(), fpuRead(fpuFs()) / root);
+    MipsCpu.PC += 4;
+}
+
+void ADDA_S() {
+    if (debug_op) FormatTrace("%8.8llx: adda_s %s,%s", TracePc(), fs(), ft());
+    fpuWriteAcc(fpuRead(fpuFs()) + fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}
+
+void MULA_S() {
+    if (debug_op) FormatTrace("%8.8llx: mula_s %s,%s", TracePc(), fs(), ft());
+    fpuWriteAcc(fpuRead(fpuFs()) * fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}
+
+// The multiply-add family rounds once: the product enters the sum unrounded.
+void MADD_S() {
+    if (debug_op) FormatTrace("%8.8llx: madd_s %s,%s,%s", TracePc(), fd(), fs(), ft());
+    fpuWrite(fpuFd(), std::fma(fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    MipsCpu.PC += 4;
+}
+
+void MSUB_S() {
+    if (debug_op) FormatTrace("%8.8llx: msub_s %s,%s,%s", TracePc(), fd(), fs(), ft());
+    fpuWrite(fpuFd(), std::fma(-fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    MipsCpu.PC += 4;
+}
+
+void MADDA_S() {
+    fpuWriteAcc(std::fma(fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    MipsCpu.PC += 4;
+}
+
+void MSUBA_S() {
+    if (debug_op) FormatTrace("%8.8llx: msuba_s %s,%s,%s", TracePc(), fd(), fs(), ft());
+    fpuWriteAcc(std::fma(-fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    MipsCpu.PC += 4;
+}
+
+// Truncates toward zero; magnitudes of 2^31 and more, infinities and NaNs
+// saturate by their sign bit.
+void CVT_W_S() {
+    if (debug_op) FormatTrace("%8.8llx: cvt_w_s\t%s, %s", TracePc(), fd(), fs());
+    const u32 bits = *MipsCpu.FPRPtr[fpuFs()];
+    const u32 exponent = (bits >> 23) & 0xFF;
+    if (exponent <= LARGEST_WORD_EXPONENT) {
+        MipsCpu.FPR[fpuFd()] = u32(s32(fpuRead(fpuFs())));
+    } else {
+        MipsCpu.FPR[fpuFd()] = (bits & 0x80000000) ? 0x80000000 : 0x7FFFFFFF;
+    }
+    MipsCpu.PC += 4;
+}
+
+void CVTS_W() {
+    if (debug_op) FormatTrace("%8.8llx: cvt_w_s\t%s,%s", TracePc(), fs(), fd());
+    fpuWrite(fpuFd(), float(s32(MipsCpu.FPR[fpuFs()])));
+    MipsCpu.PC += 4;
+}
+
+// On equality fs is kept; an unordered pair gives ft.
+void MAX_S() {
+    const float a = fpuRead(fpuFs());
+    const float b = fpuRead(fpuFt());
+    fpuWrite(fpuFd(), (b > a || std::isunordered(a, b)) ? b : a);
+    MipsCpu.PC += 4;
+}
+
+// The compares are ordered: a NaN operand always clears the condition.
+void C_EQ_S() {
+    if (debug_op) FormatTrace("%8.8llx: c_eq_s %lx,%s,%s", TracePc(), (unsigned long)((MipsCpu.Opcode >> 8) & 7), fs(), ft());
+    setCondition(fpuRead(fpuFs()) == fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}
+
+void C_OLT_S() {
+    if (debug_op) FormatTrace("%8.8llx: c_olt_s %s,%s", TracePc(), fs(), ft());
+    setCondition(fpuRead(fpuFs()) < fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}
+
+void C_OLE_S() {
+    if (debug_op) FormatTrace("%8.8lx: c_ole_s %s,%s", (unsigned long)TracePc(), fs(), ft());
+    setCondition(fpuRead(fpuFs()) <= fpuRead(fpuFt()));
+    MipsCpu.PC += 4;
+}

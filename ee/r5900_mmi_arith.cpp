@@ -1,0 +1,150 @@
+// Multimedia arithmetic: the second multiply/divide pipeline, MADD, PLZCW
+// and the parallel adds, subtracts and compares.
+#include <bit>
+
+#include "base/debug_switches.h"
+#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_mmi.h"
+
+namespace {
+
+const char* nameRd() { return debug_r5900_reg[rd()]; }
+const char* nameRs() { return debug_r5900_reg[rs()]; }
+const char* nameRt() { return debug_r5900_reg[rt()]; }
+
+s32 wordLane0(u32 index) { return MipsCpu.GPR[index].SW[0]; }
+
+// Bits below the sign bit that repeat it, up to the first that differs.
+u32 leadingSignCopies(u32 word) {
+    const u32 folded = (word & 0x80000000) ? ~word : word;
+    return u32(std::countl_zero(folded)) - 1;
+}
+
+}  // namespace
+
+void MADD() {
+    if (debug_op) FormatTrace("%8.8llx: madd %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    const u64 acc = (u64(u32(MipsCpu.HI.UD[0])) << 32) | u32(MipsCpu.LO.UD[0]);
+    const u64 sum = acc + u64(s64(wordLane0(rs())) * s64(wordLane0(rt())));
+    MipsCpu.LO.UD[0] = signExtend32(u32(sum));
+    MipsCpu.HI.UD[0] = signExtend32(u32(sum >> 32));
+    setGpr(rd(), MipsCpu.LO.UD[0]);
+    MipsCpu.PC += 4;
+}
+
+void PLZCW() {
+    const Reg128& source = MipsCpu.GPR[rs()];
+    const u64 counts = (u64(leadingSignCopies(source.UW[1])) << 32) | leadingSignCopies(source.UW[0]);
+    setGpr(rd(), counts);
+    MipsCpu.PC += 4;
+}
+
+void MFHI1() {
+    if (debug_op) FormatTrace("%8.8llx: mfhi1 %s", TracePc(), nameRd());
+    setGpr(rd(), MipsCpu.HI.UD[1]);
+    MipsCpu.PC += 4;
+}
+
+void MFLO1() {
+    if (debug_op) FormatTrace("%8.8llx: mflo1 %s", TracePc(), nameRd());
+    setGpr(rd(), MipsCpu.LO.UD[1]);
+    MipsCpu.PC += 4;
+}
+
+void MTHI1() {
+    if (debug_op) FormatTrace("%8.8llx: mthi1 %s", TracePc(), nameRs());
+    MipsCpu.HI.UD[1] = gpr(rs());
+    MipsCpu.PC += 4;
+}
+
+void MTLO1() {
+    if (debug_op) FormatTrace("%8.8llx: mtlo1 %s", TracePc(), nameRs());
+    MipsCpu.LO.UD[1] = gpr(rs());
+    MipsCpu.PC += 4;
+}
+
+// LO1 keeps the low word zero-extended; HI1 is sign-extended.
+void MULT1() {
+    if (debug_op) FormatTrace("%8.8llx: mult1 %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    const u64 product = u64(s64(wordLane0(rs())) * s64(wordLane0(rt())));
+    MipsCpu.LO.UD[1] = u32(product);
+    MipsCpu.HI.UD[1] = signExtend32(u32(product >> 32));
+    setGpr(rd(), MipsCpu.LO.UD[1]);
+    MipsCpu.PC += 4;
+}
+
+// Divided in 64 bits so that 0x80000000 / -1 cannot trap on the host: its
+// quotient 2^31 wraps to 0x80000000 and the remainder is 0.
+void DIV1() {
+    if (debug_op) FormatTrace("%8.8llx: div1 %s,%s", TracePc(), nameRs(), nameRt());
+    const s64 dividend = wordLane0(rs());
+    const s64 divisor = wordLane0(rt());
+    if (divisor != 0) {
+        MipsCpu.LO.UD[1] = signExtend32(u32(dividend / divisor));
+        MipsCpu.HI.UD[1] = signExtend32(u32(dividend % divisor));
+    }
+    MipsCpu.PC += 4;
+}
+
+void DIVU1() {
+    if (debug_op) FormatTrace("%8.8llx: divu1 %s,%s", TracePc(), nameRs(), nameRt());
+    const u32 dividend = MipsCpu.GPR[rs()].UW[0];
+    const u32 divisor = MipsCpu.GPR[rt()].UW[0];
+    if (divisor != 0) {
+        MipsCpu.LO.UD[1] = dividend / divisor;
+        MipsCpu.HI.UD[1] = dividend % divisor;
+    }
+    MipsCpu.PC += 4;
+}
+
+// Parallel lane operations: both sources are copied before any lane of the
+// destination is written, so rd may name rs or rt.
+
+void PSUBW() {
+    const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) d.UW[i] = s.UW[i] - t.UW[i];
+    setGpr128(rd(), d);
+    MipsCpu.PC += 4;
+}
+
+void PSUBB() {
+    if (debug_op) FormatTrace("%8.8llx: psubb %s,%s,%s,", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
+    Reg128 d;
+    for (int i = 0; i < 16; ++i) d.UB[i] = u8(s.UB[i] - t.UB[i]);
+    setGpr128(rd(), d);
+    MipsCpu.PC += 4;
+}
+
+void PCEQB() {
+    const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
+    Reg128 d;
+    for (int i = 0; i < 16; ++i) d.UB[i] = s.UB[i] == t.UB[i] ? 0xFF : 0x00;
+    setGpr128(rd(), d);
+    MipsCpu.PC += 4;
+}
+
+void PADDUW() {
+    if (debug_op) FormatTrace("%8.8llx: padduw %s,%s,%s,", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        const u64 sum = u64(s.UW[i]) + t.UW[i];
+        d.UW[i] = sum > 0xFFFFFFFF ? 0xFFFFFFFF : u32(sum);
+    }
+    setGpr128(rd(), d);
+    MipsCpu.PC += 4;
+}
+
+void PADDUB() {
+    if (debug_op) FormatTrace("%8.8llx: paddub %s,%s,%s,", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
+    Reg128 d;
+    for (int i = 0; i < 16; ++i) {
+        const u32 sum = u32(s.UB[i]) + t.UB[i];
+        d.UB[i] = sum > 0xFF ? 0xFF : u8(sum);
+    }
+    setGpr128(rd(), d);
+    MipsCpu.PC += 4;
+}

@@ -1,0 +1,162 @@
+// Multimedia lane rearrangements and 128-bit logic. Both sources are copied
+// before the destination is written, so rd may name rs or rt.
+#include "base/debug_switches.h"
+#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_mmi.h"
+
+namespace {
+
+const char* nameRd() { return debug_r5900_reg[rd()]; }
+const char* nameRs() { return debug_r5900_reg[rs()]; }
+const char* nameRt() { return debug_r5900_reg[rt()]; }
+
+Reg128 sourceRs() { return MipsCpu.GPR[rs()]; }
+Reg128 sourceRt() { return MipsCpu.GPR[rt()]; }
+
+void finish(const Reg128& result) {
+    setGpr128(rd(), result);
+    MipsCpu.PC += 4;
+}
+
+Reg128 words(u32 w0, u32 w1, u32 w2, u32 w3) {
+    Reg128 r;
+    r.UW[0] = w0;
+    r.UW[1] = w1;
+    r.UW[2] = w2;
+    r.UW[3] = w3;
+    return r;
+}
+
+Reg128 doublewords(u64 d0, u64 d1) {
+    Reg128 r;
+    r.UD[0] = d0;
+    r.UD[1] = d1;
+    return r;
+}
+
+// One 16-bit colour from a 32-bit one: five bits of each of red, green and
+// blue from the top of their bytes, and alpha from the top bit.
+u32 packRgba5551(u32 w) {
+    return ((w >> 3) & 0x1F) | (((w >> 11) & 0x1F) << 5) | (((w >> 19) & 0x1F) << 10) | (((w >> 31) & 1) << 15);
+}
+
+}  // namespace
+
+void PEXTLW() {
+    if (debug_op) FormatTrace("%8.8llx: pextlw %s,%s,%s,", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    finish(words(t.UW[0], s.UW[0], t.UW[1], s.UW[1]));
+}
+
+void PEXTUW() {
+    if (debug_op) FormatTrace("%8.8llx: pextuw %s,%s,%s,", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    finish(words(t.UW[2], s.UW[2], t.UW[3], s.UW[3]));
+}
+
+void PPACW() {
+    const Reg128 s = sourceRs(), t = sourceRt();
+    finish(words(t.UW[0], t.UW[2], s.UW[0], s.UW[2]));
+}
+
+void PPACH() {
+    if (debug_op) FormatTrace("%8.8llx: ppach %s,%s,%s,", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        d.UH[i] = t.UH[2 * i];
+        d.UH[4 + i] = s.UH[2 * i];
+    }
+    finish(d);
+}
+
+void PEXTLB() {
+    const Reg128 s = sourceRs(), t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 8; ++i) {
+        d.UB[2 * i] = t.UB[i];
+        d.UB[2 * i + 1] = s.UB[i];
+    }
+    finish(d);
+}
+
+void PPACB() {
+    if (debug_op) FormatTrace("%8.8llx: ppacb %s,%s,%s,", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 8; ++i) {
+        d.UB[i] = t.UB[2 * i];
+        d.UB[8 + i] = s.UB[2 * i];
+    }
+    finish(d);
+}
+
+void PPAC5() {
+    const Reg128 t = sourceRt();
+    finish(words(packRgba5551(t.UW[0]), packRgba5551(t.UW[1]), packRgba5551(t.UW[2]), packRgba5551(t.UW[3])));
+}
+
+void PCPYLD() {
+    if (debug_op) FormatTrace("%8.8llx: pcpyld %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    finish(doublewords(sourceRt().UD[0], sourceRs().UD[0]));
+}
+
+void PCPYUD() {
+    if (debug_op) FormatTrace("%8.8llx: pcpyud %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    finish(doublewords(sourceRs().UD[1], sourceRt().UD[1]));
+}
+
+void PAND() {
+    if (debug_op) FormatTrace("%8.8llx: pand %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    finish(doublewords(s.UD[0] & t.UD[0], s.UD[1] & t.UD[1]));
+}
+
+void PXOR() {
+    if (debug_op) FormatTrace("%8.8llx: pxor %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    finish(doublewords(s.UD[0] ^ t.UD[0], s.UD[1] ^ t.UD[1]));
+}
+
+void POR() {
+    if (debug_op) FormatTrace("%8.8llx: por %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    finish(doublewords(s.UD[0] | t.UD[0], s.UD[1] | t.UD[1]));
+}
+
+void PNOR() {
+    if (debug_op) FormatTrace("%8.8llx: pnor %s,%s,%s", TracePc(), nameRd(), nameRs(), nameRt());
+    const Reg128 s = sourceRs(), t = sourceRt();
+    finish(doublewords(~(s.UD[0] | t.UD[0]), ~(s.UD[1] | t.UD[1])));
+}
+
+void PREVH() {
+    const Reg128 t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        d.UH[i] = t.UH[3 - i];
+        d.UH[4 + i] = t.UH[7 - i];
+    }
+    finish(d);
+}
+
+void PEXEW() {
+    const Reg128 t = sourceRt();
+    finish(words(t.UW[2], t.UW[1], t.UW[0], t.UW[3]));
+}
+
+void PROT3W() {
+    const Reg128 t = sourceRt();
+    finish(words(t.UW[1], t.UW[2], t.UW[0], t.UW[3]));
+}
+
+void PCPYH() {
+    if (debug_op) FormatTrace("%8.8llx: pcpyh %s,%s", TracePc(), nameRd(), nameRt());
+    const Reg128 t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        d.UH[i] = t.UH[0];
+        d.UH[4 + i] = t.UH[4];
+    }
+    finish(d);
+}

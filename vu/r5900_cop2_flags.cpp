@@ -1,0 +1,65 @@
+#include "vu/r5900_cop2_flags.h"
+
+namespace {
+
+// The console's flags test against the 32-bit integer range, not the range
+// of a single: a result of 3.0e9 counts as an overflow.
+constexpr double MAC_UNDERFLOW_LIMIT = -2147483648.0;
+constexpr double MAC_OVERFLOW_LIMIT = 2147483648.0;
+
+bool anyOf(u32 mac, u32 shift) { return ((mac >> shift) & 0xF) != 0; }
+
+}  // namespace
+
+float VectorUnitUpdateMacLane(VectorUnitRegisters& unit, int lane, double value) {
+    const u32 laneBit = 8u >> lane;
+    u32 mac = unit.CCR[VU_MAC] & ~(0x1111u * laneBit);
+    // Ordered comparisons: a NaN sets none of the bits, -0 counts as zero.
+    if (value == 0.0) mac |= laneBit << VU_MAC_ZERO_SHIFT;
+    if (value < 0.0) mac |= laneBit << VU_MAC_SIGN_SHIFT;
+    if (value < MAC_UNDERFLOW_LIMIT) mac |= laneBit << VU_MAC_UNDERFLOW_SHIFT;
+    if (value > MAC_OVERFLOW_LIMIT) mac |= laneBit << VU_MAC_OVERFLOW_SHIFT;
+    unit.CCR[VU_MAC] = mac;
+    return float(value);
+}
+
+void VectorUnitUpdateStatus(VectorUnitRegisters& unit) {
+    const u32 mac = unit.CCR[VU_MAC];
+    const bool zero = anyOf(mac, VU_MAC_ZERO_SHIFT);
+    const bool sign = anyOf(mac, VU_MAC_SIGN_SHIFT);
+    const bool under = anyOf(mac, VU_MAC_UNDERFLOW_SHIFT);
+    const bool over = anyOf(mac, VU_MAC_OVERFLOW_SHIFT);
+    u32 status = unit.CCR[VU_STATUS];
+    // Only ever set here; the guest clears them by writing the register.
+    if (zero) status |= VU_STATUS_Z;
+    if (sign) status |= VU_STATUS_S;
+    if (under) status |= VU_STATUS_U;
+    if (over) status |= VU_STATUS_O;
+    if (zero || sign) status |= VU_STATUS_ZS;
+    if (sign) status |= VU_STATUS_SS;
+    if (under || sign) status |= VU_STATUS_US;
+    if (over || sign) status |= VU_STATUS_OS;
+    unit.CCR[VU_STATUS] = status;
+}
+
+void VectorUnitUpdateStatusDivide(VectorUnitRegisters& unit) {
+    const bool sign = anyOf(unit.CCR[VU_MAC], VU_MAC_SIGN_SHIFT);
+    u32 status = unit.CCR[VU_STATUS];
+    if ((status & VU_STATUS_I) || sign) status |= VU_STATUS_IS;
+    if ((status & VU_STATUS_D) || sign) status |= VU_STATUS_DS;
+    unit.CCR[VU_STATUS] = status;
+}
+
+float VectorUnit0_UPDATE_MAC_REG_X(double value) { return VectorUnitUpdateMacLane(VectorUnit0, 0, value); }
+float VectorUnit0_UPDATE_MAC_REG_Y(double value) { return VectorUnitUpdateMacLane(VectorUnit0, 1, value); }
+float VectorUnit0_UPDATE_MAC_REG_Z(double value) { return VectorUnitUpdateMacLane(VectorUnit0, 2, value); }
+float VectorUnit0_UPDATE_MAC_REG_W(double value) { return VectorUnitUpdateMacLane(VectorUnit0, 3, value); }
+void VectorUnit0_UPDATE_STAT_REG() { VectorUnitUpdateStatus(VectorUnit0); }
+void VectorUnit0_UPDATE_STAT_REG_DI() { VectorUnitUpdateStatusDivide(VectorUnit0); }
+
+float VectorUnit1_UPDATE_MAC_REG_X(double value) { return VectorUnitUpdateMacLane(VectorUnit1, 0, value); }
+float VectorUnit1_UPDATE_MAC_REG_Y(double value) { return VectorUnitUpdateMacLane(VectorUnit1, 1, value); }
+float VectorUnit1_UPDATE_MAC_REG_Z(double value) { return VectorUnitUpdateMacLane(VectorUnit1, 2, value); }
+float VectorUnit1_UPDATE_MAC_REG_W(double value) { return VectorUnitUpdateMacLane(VectorUnit1, 3, value); }
+void VectorUnit1_UPDATE_STAT_REG() { VectorUnitUpdateStatus(VectorUnit1); }
+void VectorUnit1_UPDATE_STAT_REG_DI() { VectorUnitUpdateStatusDivide(VectorUnit1); }

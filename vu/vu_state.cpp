@@ -1,0 +1,54 @@
+#include "vu/vu_state.h"
+
+#include <cstring>
+
+#include "kernel/kernel_reset.h"
+
+VectorUnit0State VectorUnit0;
+VectorUnit1State VectorUnit1;
+
+const char* const debug_vu_ccr_reg[32] = {
+    "vi00",         "vi01",         "vi02",          "vi03",          "vi04",     "vi05",     "vi06",     "vi07",
+    "vi08",         "vi09",         "vi10",          "vi11",          "vi12",     "vi13",     "vi14",     "vi15",
+    "status_flag",  "mac flag",     "clipping flag", "reserved",      "R reg.",   "I reg.",   "Q reg.",   "reserved",
+    "reserved",     "reserved",     "tpc reg.",      "cmasar0 reg.",  "fbrst reg.", "vpu-stat reg.", "reserved", "cmasr1 reg.",
+};
+
+void VectorUnitSetViews(VectorUnitRegisters& unit) {
+    for (int r = 0; r < 32; ++r) {
+        for (int lane = 0; lane < 4; ++lane) unit.VFPtr[r][lane] = &unit.VF[r].F[lane];
+    }
+    for (int lane = 0; lane < 4; ++lane) unit.ACCPtr[lane] = &unit.ACC.F[lane];
+    for (int i = 0; i < 32; ++i) unit.CCRPtr[i] = &unit.CCR[i];
+}
+
+namespace {
+
+// The state a program start gives both units. The other control registers
+// (VI, R, I, Q ...) keep their values across program starts, as the general
+// registers of the EE do.
+void resetRegisters(VectorUnitRegisters& unit) {
+    std::memset(unit.VF, 0, sizeof unit.VF);
+    unit.VF[0].UW[3] = 0x3F800000;  // VF0.w = 1.0
+    std::memset(&unit.ACC, 0, sizeof unit.ACC);
+    unit.CCR[VU_STATUS] = 0;
+    unit.CCR[VU_MAC] = 0;
+    unit.CCR[VU_CLIP] = 0;
+    unit.CCR[VU_VPU_STAT] = 0;
+    VectorUnitSetViews(unit);
+}
+
+}  // namespace
+
+void VU0Reset() {
+    resetRegisters(VectorUnit0);
+    VectorUnit0.CCR[VU_FBRST] = 0;
+    std::memset(VectorUnit0.DataMemory, 0, sizeof VectorUnit0.DataMemory);
+    std::memset(VectorUnit0.MicroMemory, 0, sizeof VectorUnit0.MicroMemory);
+}
+
+void VU1Reset() {
+    resetRegisters(VectorUnit1);
+    std::memset(VectorUnit1.DataMemory, 0, sizeof VectorUnit1.DataMemory);  // tail included
+    std::memset(VectorUnit1.MicroMemory, 0, sizeof VectorUnit1.MicroMemory);
+}
