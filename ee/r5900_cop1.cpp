@@ -64,13 +64,13 @@ void COP1_S() { cop1_s_opc[funct()](); }
 void COP1_W() { cop1_W_L_opc[funct()](); }
 
 void MFC1() {
-    if (debug_op) FormatTrace("%8.8llx: mfc1 %s,%s", TracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
+    if (debug_op) FormatHandlerTrace("%8.8llx: mfc1 %s,%s", HandlerTracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
     setGpr(rt(), signExtend32(MipsCpu.FPR[fpuFs()]));
     MipsCpu.PC += 4;
 }
 
 void MTC1() {
-    if (debug_op) FormatTrace("%8.8llx: mtc1 %s,%s", TracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
+    if (debug_op) FormatHandlerTrace("%8.8llx: mtc1 %s,%s", HandlerTracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
     MipsCpu.FPR[fpuFs()] = u32(gpr(rt()));
     MipsCpu.PC += 4;
 }
@@ -88,7 +88,7 @@ void C_F_S() { NotImplemented(); }
 
 void LWC1() {
     if (debug_op)
-        FormatTrace("%8.8llx: lwc1 %s,%4llx(%s)", TracePc(), debug_r5900_cop1_reg[rt()], TraceImm(), debug_r5900_reg[rs()]);
+        FormatHandlerTrace("%8.8llx: lwc1 %s,%4llx(%s)", HandlerTracePc(), debug_r5900_cop1_reg[rt()], HandlerTraceImm(), debug_r5900_reg[rs()]);
     Reg128 word{};
     MipsMemoryRead(&word, DataType::W, gpr(rs()), s32(simm()));
     MipsCpu.FPR[rt()] = word.UW[0];
@@ -96,7 +96,7 @@ void LWC1() {
 }
 
 void SWC1() {
-    if (debug_op) FormatTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", TracePc(), long(rt()), TraceImm(), debug_r5900_reg[rs()]);
+    if (debug_op) FormatHandlerTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", HandlerTracePc(), long(rt()), HandlerTraceImm(), debug_r5900_reg[rs()]);
     Reg128 word{};
     word.UW[0] = MipsCpu.FPR[rt()];
     MipsMemoryWrite(word, DataType::W, gpr(rs()), s32(simm()));
@@ -112,7 +112,7 @@ bool fpuCondition() { return (MipsCpu.FCR[31] & FCR31_CONDITION) != 0; }
 void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
     const u64 target = MipsCpu.PC + 4 + (simm() << 2);
     if (debug_op)
-        FormatTrace("%8.8llx: %s %lx,%4llx", TracePc(), mnemonic, (unsigned long)((MipsCpu.Opcode >> 18) & 7),
+        FormatHandlerTrace("%8.8llx: %s %lx,%4llx", HandlerTracePc(), mnemonic, (unsigned long)((MipsCpu.Opcode >> 18) & 7),
                     (unsigned long long)u32(target));
     if (fpuCondition() == branchIfSet) {
         TakeBranch(target);

@@ -21,32 +21,32 @@ void run(void (*operation)(VectorUnitRegisters&)) {
 }  // namespace
 
 void VADD() {
-    if (debug_op) FormatTrace("%8.8llx: VADD_%x  VUf_%d, VUf_%d, VUf_%d ", TracePc(), dest(), fd(), fs(), ft());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VADD_%x  VUf_%d, VUf_%d, VUf_%d ", HandlerTracePc(), dest(), fd(), fs(), ft());
     run(VuOpAdd);
 }
 
 void VSUB() {
-    if (debug_op) FormatTrace("%8.8llx: VSUB_%x  VUf_%d, VUf_%d, VUf_%d ", TracePc(), dest(), fd(), fs(), ft());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VSUB_%x  VUf_%d, VUf_%d, VUf_%d ", HandlerTracePc(), dest(), fd(), fs(), ft());
     run(VuOpSub);
 }
 
 void VMUL() {
-    if (debug_op) FormatTrace("%8.8llx: VMUL_%x  VUf_%d, VUf_%d, VUf_%d", TracePc(), dest(), fd(), fs(), ft());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VMUL_%x  VUf_%d, VUf_%d, VUf_%d", HandlerTracePc(), dest(), fd(), fs(), ft());
     run(VuOpMul);
 }
 
 void VADDq() {
-    if (debug_op) FormatTrace("%8.8llx: VADDq_%x  VUf_%d, VUf_%d, Q", TracePc(), dest(), fd(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VADDq_%x  VUf_%d, VUf_%d, Q", HandlerTracePc(), dest(), fd(), fs());
     run(VuOpAddQ);
 }
 
 void VSUBq() {
-    if (debug_op) FormatTrace("%8.8llx: VSUBq_%x  VUf_%d, VUf_%d, Q ", TracePc(), dest(), fd(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VSUBq_%x  VUf_%d, VUf_%d, Q ", HandlerTracePc(), dest(), fd(), fs());
     run(VuOpSubQ);
 }
 
 void VMULq() {
-    if (debug_op) FormatTrace("%8.8llx: VMULq_%x  VUf_%d, VUf_%d, Q", TracePc(), dest(), fd(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VMULq_%x  VUf_%d, VUf_%d, Q", HandlerTracePc(), dest(), fd(), fs());
     run(VuOpMulQ);
 }
 
@@ -54,25 +54,25 @@ void VMSUBq() { run(VuOpMsubQ); }
 
 void VADDbc() {
     if (debug_op)
-        FormatTrace("%8.8llx: VADDbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", TracePc(), dest(), fd(), fs(), ft(), bc());
+        FormatHandlerTrace("%8.8llx: VADDbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", HandlerTracePc(), dest(), fd(), fs(), ft(), bc());
     run(VuOpAddBc);
 }
 
 void VSUBbc() {
     if (debug_op)
-        FormatTrace("%8.8llx: VSUBbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", TracePc(), dest(), fd(), fs(), ft(), bc());
+        FormatHandlerTrace("%8.8llx: VSUBbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", HandlerTracePc(), dest(), fd(), fs(), ft(), bc());
     run(VuOpSubBc);
 }
 
 void VMULbc() {
     if (debug_op)
-        FormatTrace("%8.8llx: VMULbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", TracePc(), dest(), fd(), fs(), ft(), bc());
+        FormatHandlerTrace("%8.8llx: VMULbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", HandlerTracePc(), dest(), fd(), fs(), ft(), bc());
     run(VuOpMulBc);
 }
 
 void VMADDbc() {
     if (debug_op)
-        FormatTrace("%8.8llx: VMADDbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", TracePc(), dest(), fd(), fs(), ft(), bc());
+        FormatHandlerTrace("%8.8llx: VMADDbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", HandlerTracePc(), dest(), fd(), fs(), ft(), bc());
     run(VuOpMaddBc);
 }
 
@@ -80,7 +80,7 @@ void VMSUBbc() { run(VuOpMsubBc); }
 
 void VMAXbc() {
     if (debug_op)
-        FormatTrace("%8.8llx: VMAXbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", TracePc(), dest(), fs(), ft(), fd(), bc());
+        FormatHandlerTrace("%8.8llx: VMAXbc_%x  VUf_%d, VUf_%d, VUf_%d (bc=%x)", HandlerTracePc(), dest(), fs(), ft(), fd(), bc());
     run(VuOpMaxBc);
 }
 
@@ -88,91 +88,91 @@ void VMAX() { run(VuOpMax); }
 void VMINIbc() { run(VuOpMiniBc); }
 
 void VMINIi() {
-    if (debug_op) FormatTrace("%8.8llx: VMINIi_%x  VUf_%d, VUf_%d, I ", TracePc(), dest(), fd(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VMINIi_%x  VUf_%d, VUf_%d, I ", HandlerTracePc(), dest(), fd(), fs());
     run(VuOpMiniI);
 }
 
 void VADDAbc() { run(VuOpAddABc); }
 
 void VMULAbc() {
-    if (debug_op) FormatTrace("%8.8llx: VMULAbc_%x  ACC, VUf_%d, VUf_%d (bc=%x)", TracePc(), dest(), fs(), ft(), bc());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VMULAbc_%x  ACC, VUf_%d, VUf_%d (bc=%x)", HandlerTracePc(), dest(), fs(), ft(), bc());
     run(VuOpMulABc);
 }
 
 void VMADDAbc() {
-    if (debug_op) FormatTrace("%8.8llx: VMADDAbc_%x  ACC, VUf_%d, VUf_%d (bc=%x)", TracePc(), dest(), fs(), ft(), bc());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VMADDAbc_%x  ACC, VUf_%d, VUf_%d (bc=%x)", HandlerTracePc(), dest(), fs(), ft(), bc());
     run(VuOpMaddABc);
 }
 
 void VMSUBAbc() { run(VuOpMsubABc); }
 
 void VOPMULA() {
-    if (debug_op) FormatTrace("%8.8llx: VOPMULA_%x  ACC, VUf_%d, VUf_%d ", TracePc(), dest(), fs(), ft());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VOPMULA_%x  ACC, VUf_%d, VUf_%d ", HandlerTracePc(), dest(), fs(), ft());
     run(VuOpOpmula);
 }
 
 void VOPMSUB() {
-    if (debug_op) FormatTrace("%8.8llx: VOPMSUB_%x  VUf_%d, VUf_%d, VUf_%d ", TracePc(), dest(), fd(), fs(), ft());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VOPMSUB_%x  VUf_%d, VUf_%d, VUf_%d ", HandlerTracePc(), dest(), fd(), fs(), ft());
     run(VuOpOpmsub);
 }
 
 void VABS() { run(VuOpAbs); }
 
 void VMOVE() {
-    if (debug_op) FormatTrace("%8.8llx: VMOVE_%x  VUf_%d, VUf_%d ", TracePc(), dest(), ft(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VMOVE_%x  VUf_%d, VUf_%d ", HandlerTracePc(), dest(), ft(), fs());
     run(VuOpMove);
 }
 
 void VMR32() {
-    if (debug_op) FormatTrace("%8.8llx: VMR32_%x  VUf_%d, VUf_%d ", TracePc(), dest(), ft(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VMR32_%x  VUf_%d, VUf_%d ", HandlerTracePc(), dest(), ft(), fs());
     run(VuOpMr32);
 }
 
 void VITOF0() {
-    if (debug_op) FormatTrace("%8.8llx: VITOF0_%x  VUf_%d, VUf_%d,", TracePc(), dest(), ft(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VITOF0_%x  VUf_%d, VUf_%d,", HandlerTracePc(), dest(), ft(), fs());
     run(VuOpItof0);
 }
 
 void VFTOI0() {
-    if (debug_op) FormatTrace("%8.8llx: VFTOI0_%x  VUf_%d, VUf_%d,", TracePc(), dest(), ft(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VFTOI0_%x  VUf_%d, VUf_%d,", HandlerTracePc(), dest(), ft(), fs());
     run(VuOpFtoi0);
 }
 
 void VFTOI4() {
-    if (debug_op) FormatTrace("%8.8llx: VFTOI4_%x  VUf_%d, VUf_%d,", TracePc(), dest(), ft(), fs());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VFTOI4_%x  VUf_%d, VUf_%d,", HandlerTracePc(), dest(), ft(), fs());
     run(VuOpFtoi4);
 }
 
 void VDIV() {
-    if (debug_op) FormatTrace("%8.8llx: VDIV  VUf_%d_%x, VUf_%d_%x, Q ", TracePc(), fs(), vuFsf(), ft(), vuFtf());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VDIV  VUf_%d_%x, VUf_%d_%x, Q ", HandlerTracePc(), fs(), vuFsf(), ft(), vuFtf());
     run(VuOpDiv);
 }
 
 void VSQRT() {
-    if (debug_op) FormatTrace("%8.8llx: VSQRT  Q ,VUf_%d_%d  ", TracePc(), ft(), int(vuFtf()));
+    if (debug_op) FormatHandlerTrace("%8.8llx: VSQRT  Q ,VUf_%d_%d  ", HandlerTracePc(), ft(), int(vuFtf()));
     run(VuOpSqrt);
 }
 
 void VRSQRT() {
     if (debug_op)
-        FormatTrace("%8.8llx: VRSQRT  VUf_%d_%d ,VUf_%d_%d  ", TracePc(), fs(), int(vuFsf()), ft(), int(vuFtf()));
+        FormatHandlerTrace("%8.8llx: VRSQRT  VUf_%d_%d ,VUf_%d_%d  ", HandlerTracePc(), fs(), int(vuFsf()), ft(), int(vuFtf()));
     run(VuOpRsqrt);
 }
 
 void VCLIP() { run(VuOpClip); }
 
 void VRINIT() {
-    if (debug_op) FormatTrace("%8.8llx: VRINIT  R ,VUf_%d_%d,  ", TracePc(), fs(), int(vuFsf()));
+    if (debug_op) FormatHandlerTrace("%8.8llx: VRINIT  R ,VUf_%d_%d,  ", HandlerTracePc(), fs(), int(vuFsf()));
     run(VuOpRinit);
 }
 
 // There is no pipeline to wait for.
 void VNOP() {
-    if (debug_op) FormatTrace("%8.8llx: VNOP", TracePc());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VNOP", HandlerTracePc());
     MipsCpu.PC += 4;
 }
 
 void VWAITQ() {
-    if (debug_op) FormatTrace("%8.8llx: VWAITQ  ", TracePc());
+    if (debug_op) FormatHandlerTrace("%8.8llx: VWAITQ  ", HandlerTracePc());
     MipsCpu.PC += 4;
 }
