@@ -1,0 +1,119 @@
+// The EE core's state record, the interpreter step, the delay-slot rules and
+// the primary, SPECIAL and REGIMM dispatch tables.
+#include <bit>
+#include <cstring>
+
+#include "base/print.h"
+#include "ee/r5900_int_trace.h"
+#include "ee/r5900_table_macros.h"
+#include "ee/r5900_tables.h"
+#include "kernel/r5900_syscalls.h"
+#include "memory/r5900_memory.h"
+
+// The fetch copies the guest's little-endian word straight from the store.
+static_assert(std::endian::native == std::endian::little);
+
+MipsCpuState MipsCpu;
+
+// clang-format off
+#define NORMAL_OPCODES(OP, OPT) \
+    OP(SPECIAL) OP(REGIMM) OP(J)      OP(JAL)      OP(BEQ)      OP(BNE)    OP(BLEZ)   OP(BGTZ)  \
+    OP(ADDI)    OP(ADDIU)  OP(SLTI)   OP(SLTIU)    OP(ANDI)     OP(ORI)    OP(XORI)   OP(LUI)   \
+    OP(COP0)    OP(COP1)   OP(COP2)   OP(NI)       OP(BEQL)     OP(BNEL)   OP(BLEZL)  OP(BGTZL) \
+    OP(DADDI)   OP(DADDIU) OP(LDL)    OP(LDR)      OP(SPECIAL2) OP(NI)     OP(LQ)     OP(SQ)    \
+    OP(LB)      OP(LH)     OP(LWL)    OP(LW)       OP(LBU)      OP(LHU)    OP(LWR)    OP(LWU)   \
+    OP(SB)      OP(SH)     OP(SWL)    OP(SW)       OP(SDL)      OP(SDR)    OP(SWR)    OP(CACHE) \
+    OP(NI)      OP(LWC1)   OP(NI)     OP(PREF)     OP(NI)       OP(NI)     OP(LQC2)   OP(LD)    \
+    OP(NI)      OP(SWC1)   OP(NI)     OP(NI)       OP(NI)       OP(NI)     OP(SQC2)   OP(SD)
+
+#define SPECIAL_OPCODES(OP, OPT) \
+    OP(SLL)     OP(NI)     OP(SRL)    OP(SRA)      OP(SLLV)     OP(NI)     OP(SRLV)   OP(SRAV)   \
+    OP(JR)      OPT(JALR, "JALR ")    OP(MOVZ)     OP(MOVN)     OP(SYSCALL) OP(BREAK) OP(NI)     OP(SYNC) \
+    OP(MFHI)    OP(MTHI)   OP(MFLO)   OP(MTLO)     OP(DSLLV)    OP(NI)     OP(DSRLV)  OP(DSRAV)  \
+    OP(MULT)    OP(MULTU)  OP(DIV)    OP(DIVU)     OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
+    OP(ADD)     OP(ADDU)   OP(SUB)    OP(SUBU)     OP(AND)      OP(OR)     OP(XOR)    OP(NOR)    \
+    OP(MFSA)    OP(MTSA)   OP(SLT)    OP(SLTU)     OP(DADD)     OP(DADDU)  OP(DSUB)   OP(DSUBU)  \
+    OP(TGE)     OP(TGEU)   OP(TLT)    OP(TLTU)     OP(TEQ)      OP(NI)     OP(TNE)    OP(NI)     \
+    OP(DSLL)    OP(NI)     OP(DSRL)   OP(DSRA)     OP(DSLL32)   OP(NI)     OP(DSRL32) OP(DSRA32)
+
+#define REGIMM_OPCODES(OP, OPT) \
+    OP(BLTZ)    OP(BGEZ)   OP(BLTZL)  OP(BGEZL)    OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
+    OP(TGEI)    OP(TGEIU)  OP(TLTI)   OP(TLTIU)    OP(TEQI)     OP(NI)     OP(TNEI)   OP(NI)     \
+    OP(BLTZAL)  OP(BGEZAL) OP(BLTZALL) OP(BGEZALL) OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
+    OP(MTSAB)   OP(MTSAH)  OP(NI)     OP(NI)       OP(NI)       OP(NI)     OP(NI)     OP(NI)
+// clang-format on
+
+ZV_DEFINE_OPCODE_TABLE(NORMAL_OPCODES, normal_opc, debug_normal_opc, 64)
+ZV_DEFINE_OPCODE_TABLE(SPECIAL_OPCODES, special_opc, debug_special_opc, 64)
+ZV_DEFINE_OPCODE_TABLE(REGIMM_OPCODES, regimm_opc, debug_regimm_opc, 32)
+
+namespace {
+
+// Every alias of main RAM executes from the store, so the fetch bypasses the
+// address decoder. The mask also drops the two low bits: only a jump through a
+// register can make PC misaligned, and the fetch must stay inside the store.
+constexpr u32 FETCH_MASK = MAIN_RAM_MASK & ~3u;
+
+// A branch in a delay slot runs its own slot recursively. A chain of branches
+// each in the previous one's slot would nest without end and exhaust the host
+// stack, so a branch this deep inside delay slots pauses the machine instead.
+constexpr int MAX_DELAY_SLOT_NESTING = 64;
+// Delay slots being run right now; zero between steps.
+int delaySlotNesting = 0;
+
+__attribute__((cold, noinline)) void refreshDebugWindow() {
+    PrintToOpcodeOutput(debugTempText);
+    PrintToRegistersOutput();
+    PrintToCOP1RegistersOutput();
+    PrintExtraStuff();
+}
+
+__attribute__((cold, noinline)) void stopNestedDelaySlots() {
+    PrintfToEmuOutput("Emu:Branch nested in %d delay slots", MAX_DELAY_SLOT_NESTING);
+    NotImplemented();
+}
+
+}  // namespace
+
+void MipsUpdateCpu() {
+    ++MipsCpu.InstrNumber;
+    std::memcpy(&MipsCpu.Opcode, MipsMemory + (u32(MipsCpu.PC) & FETCH_MASK), sizeof MipsCpu.Opcode);
+    if (MipsCpu.Opcode == 0) {
+        NOP();
+    } else {
+        normal_opc[MipsCpu.Opcode >> 26]();
+    }
+    if (debug_op) refreshDebugWindow();
+}
+
+void NOP() {
+    if (debug_op) FormatTrace("%8.8lx: nop", tracePcLong());
+    MipsCpu.PC += 4;
+}
+
+void NI() { NotImplemented(); }
+
+void NotImplemented() {
+    PrintDebugOpcode();
+    MipsCpu.RunState = RUNSTATE_PAUSED;
+}
+
+void TakeBranch(u64 target) {
+    if (delaySlotNesting >= MAX_DELAY_SLOT_NESTING) {
+        stopNestedDelaySlots();
+        return;
+    }
+    // The branch's own line first, or the delay slot's trace would hide it.
+    if (debug_op) PrintToOpcodeOutput(debugTempText);
+    MipsCpu.PC += 4;
+    ++delaySlotNesting;
+    MipsUpdateCpu();
+    --delaySlotNesting;
+    MipsCpu.PC = target;
+}
+
+void SkipBranch(bool likely) { MipsCpu.PC += likely ? 8 : 4; }
+
+void SPECIAL() { special_opc[funct()](); }
+
+void REGIMM() { regimm_opc[rt()](); }
