@@ -1,0 +1,297 @@
+// DMA channel 2 (normal and source-chain modes) and the GIF register window.
+#include <string>
+
+#include "base/debug_switches.h"
+#include "dma/DMA_main.h"
+#include "ee/r5900_cpu.h"
+#include "kernel/ps2bios.h"
+#include "support/test_support.h"
+#include "unit/dma/dma_test_support.h"
+
+using namespace dma_test;
+using zorvan_test::Captured;
+using zorvan_test::EmuOutputContains;
+
+namespace {
+
+constexpr u32 kGifChcr = 0x1000A000, kGifMadr = 0x1000A010, kGifQwc = 0x1000A020, kGifTadr = 0x1000A030;
+constexpr u32 kIntcStat = 0x1000F000, kDmacStat = 0x1000E010;
+constexpr u32 kRefe = 0, kCnt = 1, kNext = 2, kRef = 3, kEnd = 7;
+
+DmaChannel& Gif() { return Ps2Bios.DmaChannels[DMA_CH_GIF]; }
+
+void StartGif(u32 chcr, u32 madr, u32 qwc, u32 tadr = 0) {
+    GuestWrite(kGifMadr, madr);
+    GuestWrite(kGifQwc, qwc);
+    GuestWrite(kGifTadr, tadr);
+    GuestWrite(kGifChcr, chcr);
+}
+
+void ExpectBlock(size_t index, Store store, u32 offset, u32 quadwords) {
+    SCOPED_TRACE(index);
+    ASSERT_LT(index, gsBlocks.size());
+    EXPECT_EQ(gsBlocks[index].store, store);
+    EXPECT_EQ(gsBlocks[index].offset, offset);
+    EXPECT_EQ(gsBlocks[index].quadwords, quadwords);
+    EXPECT_TRUE(gsBlocks[index].inside);
+}
+
+TEST_F(DmaTest, GifNormalTransferRunsAtOnceAndClearsTheStartBit) {
+    StartGif(0x101, 0x2000, 3);
+    ASSERT_EQ(gsBlocks.size(), 1u);
+    ExpectBlock(0, Store::MainRam, 0x2000, 3);
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x001u);
+    EXPECT_EQ(Gif().CHCR, 0x001u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kDmacStat), 0u);
+}
+
+TEST_F(DmaTest, GifNormalTransferWithZeroCountStillCallsThePlugin) {
+    StartGif(0x141, 0x80000100, 0);
+    ASSERT_EQ(gsBlocks.size(), 1u);
+    ExpectBlock(0, Store::Scratchpad, 0x100, 0);
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x041u);
+}
+
+TEST_F(DmaTest, GifInterruptRequestModeMovesNothingButRaisesBothStatuses) {
+    StartGif(0x181, 0x2000, 3);
+    EXPECT_TRUE(gsBlocks.empty());
+    EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x081u);
+}
+
+TEST_F(DmaTest, GifStartKeepsOtherInterruptCauses) {
+    GuestWrite(kIntcStat, 0x200);
+    StartGif(0x100, 0, 0);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x201u);
+}
+
+TEST_F(DmaTest, GifWithoutStartBitDoesNothing) {
+    StartGif(0x001, 0x2000, 3);
+    EXPECT_TRUE(gsBlocks.empty());
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x001u);
+}
+
+TEST_F(DmaTest, GifNormalTraceLines) {
+    debug_dma = 1;
+    StartGif(0x101, 0x2000, 3);
+    EXPECT_NE(Captured().dma.find("DMAC2_CHCRT = 101\n**Mode Normal: Add:00002000 size:3\n \n"), std::string::npos)
+        << Captured().dma;
+    Captured().dma.clear();
+    StartGif(0x107, 0x2000, 3);
+    EXPECT_NE(Captured().dma.find("DMAC2_CHCRT = 107\n**Mode Not Handled : 07 \n \n"), std::string::npos)
+        << Captured().dma;
+}
+
+TEST_F(DmaTest, GifWithoutPluginEntryStillCompletes) {
+    MemoryDevices.GSgifTransfer = nullptr;
+    StartGif(0x105, 0x2000, 3, 0x1000);
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+}
+
+TEST_F(DmaTest, GifChainEndSendsThePreChainBlockThenTheTagsData) {
+    PutTag(0x1000, kEnd, 2, 0x9990);
+    StartGif(0x105, 0x2000, 1, 0x1000);
+    ASSERT_EQ(gsBlocks.size(), 2u);
+    ExpectBlock(0, Store::MainRam, 0x2000, 1);
+    ExpectBlock(1, Store::MainRam, 0x1010, 2);
+    EXPECT_EQ(Gif().MADR, 0x1010u);
+    EXPECT_EQ(Gif().QWC, 2u);
+    EXPECT_EQ(Gif().TADR, 0x1000u);
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+}
+
+TEST_F(DmaTest, GifChainWalksCntRefAndStopsAtRefe) {
+    PutTag(0x1000, kCnt, 1, 0);          // data at 0x1010, next tag at 0x1020
+    PutTag(0x1020, kRef, 3, 0x5000);     // data elsewhere, next tag right after it
+    PutTag(0x1030, kRefe, 2, 0x6000);    // data elsewhere, then stop
+    PutTag(0x1040, kEnd, 9, 0);          // never read
+    StartGif(0x145, 0x3000, 0, 0x1000);
+    ASSERT_EQ(gsBlocks.size(), 4u);
+    ExpectBlock(0, Store::MainRam, 0x3000, 0);
+    ExpectBlock(1, Store::MainRam, 0x1010, 1);
+    ExpectBlock(2, Store::MainRam, 0x5000, 3);
+    ExpectBlock(3, Store::MainRam, 0x6000, 2);
+    EXPECT_EQ(Gif().TADR, 0x1030u);
+    EXPECT_EQ(Gif().MADR, 0x6000u);
+    EXPECT_EQ(Gif().QWC, 2u);
+}
+
+TEST_F(DmaTest, GifChainCntContinuesBehindItsData) {
+    PutTag(0x1000, kCnt, 2, 0);
+    PutTag(0x1030, kEnd, 0, 0);
+    StartGif(0x105, 0, 0, 0x1000);
+    ASSERT_EQ(gsBlocks.size(), 3u);
+    ExpectBlock(1, Store::MainRam, 0x1010, 2);
+    ExpectBlock(2, Store::MainRam, 0x1040, 0);
+    EXPECT_EQ(Gif().TADR, 0x1030u);
+}
+
+TEST_F(DmaTest, GifChainStopsAtUnknownTags) {
+    debug_dma = 1;
+    PutTag(0x1000, kCnt, 1, 0);
+    PutTag(0x1030, kEnd, 1, 0);  // behind the unknown tag: never reached
+    for (u32 id : {2u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(id);
+        gsBlocks.clear();
+        zorvan_test::ClearCapturedOutput();
+        GuestWrite(kIntcStat, 0);
+        PutTag(0x1020, id, 4, 0x7770);
+        StartGif(0x105, 0, 0, 0x1000);
+        ASSERT_EQ(gsBlocks.size(), 2u);
+        ExpectBlock(1, Store::MainRam, 0x1010, 1);
+        EXPECT_EQ(Gif().MADR, 0x7770u);
+        EXPECT_EQ(Gif().QWC, 4u);
+        EXPECT_EQ(Gif().TADR, 0x1020u);
+        EXPECT_TRUE(EmuOutputContains("DMA GIF CHAINED TRANSFERT TAG : unknown\n"));
+        EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
+        EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    }
+}
+
+TEST_F(DmaTest, GifUnknownTagMessageNeedsTheTraceSwitch) {
+    PutTag(0x1000, kNext, 0, 0);
+    StartGif(0x105, 0, 0, 0x1000);
+    EXPECT_TRUE(Captured().emu.empty());
+    EXPECT_EQ(gsBlocks.size(), 1u);
+}
+
+TEST_F(DmaTest, GifChainTraceLines) {
+    debug_dma = 1;
+    PutTag(0x1000, kCnt, 1, 0xABC0);
+    PutTag(0x1020, kEnd, 2, 0);
+    StartGif(0x105, 0, 0, 0x1000);
+    const std::string expected =
+        "**Mode Chain: Add:00001000 \n"
+        "GS:TAG Add: 00001000\n"
+        "GS:TAG Value: - 0000abc010000001 \n"
+        "GS:TAG: ID:1, s:1, Addr:0000abc0\n"
+        "GS:Trans.Chain.:CNT\n"
+        "GS:TAG Add: 00001020\n"
+        "GS:TAG Value: - 0000000070000002 \n"
+        "GS:TAG: ID:7, s:2, Addr:00000000\n"
+        "GS:Trans.Chain.:END\n"
+        " \n";
+    EXPECT_NE(Captured().dma.find(expected), std::string::npos) << Captured().dma;
+}
+
+TEST_F(DmaTest, GifChainReadsTagsFromTheScratchpad) {
+    // Tag reads take the guest read path, where 0x80000000 is the scratchpad.
+    MipsMemoryWriteDW(SPRMemory, MakeTag(kEnd, 1, 0), 0x40);
+    StartGif(0x105, 0, 0, 0x80000040);
+    ASSERT_EQ(gsBlocks.size(), 2u);
+    ExpectBlock(1, Store::Scratchpad, 0x50, 1);
+}
+
+// Tags 64 KiB into every MiB, each leading on to the next: through the
+// mirroring of main RAM the walk comes back to the first tag and would never
+// end. (The 64 KiB keep the tags clear of the register and scratchpad windows.)
+TEST_F(DmaTest, GifChainThatLoopsForeverIsCutAfterTheTagLimit) {
+    for (u32 mib = 0; mib < 32; ++mib) PutTag((mib << 20) + 0x10000, kCnt, 0xFFFF, 0);
+    StartGif(0x105, 0, 0, 0x10000);
+    EXPECT_EQ(gsBlocks.size(), 1u + DMA_GIF_CHAIN_MAX_TAGS);
+    for (const GsBlock& block : gsBlocks) ASSERT_TRUE(block.inside);
+    // The last tag read was a cnt: MADR stays on the block it sent.
+    EXPECT_EQ(Gif().MADR, 0xFFF10010u);
+    EXPECT_EQ(Gif().TADR, 0x10000u);
+    EXPECT_TRUE(EmuOutputContains("DMA GIF chain too long"));
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+}
+
+TEST_F(DmaTest, GifBlocksPastTheEndOfAStoreAreCut) {
+    struct Case {
+        u32 madr;
+        u32 qwc;
+        Store store;
+        u32 offset;
+        u32 quadwords;
+    };
+    const Case cases[] = {
+        {0x01FFFFE0, 5, Store::MainRam, 0x1FFFFE0, 2},
+        {0x01FFFFF8, 1, Store::MainRam, 0x1FFFFF8, 0},       // half a quadword left
+        {0x81FFFFF0, 0xFFFF, Store::MainRam, 0x1FFFFF0, 1},
+        {0x80003FF0, 4, Store::Scratchpad, 0x3FF0, 1},
+        {0xFFFFFFF0, 0xFFFFFFFF, Store::Scratchpad, 0x3FF0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.madr);
+        gsBlocks.clear();
+        StartGif(0x101, c.madr, c.qwc);
+        ASSERT_EQ(gsBlocks.size(), 1u);
+        ExpectBlock(0, c.store, c.offset, c.quadwords);
+    }
+}
+
+TEST_F(DmaTest, GifChainBlocksPastTheEndOfRamAreCut) {
+    PutTag(0x1000, kRef, 0xFFFF, 0x01FFFFF0);
+    PutTag(0x1010, kCnt, 0, 0);
+    PutTag(0x1020, kRefe, 0x100, 0x80003F00);
+    StartGif(0x105, 0x01FFFF00, 0x20, 0x1000);
+    ASSERT_EQ(gsBlocks.size(), 4u);
+    ExpectBlock(0, Store::MainRam, 0x1FFFF00, 0x10);
+    ExpectBlock(1, Store::MainRam, 0x1FFFFF0, 1);
+    ExpectBlock(2, Store::MainRam, 0x1020, 0);
+    ExpectBlock(3, Store::Scratchpad, 0x3F00, 0x10);
+}
+
+TEST_F(DmaTest, GifCntAtTheEndOfRamContinuesInTheMirror) {
+    PutTag(0x01FFFFE0, kCnt, 3, 0);  // block cut to one quadword; next tag at 0x02000020
+    PutTag(0x00000020, kEnd, 1, 0);
+    StartGif(0x105, 0, 0, 0x01FFFFE0);
+    ASSERT_EQ(gsBlocks.size(), 3u);
+    ExpectBlock(1, Store::MainRam, 0x1FFFFF0, 1);
+    ExpectBlock(2, Store::MainRam, 0x30, 1);
+}
+
+// ---- The GIF register window.
+
+constexpr u32 kGifCtrl = 0x10003000;
+
+TEST_F(DmaTest, GifControlResetBitReadsBackZero) {
+    const struct {
+        u64 value;
+        u32 readBack;
+        const char* trace;
+    } cases[] = {
+        {1, 0, "GIF_CTRL = 1  --> RESET\n"},
+        {8, 8, "GIF_CTRL = 8 XXX GIF_CTRL Value Non-Impl. : 8 XXX\n"},
+        {9, 9, "GIF_CTRL = 9 XXX GIF_CTRL Value Non-Impl. : 9 XXX\n"},
+    };
+    debug_dma = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        Captured().dma.clear();
+        GuestWrite(kGifCtrl, c.value);
+        EXPECT_EQ(GuestReadW(kGifCtrl), c.readBack);
+        EXPECT_NE(Captured().dma.find(c.trace), std::string::npos) << Captured().dma;
+        EXPECT_EQ(Ps2Bios.GifWriteNotice.Pending, 0);
+        EXPECT_EQ(Ps2Bios.GifReadNotice.Pending, 0);
+    }
+}
+
+TEST_F(DmaTest, GifControlWriteTraceNamesPcAndOffset) {
+    debug_dma = 1;
+    MipsCpu.PC = 0x00100010;
+    GuestWrite(kGifCtrl, 1);
+    EXPECT_EQ(Captured().dma.substr(0, 39), "00100010:GIF WR:0x10003000: GIF_CTRL = ");
+}
+
+TEST_F(DmaTest, OtherGifRegistersArePlainStorage) {
+    GuestWrite(0x10003020, 0x1234);
+    EXPECT_EQ(GuestReadW(0x10003020), 0x1234u);
+    EXPECT_TRUE(Captured().emu.empty());
+    debug_dma = 1;
+    MipsCpu.PC = 0x00100000;
+    GuestWrite(0x10003010, 0x55);
+    EXPECT_TRUE(EmuOutputContains("GIF Adress Non-Impl.  0x10003010 XXX\n"));
+    Captured().dma.clear();
+    EXPECT_EQ(GuestReadW(0x10003010), 0x55u);
+    EXPECT_EQ(Captured().dma, "00100000:GIF RD: add:0x10003010 , val=0x00000055\n");
+}
+
+}  // namespace

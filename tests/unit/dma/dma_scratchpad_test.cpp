@@ -1,0 +1,193 @@
+// DMA channels 8 (fromSPR) and 9 (toSPR).
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/debug_switches.h"
+#include "dma/DMA_main.h"
+#include "kernel/ps2bios.h"
+#include "support/test_support.h"
+#include "unit/dma/dma_test_support.h"
+
+using namespace dma_test;
+using zorvan_test::Captured;
+
+namespace {
+
+constexpr u32 kFromSprBase = 0x1000D000, kToSprBase = 0x1000D400;
+constexpr u32 kChcr = 0x00, kMadr = 0x10, kQwc = 0x20, kSadr = 0x80;
+constexpr u32 kSprAlias = 0x80000000;  // DMA memory address of the scratchpad form
+
+void StartChannel(u32 base, u32 chcr, u32 madr, u32 qwc, u32 sadr) {
+    GuestWrite(base + kMadr, madr);
+    GuestWrite(base + kQwc, qwc);
+    GuestWrite(base + kSadr, sadr);
+    GuestWrite(base + kChcr, chcr);
+}
+
+std::vector<u8> Bytes(const u8* from, u32 count) { return std::vector<u8>(from, from + count); }
+bool AllZero(const u8* from, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+        if (from[i] != 0) return false;
+    }
+    return true;
+}
+
+TEST_F(DmaTest, ToSprCopiesQuadwordsToTheScratchpadOffset) {
+    for (u32 chcr : {0x100u, 0x140u}) {
+        SCOPED_TRACE(chcr);
+        std::memset(SPRMemory, 0, SPR_SIZE);
+        FillPattern(MipsMemory, 0x2000, 48, 0x11);
+        StartChannel(kToSprBase, chcr, 0x2000, 2, 0x1000);
+        EXPECT_EQ(Bytes(SPRMemory + 0x1000, 32), Bytes(MipsMemory + 0x2000, 32));
+        EXPECT_TRUE(AllZero(SPRMemory + 0x1020, 16));
+        EXPECT_TRUE(AllZero(SPRMemory + 0xFF0, 16));
+        EXPECT_EQ(GuestReadW(kToSprBase), chcr & 0xFF);
+    }
+    // Registers are not advanced and no status is raised.
+    const DmaChannel& toSpr = Ps2Bios.DmaChannels[DMA_CH_TO_SPR];
+    EXPECT_EQ(toSpr.MADR, 0x2000u);
+    EXPECT_EQ(toSpr.QWC, 2u);
+    EXPECT_EQ(toSpr.SADR, 0x1000u);
+    EXPECT_EQ(GuestReadW(0x1000E010), 0u);
+    EXPECT_EQ(GuestReadW(0x1000F000), 0u);
+}
+
+TEST_F(DmaTest, FromSprCopiesQuadwordsToMemory) {
+    for (u32 chcr : {0x101u, 0x141u}) {
+        SCOPED_TRACE(chcr);
+        std::memset(MipsMemory + 0x3000, 0, 0x100);
+        FillPattern(SPRMemory, 0x200, 48, 0x23);
+        StartChannel(kFromSprBase, chcr, 0x3010, 3, 0x200);
+        EXPECT_EQ(Bytes(MipsMemory + 0x3010, 48), Bytes(SPRMemory + 0x200, 48));
+        EXPECT_TRUE(AllZero(MipsMemory + 0x3000, 16));
+        EXPECT_TRUE(AllZero(MipsMemory + 0x3040, 16));
+        EXPECT_EQ(GuestReadW(kFromSprBase), chcr & 0xFF);
+    }
+    EXPECT_EQ(GuestReadW(0x1000F000), 0u);
+}
+
+TEST_F(DmaTest, ScratchpadChannelsRejectOtherModes) {
+    struct Case {
+        u32 base;
+        u32 chcr;
+    };
+    // Chain modes, the other direction's mode values and bit 7 all move nothing.
+    const Case cases[] = {
+        {kFromSprBase, 0x105}, {kFromSprBase, 0x100}, {kFromSprBase, 0x140}, {kFromSprBase, 0x181},
+        {kToSprBase, 0x101},   {kToSprBase, 0x141},   {kToSprBase, 0x104},   {kToSprBase, 0x180},
+    };
+    FillPattern(MipsMemory, 0x2000, 32, 0x40);
+    FillPattern(SPRMemory, 0x100, 32, 0x50);
+    const std::vector<u8> ramBefore = Bytes(MipsMemory + 0x2000, 32);
+    const std::vector<u8> sprBefore = Bytes(SPRMemory + 0x100, 32);
+    debug_dma = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chcr);
+        Captured().dma.clear();
+        StartChannel(c.base, c.chcr, 0x2000, 2, 0x100);
+        EXPECT_EQ(Bytes(MipsMemory + 0x2000, 32), ramBefore);
+        EXPECT_EQ(Bytes(SPRMemory + 0x100, 32), sprBefore);
+        EXPECT_EQ(GuestReadW(c.base), c.chcr & 0xFF);
+        char trace[40];
+        std::snprintf(trace, sizeof trace, "**Mode Not Handled : %2.2x \n \n", c.chcr & 0xFF);
+        EXPECT_NE(Captured().dma.find(trace), std::string::npos) << Captured().dma;
+    }
+}
+
+TEST_F(DmaTest, ToSprStartedByAByteStoreIntoTheSecondControlByte) {
+    debug_dma = 1;
+    FillPattern(MipsMemory, 0x2000, 16, 0x77);
+    GuestWrite(kToSprBase + kMadr, 0x2000);
+    GuestWrite(kToSprBase + kQwc, 1);
+    GuestWrite(kToSprBase + kSadr, 0x30);
+    Captured().dma.clear();
+    GuestWrite(0x1000D401, 1, DataType::B);
+    EXPECT_EQ(Bytes(SPRMemory + 0x30, 16), Bytes(MipsMemory + 0x2000, 16));
+    EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_TO_SPR].CHCR, 0u);
+    EXPECT_EQ(GuestReadW(kToSprBase), 0u);
+    EXPECT_NE(Captured().dma.find("DMA WR:0x1000d401: DMAC9_CHCRT = 100\nToSPR**Mode Normal: Add:00002000 size:1\n \n"),
+              std::string::npos)
+        << Captured().dma;
+}
+
+TEST_F(DmaTest, OnlyTheFirstControlByteCarriesTheInterruptRequest) {
+    // Shifted into place, a byte at 0xD401 reaches bits 8-15: never bit 7.
+    GuestWrite(0x1000D401, 0x81, DataType::B);
+    EXPECT_EQ(GuestReadW(0x1000E010), 0u);
+    GuestWrite(0x1000D400, 0x80, DataType::B);
+    EXPECT_EQ(GuestReadW(0x1000E010), 0x200u);
+}
+
+TEST_F(DmaTest, FromSprTraceLine) {
+    debug_dma = 1;
+    StartChannel(kFromSprBase, 0x101, 0x4000, 5, 0);
+    EXPECT_NE(Captured().dma.find("DMAC8_CHCRT = 101\nFromSPR**Mode Normal: Add:00004000 size:5\n \n"),
+              std::string::npos)
+        << Captured().dma;
+}
+
+TEST_F(DmaTest, ScratchpadAddressUsesOnlyItsLow14Bits) {
+    FillPattern(MipsMemory, 0x2000, 16, 0x31);
+    StartChannel(kToSprBase, 0x100, 0x2000, 1, 0x4000);
+    EXPECT_EQ(Bytes(SPRMemory, 16), Bytes(MipsMemory + 0x2000, 16));
+    FillPattern(SPRMemory, 0x10, 16, 0x90);
+    StartChannel(kFromSprBase, 0x101, 0x5000, 1, 0x70004010);
+    EXPECT_EQ(Bytes(MipsMemory + 0x5000, 16), Bytes(SPRMemory + 0x10, 16));
+}
+
+// The scratchpad side wraps at 16 KiB.
+TEST_F(DmaTest, ScratchpadSideWrapsAtItsEnd) {
+    FillPattern(MipsMemory, 0x2000, 48, 0x01);
+    StartChannel(kToSprBase, 0x100, 0x2000, 3, 0x3FF0);
+    EXPECT_EQ(Bytes(SPRMemory + 0x3FF0, 16), Bytes(MipsMemory + 0x2000, 16));
+    EXPECT_EQ(Bytes(SPRMemory, 32), Bytes(MipsMemory + 0x2010, 32));
+
+    std::memset(MipsMemory + 0x2000, 0, 48);
+    StartChannel(kFromSprBase, 0x101, 0x6000, 3, 0x3FF0);
+    EXPECT_EQ(Bytes(MipsMemory + 0x6000, 16), Bytes(SPRMemory + 0x3FF0, 16));
+    EXPECT_EQ(Bytes(MipsMemory + 0x6010, 32), Bytes(SPRMemory, 32));
+}
+
+// The memory side stops at the end of its store: the copy is clipped, it
+// does not continue at the start.
+TEST_F(DmaTest, MemorySideIsClippedAtTheEndOfMainRam) {
+    FillPattern(MipsMemory, MAIN_RAM_SIZE - 16, 16, 0x61);
+    FillPattern(MipsMemory, 0, 16, 0x99);
+    StartChannel(kToSprBase, 0x100, 0x01FFFFF0, 4, 0x100);
+    EXPECT_EQ(Bytes(SPRMemory + 0x100, 16), Bytes(MipsMemory + MAIN_RAM_SIZE - 16, 16));
+    EXPECT_TRUE(AllZero(SPRMemory + 0x110, 48));
+
+    std::memset(MipsMemory, 0, 16);
+    FillPattern(SPRMemory, 0x200, 64, 0x21);
+    StartChannel(kFromSprBase, 0x101, 0x01FFFFF0, 4, 0x200);
+    EXPECT_EQ(Bytes(MipsMemory + MAIN_RAM_SIZE - 16, 16), Bytes(SPRMemory + 0x200, 16));
+    EXPECT_TRUE(AllZero(MipsMemory, 64));
+}
+
+TEST_F(DmaTest, MemorySideInTheScratchpadFormIsClippedAtItsEnd) {
+    FillPattern(SPRMemory, 0, 32, 0x42);
+    StartChannel(kToSprBase, 0x100, kSprAlias, 2, 0x800);
+    EXPECT_EQ(Bytes(SPRMemory + 0x800, 32), Bytes(SPRMemory, 32));
+
+    std::memset(SPRMemory + 0x800, 0, 64);
+    FillPattern(SPRMemory, 0x3FF0, 16, 0x17);
+    StartChannel(kToSprBase, 0x100, kSprAlias + 0x3FF0, 4, 0x800);
+    EXPECT_EQ(Bytes(SPRMemory + 0x800, 16), Bytes(SPRMemory + 0x3FF0, 16));
+    EXPECT_TRUE(AllZero(SPRMemory + 0x810, 48));
+}
+
+TEST_F(DmaTest, HugeCountsStayInsideTheStores) {
+    FillPattern(SPRMemory, 0, SPR_SIZE, 0x05);
+    StartChannel(kFromSprBase, 0x101, 0x01FF0000, 0xFFFFFFFF, 0);
+    // 64 KiB up to the end of RAM: four turns round the scratchpad.
+    EXPECT_EQ(Bytes(MipsMemory + 0x01FF0000, SPR_SIZE), Bytes(SPRMemory, SPR_SIZE));
+    EXPECT_EQ(Bytes(MipsMemory + MAIN_RAM_SIZE - SPR_SIZE, SPR_SIZE), Bytes(SPRMemory, SPR_SIZE));
+    EXPECT_TRUE(AllZero(MipsMemory, 16));
+
+    StartChannel(kToSprBase, 0x100, 0x01FF0000, 0xFFFFFFFF, 0x10);
+    EXPECT_EQ(Bytes(SPRMemory + 0x10, 16), Bytes(MipsMemory + MAIN_RAM_SIZE - SPR_SIZE, 16));
+    EXPECT_EQ(GuestReadW(kToSprBase), 0u);
+}
+
+}  // namespace
