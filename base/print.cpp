@@ -104,5 +104,5 @@ void FormatTimeStamp(char* out, std::size_t size) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::snprintf(out, size, "[%0.2d:%0.2d:%0.2d] ", local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(out, size, "[%02d:%02d:%02d] ", local.tm_hour, local.tm_min, local.tm_sec);
 }
