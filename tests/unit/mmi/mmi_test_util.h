@@ -1,0 +1,49 @@
+// Builders of 128-bit values and multimedia instruction words for the tests.
+#pragma once
+
+#include <initializer_list>
+
+#include "base/types.h"
+
+namespace mmi_test {
+
+constexpr u32 TEST_PC = 0x00100000;
+constexpr u32 OP_SPECIAL2 = 0x1C;
+// SPECIAL2 functs that lead to the four sub-tables.
+constexpr u32 MMI0 = 0x08, MMI1 = 0x28, MMI2 = 0x09, MMI3 = 0x29;
+
+inline u32 Special2(u32 funct, u32 rs, u32 rt, u32 rd, u32 sa = 0) {
+    return (OP_SPECIAL2 << 26) | (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | funct;
+}
+
+inline Reg128 Dwords(u64 d0, u64 d1) {
+    Reg128 r;
+    r.UD[0] = d0;
+    r.UD[1] = d1;
+    return r;
+}
+inline Reg128 Words(u32 w0, u32 w1, u32 w2, u32 w3) {
+    Reg128 r;
+    r.UW[0] = w0;
+    r.UW[1] = w1;
+    r.UW[2] = w2;
+    r.UW[3] = w3;
+    return r;
+}
+inline Reg128 Halves(std::initializer_list<u16> lanes) {
+    Reg128 r{};
+    int i = 0;
+    for (u16 lane : lanes) r.UH[i++] = lane;
+    return r;
+}
+inline Reg128 Bytes(std::initializer_list<u8> lanes) {
+    Reg128 r{};
+    int i = 0;
+    for (u8 lane : lanes) r.UB[i++] = lane;
+    return r;
+}
+
+// Executes one word in place at TEST_PC through the primary table.
+void RunWord(u32 word);
+
+}  // namespace mmi_test
