@@ -5,7 +5,7 @@
 
 #define SIEVE_SIZE 65536
 #define SORT_SIZE 512
-#define ROUNDS 24
+#define ROUNDS 120
 
 static u8 composite[SIEVE_SIZE];
 static u32 crc_table[256];
