@@ -1,0 +1,156 @@
+#include "plugins/gs/gs_window.h"
+
+#include <GL/gl.h>
+
+#include "plugins/gs/gs_font.h"
+#include "plugins/gs/gs_gl_state.h"
+#include "plugins/gs/gs_pacing.h"
+#include "plugins/gs/gs_plugin.h"
+#include "plugins/gs/gs_present.h"
+#include "plugins/gs/gs_settings.h"
+#include "plugins/gs/gs_texture_cache.h"
+#include "plugins/gs/gs_transfer.h"
+#include "plugins/platform/event_pump.h"
+#include "plugins/platform/gl_window.h"
+#include "plugins/platform/key_window.h"
+#include "plugins/platform/message_box.h"
+
+namespace {
+
+void onResized(int width, int height) {
+    if (width < 1 || height < 1) return;
+    GsSettings.modeWidth = u32(width);
+    GsSettings.modeHeight = u32(height);
+    GsUpdateScale();
+    GsApplyView();
+}
+
+void destroyKeyWindow() {
+    KeyWindowDestroy(GsPlugin.keyWindow);
+    GsPlugin.keyWindow = nullptr;
+}
+
+void onKey(u32 virtualKey, u32 eventType) { KeyWindowPost(GsPlugin.keyWindow, virtualKey, eventType); }
+
+void newKeyWindow(void* windowHandleSlot) {
+    destroyKeyWindow();
+    GsPlugin.keyWindow = KeyWindowCreate();
+    *static_cast<void**>(windowHandleSlot) = GsPlugin.keyWindow;
+}
+
+void enterFullscreen() {
+    bool modeUnreadable = false;
+    if (GlWindowEnterFullscreen(GsPlugin.window, int(GsSettings.modeWidth), int(GsSettings.modeHeight),
+                                int(GsSettings.modeBpp), &modeUnreadable)) {
+        GsPlugin.fullscreenActive = true;
+    } else if (modeUnreadable) {
+        PlatformMessageBox("Error", "Could Not Enum Display Settings");
+        return;
+    } else {
+        PlatformMessageBox("Error", "Display Mode Not Compatible");
+        PostQuitEvent();
+    }
+    GlShowCursor(false);
+    if (!GsPlugin.glReady) return;
+    for (int i = 0; i < 2; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        GlWindowSwap(GsPlugin.window);
+    }
+}
+
+void leaveFullscreen() {
+    if (!GsSettings.fullscreen && !GsPlugin.fullscreenActive) return;
+    GlWindowLeaveFullscreen(GsPlugin.window);
+    GlShowCursor(true);
+    GsPlugin.fullscreenActive = false;
+}
+
+bool createWindow() {
+    const char* failure = nullptr;
+    if (!GlVideoStart(&failure)) {
+        PlatformMessageBox("Error", "GetDC on main window failed");
+        return false;
+    }
+    int screenWidth = 0, screenHeight = 0;
+    GlScreenSize(&screenWidth, &screenHeight);
+    const int width = int(GsSettings.modeWidth), height = int(GsSettings.modeHeight);
+    GlPixelFormat format = {int(GsSettings.modeBpp), 16, true};
+    GsPlugin.window = GlWindowCreate(GS_WINDOW_TITLE, screenWidth / 2 - width / 2, screenHeight / 2 - height / 2,
+                                     width, height, format);
+    if (!GsPlugin.window) {
+        PlatformMessageBox("Error", "ChoosePixelFormat failed\n");
+        GlVideoStop();
+        return false;
+    }
+    return true;
+}
+
+void createContext() {
+    const char* failure = nullptr;
+    if (!GlWindowCreateContext(GsPlugin.window, &failure)) {
+        PlatformMessageBox("Error", "wglCreateContext failed!\n");
+        return;
+    }
+    GsPlugin.glReady = true;
+    GlWindowSwap(GsPlugin.window);
+    GlLoadOptionalEntryPoints();
+    GsUpdateScale();
+    GsApplyView();
+    GlInitialState();
+    GsFontBuild();
+}
+
+void showWindow() {
+    GlWindowShow(GsPlugin.window);
+    GlWindowRaise(GsPlugin.window);
+}
+
+void openFirstTime() {
+    if (!createWindow()) return;
+    createContext();
+    if (GsSettings.fullscreen) enterFullscreen();
+    GsComputeFramePeriod();
+    GsTextureCacheEmpty();
+    GsReadbackMarkForReallocation();
+    showWindow();
+}
+
+}  // namespace
+
+s32 GsOpen(void* windowHandleSlot) {
+    GsReadSettings();
+    if (!windowHandleSlot) return -1;
+    newKeyWindow(windowHandleSlot);
+    if (GsPlugin.openedOnce && GsPlugin.window) {
+        showWindow();
+        if (GsSettings.fullscreen) enterFullscreen();
+        return 0;
+    }
+    openFirstTime();
+    return 0;
+}
+
+void GsClose() {
+    GlWindowHide(GsPlugin.window);
+    leaveFullscreen();
+    GsPlugin.openedOnce = true;
+    destroyKeyWindow();
+}
+
+void GsShutdownWindow() {
+    GsFontDelete();
+    GsTextureCacheRelease();
+    if (!GsPlugin.window) return;
+    leaveFullscreen();
+    GsPlugin.glReady = false;
+    GlWindowMakeNothingCurrent(GsPlugin.window);
+    GlWindowDestroy(GsPlugin.window);
+    GsPlugin.window = nullptr;
+    GlVideoStop();
+}
+
+void GsPumpMessages() {
+    if (!GsPlugin.window) return;
+    WindowEventHandlers handlers = {GlWindowId(GsPlugin.window), onResized, destroyKeyWindow, onKey};
+    PumpWindowEvents(handlers);
+}
