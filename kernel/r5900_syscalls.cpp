@@ -1,5 +1,6 @@
 #include "kernel/r5900_syscalls.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "base/debug_switches.h"
@@ -102,6 +103,26 @@ void SYSCALL() {
 void TraceKernelCall() {
     if (!debug_print_syscall) return;
     PrintfToBIOSOutput("%8.8llx:%s\n", (unsigned long long)MipsCpu.PC, debug_syscall[KernelCallNumber()]);
+}
+
+void TraceThreadActivity(const char* format, ...) {
+    if (!debug_thread) return;
+    char text[256];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    PrintToEmuOutput(text);
+}
+
+void TraceCallDetail(const char* format, ...) {
+    if (!debug_print_syscall) return;
+    char text[256];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    PrintToBIOSOutput(text);
 }
 
 void PauseUnsupportedCall() {

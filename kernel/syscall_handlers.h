@@ -45,3 +45,9 @@ inline u32 Arg32(int index) { return MipsCpu.GPR[REG_A0 + index].UW[0]; }
 extern u8 CanSetSyscall;  // 1: SetSyscall installs calls
 extern u8 AlreadyPrint;   // the Exit message was written once
 extern u64 NbFlushCache;  // FlushCache calls so far
+
+// Trace lines of the kernel objects: "(thread)..." lines to the emulator
+// pane when debug_thread is on, "|..." detail lines to the BIOS pane when
+// kernel-call tracing is on.
+void TraceThreadActivity(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceCallDetail(const char* format, ...) __attribute__((format(printf, 1, 2)));

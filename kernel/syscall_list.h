@@ -18,7 +18,7 @@
 #define ZORVAN_KERNEL_CALLS(KERNEL_CALL, KERNEL_CALL_LABELLED)                                      \
     KERNEL_CALL(0, SYSCALL_RFU000_FullReset, PAUSE)                                                 \
     KERNEL_CALL(1, SYSCALL_ResetEE, IGNORED)                                                        \
-    KERNEL_CALL(2, SYSCALL_SetGsCrt, PAUSE)                                                           \
+    KERNEL_CALL(2, SYSCALL_SetGsCrt, OWN)                                                           \
     KERNEL_CALL(3, SYSCALL_RFU003, PAUSE)                                                           \
     KERNEL_CALL(4, SYSCALL_Exit, OWN)                                                               \
     KERNEL_CALL(5, SYSCALL_RFU005, PAUSE)                                                           \
@@ -32,14 +32,14 @@
     KERNEL_CALL(13, SYSCALL_SetVTLBRefillHandler, PAUSE)                                            \
     KERNEL_CALL(14, SYSCALL_SetVCommonHandler, IGNORED)                                             \
     KERNEL_CALL(15, SYSCALL_SetVInterruptHandler, PAUSE)                                            \
-    KERNEL_CALL(16, SYSCALL_AddIntcHandler, PAUSE)                                                    \
-    KERNEL_CALL(17, SYSCALL_RemoveIntcHandler, PAUSE)                                                 \
-    KERNEL_CALL(18, SYSCALL_AddDmacHandler, PAUSE)                                                    \
-    KERNEL_CALL(19, SYSCALL_RemoveDmacHandler, PAUSE)                                                 \
-    KERNEL_CALL(20, SYSCALL__EnableIntc, PAUSE)                                                       \
-    KERNEL_CALL(21, SYSCALL__DisableIntc, PAUSE)                                                      \
-    KERNEL_CALL(22, SYSCALL__EnableDmac, PAUSE)                                                       \
-    KERNEL_CALL(23, SYSCALL__DisableDmac, PAUSE)                                                      \
+    KERNEL_CALL(16, SYSCALL_AddIntcHandler, OWN)                                                    \
+    KERNEL_CALL(17, SYSCALL_RemoveIntcHandler, OWN)                                                 \
+    KERNEL_CALL(18, SYSCALL_AddDmacHandler, OWN)                                                    \
+    KERNEL_CALL(19, SYSCALL_RemoveDmacHandler, OWN)                                                 \
+    KERNEL_CALL(20, SYSCALL__EnableIntc, OWN)                                                       \
+    KERNEL_CALL(21, SYSCALL__DisableIntc, OWN)                                                      \
+    KERNEL_CALL(22, SYSCALL__EnableDmac, OWN)                                                       \
+    KERNEL_CALL(23, SYSCALL__DisableDmac, OWN)                                                      \
     KERNEL_CALL(24, SYSCALL__SetAlarm, PAUSE)                                                       \
     KERNEL_CALL(25, SYSCALL__ReleaseAlarm, PAUSE)                                                   \
     KERNEL_CALL(26, SYSCALL__EnableIntc, SAME)                                                      \
@@ -48,46 +48,46 @@
     KERNEL_CALL(29, SYSCALL__iDisableDmac, PAUSE)                                                   \
     KERNEL_CALL(30, SYSCALL__iSetAlarm, PAUSE)                                                      \
     KERNEL_CALL(31, SYSCALL__iReleaseAlarm, PAUSE)                                                  \
-    KERNEL_CALL(32, SYSCALL_CreateThread, PAUSE)                                                      \
+    KERNEL_CALL(32, SYSCALL_CreateThread, OWN)                                                      \
     KERNEL_CALL(33, SYSCALL_DeleteThread, PAUSE)                                                    \
-    KERNEL_CALL(34, SYSCALL_StartThread, PAUSE)                                                       \
-    KERNEL_CALL(35, SYSCALL_ExitThread, PAUSE)                                                        \
+    KERNEL_CALL(34, SYSCALL_StartThread, OWN)                                                       \
+    KERNEL_CALL(35, SYSCALL_ExitThread, OWN)                                                        \
     KERNEL_CALL(36, SYSCALL_ExitDeleteThread, PAUSE)                                                \
     KERNEL_CALL(37, SYSCALL_TerminateThread, PAUSE)                                                 \
     KERNEL_CALL(38, SYSCALL_iTerminateThread, PAUSE)                                                \
     KERNEL_CALL(39, SYSCALL_DisableDispatchThread, PAUSE)                                           \
     KERNEL_CALL(40, SYSCALL_EnableDispatchThread, PAUSE)                                            \
-    KERNEL_CALL(41, SYSCALL_ChangeThreadPriority, PAUSE)                                              \
+    KERNEL_CALL(41, SYSCALL_ChangeThreadPriority, OWN)                                              \
     KERNEL_CALL(42, SYSCALL_iChangeThreadPriority, PAUSE)                                           \
-    KERNEL_CALL(43, SYSCALL_RotateThreadReadyQueue, PAUSE)                                            \
+    KERNEL_CALL(43, SYSCALL_RotateThreadReadyQueue, OWN)                                            \
     KERNEL_CALL(44, SYSCALL_iRotateThreadReadyQueue, PAUSE)                                         \
     KERNEL_CALL(45, SYSCALL_ReleaseWaitThread, PAUSE)                                               \
     KERNEL_CALL(46, SYSCALL_iReleaseWaitThread, PAUSE)                                              \
-    KERNEL_CALL(47, SYSCALL_GetThreadId, PAUSE)                                                       \
-    KERNEL_CALL(48, SYSCALL_ReferThreadStatus, PAUSE)                                                 \
+    KERNEL_CALL(47, SYSCALL_GetThreadId, OWN)                                                       \
+    KERNEL_CALL(48, SYSCALL_ReferThreadStatus, OWN)                                                 \
     KERNEL_CALL(49, SYSCALL_iReferThreadStatus, PAUSE)                                              \
-    KERNEL_CALL(50, SYSCALL_SleepThread, PAUSE)                                                       \
-    KERNEL_CALL(51, SYSCALL_WakeupThread, PAUSE)                                                      \
+    KERNEL_CALL(50, SYSCALL_SleepThread, OWN)                                                       \
+    KERNEL_CALL(51, SYSCALL_WakeupThread, OWN)                                                      \
     KERNEL_CALL(52, SYSCALL_iWakeupThread, PAUSE)                                                   \
-    KERNEL_CALL(53, SYSCALL_CancelWakeupThread, PAUSE)                                                \
+    KERNEL_CALL(53, SYSCALL_CancelWakeupThread, OWN)                                                \
     KERNEL_CALL(54, SYSCALL_iCancelWakeupThread, PAUSE)                                             \
     KERNEL_CALL(55, SYSCALL_SuspendThread, PAUSE)                                                   \
     KERNEL_CALL(56, SYSCALL_iSuspendThread, PAUSE)                                                  \
     KERNEL_CALL(57, SYSCALL_ResumeThread, PAUSE)                                                    \
     KERNEL_CALL(58, SYSCALL_iResumeThread, PAUSE)                                                   \
     KERNEL_CALL(59, SYSCALL_JoinThread, PAUSE)                                                      \
-    KERNEL_CALL(60, SYSCALL_RFU060, PAUSE)                                                            \
-    KERNEL_CALL(61, SYSCALL_RFU061, PAUSE)                                                            \
-    KERNEL_CALL(62, SYSCALL_EndOfHeap, PAUSE)                                                         \
+    KERNEL_CALL(60, SYSCALL_RFU060, OWN)                                                            \
+    KERNEL_CALL(61, SYSCALL_RFU061, OWN)                                                            \
+    KERNEL_CALL(62, SYSCALL_EndOfHeap, OWN)                                                         \
     KERNEL_CALL(63, SYSCALL_RFU063, PAUSE)                                                          \
-    KERNEL_CALL(64, SYSCALL_CreateSema, PAUSE)                                                        \
-    KERNEL_CALL(65, SYSCALL_DeleteSema, PAUSE)                                                        \
-    KERNEL_CALL(66, SYSCALL_SignalSema, PAUSE)                                                        \
-    KERNEL_CALL(67, SYSCALL_iSignalSema, PAUSE)                                                       \
-    KERNEL_CALL(68, SYSCALL_WaitSema, PAUSE)                                                          \
-    KERNEL_CALL(69, SYSCALL_PollSema, PAUSE)                                                          \
-    KERNEL_CALL(70, SYSCALL_iPollSema, PAUSE)                                                         \
-    KERNEL_CALL(71, SYSCALL_ReferSemaStatus, PAUSE)                                                   \
+    KERNEL_CALL(64, SYSCALL_CreateSema, OWN)                                                        \
+    KERNEL_CALL(65, SYSCALL_DeleteSema, OWN)                                                        \
+    KERNEL_CALL(66, SYSCALL_SignalSema, OWN)                                                        \
+    KERNEL_CALL(67, SYSCALL_iSignalSema, OWN)                                                       \
+    KERNEL_CALL(68, SYSCALL_WaitSema, OWN)                                                          \
+    KERNEL_CALL(69, SYSCALL_PollSema, OWN)                                                          \
+    KERNEL_CALL(70, SYSCALL_iPollSema, OWN)                                                         \
+    KERNEL_CALL(71, SYSCALL_ReferSemaStatus, OWN)                                                   \
     KERNEL_CALL(72, SYSCALL_iReferSemaStatus, PAUSE)                                                \
     KERNEL_CALL(73, SYSCALL_RFU073, PAUSE)                                                          \
     KERNEL_CALL(74, SYSCALL_SetOsdConfigParam, IGNORED)                                             \
@@ -102,11 +102,11 @@
     KERNEL_CALL(83, SYSCALL_RFU083_iSetEventFlag, PAUSE)                                            \
     KERNEL_CALL(84, SYSCALL_RFU084_ClearEventFlag, PAUSE)                                           \
     KERNEL_CALL(85, SYSCALL_RFU085_iClearEventFlag, PAUSE)                                          \
-    KERNEL_CALL(86, SYSCALL_RFU086_WaitEvnetFlag, PAUSE)                                              \
+    KERNEL_CALL(86, SYSCALL_RFU086_WaitEvnetFlag, OWN)                                              \
     KERNEL_CALL(87, SYSCALL_RFU087_PollEvnetFlag, PAUSE)                                            \
     KERNEL_CALL(88, SYSCALL_RFU088_iPollEvnetFlag, PAUSE)                                           \
     KERNEL_CALL(89, SYSCALL_RFU089_ReferEventFlagStatus, PAUSE)                                     \
-    KERNEL_CALL_LABELLED(90, SYSCALL_RFU090_iReferEventFlagStatus, PAUSE,                             \
+    KERNEL_CALL_LABELLED(90, SYSCALL_RFU090_iReferEventFlagStatus, OWN,                             \
                          "SYSCALL_RFU089_iReferEventFlagStatus")                                    \
     KERNEL_CALL(91, SYSCALL_RFU091, IGNORED)                                                        \
     KERNEL_CALL(92, SYSCALL_EnableIntcHandler, PAUSE)                                               \
@@ -117,7 +117,7 @@
     KERNEL_CALL(97, SYSCALL_EnableCache, IGNORED)                                                   \
     KERNEL_CALL(98, SYSCALL_DisableCache, IGNORED)                                                  \
     KERNEL_CALL(99, SYSCALL_GetCop0, PAUSE)                                                         \
-    KERNEL_CALL(100, SYSCALL_FlushCache, PAUSE)                                                       \
+    KERNEL_CALL(100, SYSCALL_FlushCache, OWN)                                                       \
     KERNEL_CALL(101, SYSCALL_RFU101_105, PAUSE)                                                     \
     KERNEL_CALL(102, SYSCALL_CpuConfig, PAUSE)                                                      \
     KERNEL_CALL(103, SYSCALL_iGetCop0, PAUSE)                                                       \
@@ -129,8 +129,8 @@
     KERNEL_CALL(109, SYSCALL_SetCPUTimer, PAUSE)                                                    \
     KERNEL_CALL(110, SYSCALL_SetOsdConfigParam2, PAUSE)                                             \
     KERNEL_CALL(111, SYSCALL_SetOsdConfigParam2, SAME)                                              \
-    KERNEL_CALL(112, SYSCALL_GsGetIMR, PAUSE)                                                         \
-    KERNEL_CALL(113, SYSCALL_GsPutIMR, PAUSE)                                                         \
+    KERNEL_CALL(112, SYSCALL_GsGetIMR, OWN)                                                         \
+    KERNEL_CALL(113, SYSCALL_GsPutIMR, OWN)                                                         \
     KERNEL_CALL(114, SYSCALL_SetPgifHandler, PAUSE)                                                 \
     KERNEL_CALL(115, SYSCALL_SetVSyncFlag, PAUSE)                                                   \
     KERNEL_CALL(116, SYSCALL_RFU116, OWN)                                                           \
@@ -140,8 +140,8 @@
     KERNEL_CALL(120, SYSCALL_sceSifSetDChain, PAUSE)                                                \
     KERNEL_CALL(121, SYSCALL_sceSifSetReg, PAUSE)                                                   \
     KERNEL_CALL(122, SYSCALL_sceSifGetReg, PAUSE)                                                   \
-    KERNEL_CALL(123, SYSCALL_ExecOSD, PAUSE)                                                          \
-    KERNEL_CALL(124, SYSCALL_Deci2Call, PAUSE)                                                        \
-    KERNEL_CALL(125, SYSCALL_PSMode, PAUSE)                                                           \
-    KERNEL_CALL(126, SYSCALL_MachineType, PAUSE)                                                      \
-    KERNEL_CALL(127, SYSCALL_GetMemorySize, PAUSE)
+    KERNEL_CALL(123, SYSCALL_ExecOSD, OWN)                                                          \
+    KERNEL_CALL(124, SYSCALL_Deci2Call, OWN)                                                        \
+    KERNEL_CALL(125, SYSCALL_PSMode, OWN)                                                           \
+    KERNEL_CALL(126, SYSCALL_MachineType, OWN)                                                      \
+    KERNEL_CALL(127, SYSCALL_GetMemorySize, OWN)

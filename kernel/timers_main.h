@@ -6,5 +6,7 @@
 
 // One step of emulated time (once per run-loop turn while running).
 void TimerUpdate();
+// The expiry and interrupt work of a step (TimerUpdate calls it first).
+void TimerInterrupt();
 // A guest access to the timer registers; result is the value a read returns.
 void TimerRegisterUpdate(u64* result);

@@ -4,10 +4,13 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "base/types.h"
 #include "ee/r5900_cpu.h"
+#include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
+#include "memory/r5900_memory.h"
 #include "support/test_support.h"
 
 namespace kernel_test {
@@ -38,11 +41,61 @@ inline bool BiosOutputContains(const std::string& fragment) {
     return false;
 }
 
+// Kernel-call numbers the tests use.
+enum CallNumber : s64 {
+    ADD_INTC_HANDLER = 16, REMOVE_INTC_HANDLER = 17, ADD_DMAC_HANDLER = 18, REMOVE_DMAC_HANDLER = 19,
+    ENABLE_INTC = 20, DISABLE_INTC = 21, ENABLE_DMAC = 22, DISABLE_DMAC = 23,
+    CREATE_THREAD = 32, START_THREAD = 34, EXIT_THREAD = 35, CHANGE_THREAD_PRIORITY = 41,
+    ROTATE_THREAD_READY_QUEUE = 43, GET_THREAD_ID = 47, REFER_THREAD_STATUS = 48, SLEEP_THREAD = 50,
+    WAKEUP_THREAD = 51, CANCEL_WAKEUP_THREAD = 53, CREATE_SEMA = 64, DELETE_SEMA = 65, SIGNAL_SEMA = 66,
+    I_SIGNAL_SEMA = -67, WAIT_SEMA = 68, POLL_SEMA = 69, I_POLL_SEMA = -70, REFER_SEMA_STATUS = 71,
+};
+
+constexpr u32 PARAM_BLOCK = 0x00500000;  // where the tests build parameter blocks
+constexpr u32 ALL_ONES_32 = 0xFFFFFFFF;
+constexpr u64 ALL_ONES_64 = ~0ull;
+
+// CreateThread with a parameter block at PARAM_BLOCK; returns v0.
+inline u64 CreateThreadWith(u32 priority, u32 entry = 0x00200000, u32 stack = 0x00600000) {
+    const u32 block[12] = {0, entry, stack, 0x1000, 0x00180000, priority, priority, 0, 0, 0, 0, 0};
+    CopyToMainRam(PARAM_BLOCK, block, sizeof block);
+    Call(CREATE_THREAD, {PARAM_BLOCK});
+    return MipsCpu.GPR[REG_V0].UD[0];
+}
+
+// CreateSema with the given initial count; returns v0.
+inline u64 CreateSemaWith(u32 initCount, u32 maxCount = 10) {
+    const u32 block[6] = {0xDEAD, maxCount, initCount, 0xBEEF, 1, 2};
+    CopyToMainRam(PARAM_BLOCK, block, sizeof block);
+    Call(CREATE_SEMA, {PARAM_BLOCK});
+    return MipsCpu.GPR[REG_V0].UD[0];
+}
+
+inline const ThreadParamCopy& ThreadParam(s16 id) {
+    for (auto& row : Ps2Bios.ThreadTable)
+        for (auto& slot : row)
+            if (slot.Id == id && slot.Param) return *slot.Param;
+    static ThreadParamCopy none{};
+    return none;
+}
+
+inline std::vector<s16> QueueIds(const ThreadQueue& q) {
+    std::vector<s16> ids;
+    for (s16 id : q.Ids) {
+        if (id == -1) break;
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 // Encoders of the few instructions the kernel tests run as guest code.
 inline u32 Addiu(u32 rt, u32 rs, u32 imm) { return zorvan_test::EncodeI(9, rs, rt, imm); }
 inline u32 Ori(u32 rt, u32 rs, u32 imm) { return zorvan_test::EncodeI(13, rs, rt, imm); }
 inline u32 Lui(u32 rt, u32 imm) { return zorvan_test::EncodeI(15, 0, rt, imm); }
 inline u32 Sw(u32 rt, u32 base, u32 offset) { return zorvan_test::EncodeI(43, base, rt, offset); }
+inline u32 Lw(u32 rt, u32 base, u32 offset) { return zorvan_test::EncodeI(35, base, rt, offset); }
+inline u32 Sll(u32 rd, u32 rt, u32 shift) { return zorvan_test::EncodeR(0, rt, rd, shift, 0); }
+inline u32 Addu(u32 rd, u32 rs, u32 rt) { return zorvan_test::EncodeR(rs, rt, rd, 0, 0x21); }
 inline u32 Jr(u32 rs) { return zorvan_test::EncodeR(rs, 0, 0, 0, 8); }
 inline u32 Syscall() { return zorvan_test::EncodeR(0, 0, 0, 0, 0x0C); }
 inline u32 BranchToSelf() { return zorvan_test::EncodeI(4, 0, 0, 0xFFFF); }  // beq zero, zero, .

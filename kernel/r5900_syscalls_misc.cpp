@@ -1,0 +1,155 @@
+// The remaining kernel calls: video mode set-up, the GS interrupt mask, the
+// memory-layout answers of the start-up library and the answers that let a
+// program pass its start-up checks.
+#include <cstdio>
+#include <cstring>
+
+#include "base/debug_switches.h"
+#include "base/print.h"
+#include "ee/r5900_cpu.h"
+#include "kernel/ps2bios.h"
+#include "kernel/syscall_handlers.h"
+#include "memory/r5900_memory.h"
+
+u64 NbFlushCache = 0;
+
+namespace {
+
+constexpr u64 INITIAL_STACK = 0x81F00000;
+constexpr u64 END_OF_HEAP = 0x80000000;
+constexpr u64 MACHINE_TYPE = 0xFFFFFFFF;
+constexpr u64 MEMORY_SIZE = 0x2000000;
+constexpr u32 GS_IMR_ADDRESS = 0x12001010;
+// The guest library's video-mode word, cleared before the mode is set.
+constexpr u32 VIDEO_MODE_WORD = 0x8002F344;
+
+constexpr u32 SMODE1 = 0x12000010, SMODE2 = 0x12000020, SRFSH = 0x12000030;
+constexpr u32 SYNCH1 = 0x12000040, SYNCH2 = 0x12000050, SYNCV = 0x12000060;
+
+void writeGs(u32 address, u64 value) {
+    if (MemoryDevices.GSwrite64) MemoryDevices.GSwrite64(address, value);
+}
+
+void writeGuestWord(u32 address, u32 value) {
+    Reg128 data{};
+    data.UW[0] = value;
+    MipsMemoryWrite(data, DataType::W, address, 0);
+}
+
+}  // namespace
+
+void SYSCALL_SetGsCrt() {
+    TraceKernelCall();
+    TraceCallDetail("|A0: %8.8llx, A1: 0x%8.8llx, A2:%8.8llx\n", (unsigned long long)Arg64(0),
+                    (unsigned long long)Arg64(1), (unsigned long long)Arg64(2));
+    const bool interlaced = MipsCpu.GPR[REG_A0].UH[0] != 0;
+    const u64 fieldFrame = MipsCpu.GPR[REG_A2].UH[0];
+    writeGuestWord(VIDEO_MODE_WORD, 0);
+    writeGs(SMODE1, 0x0000000740834504ull);
+    writeGs(SYNCH1, 0x0007F5B61F06F040ull);
+    writeGs(SYNCH2, 0x000000000033A4D8ull);
+    writeGs(SYNCV, interlaced ? 0x00C7800601A01801ull : 0x00C7800601A01802ull);
+    writeGs(SMODE2, interlaced ? 1 + (fieldFrame << 33) : 0);
+    writeGs(SRFSH, 8);
+    writeGs(SMODE1, 0x0000000740814504ull);
+    AdvancePastSyscall();
+}
+
+// Initial stack address.
+void SYSCALL_RFU060() {
+    TraceKernelCall();
+    SetResult(INITIAL_STACK);
+    AdvancePastSyscall();
+}
+
+// Heap end: start plus size.
+void SYSCALL_RFU061() {
+    TraceKernelCall();
+    SetResult(Arg64(0) + Arg64(1));
+    AdvancePastSyscall();
+}
+
+void SYSCALL_EndOfHeap() {
+    TraceKernelCall();
+    SetResult(END_OF_HEAP);
+    AdvancePastSyscall();
+}
+
+// The wait is satisfied at once.
+void SYSCALL_RFU086_WaitEvnetFlag() {
+    TraceKernelCall();
+    if (debug_print_syscall)
+        PrintfToEmuOutput("|A0:%8.8lx A1:%8.8lx A2:%8.8lx A3:%8.8lx  \n", (unsigned long)Arg32(0),
+                          (unsigned long)Arg32(1), (unsigned long)Arg32(2), (unsigned long)Arg32(3));
+    SetResult(0);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_RFU090_iReferEventFlagStatus() {
+    if (debug_print_syscall) {
+        TraceKernelCall();
+        TraceKernelCall();
+        char line[128];
+        char built[192];
+        std::snprintf(line, sizeof line, "|A0= 0x%8.8llx\n", (unsigned long long)Arg64(0));
+        std::snprintf(built, sizeof built, "%s|A1= 0x%8.8llx\n", line, (unsigned long long)Arg64(1));
+        PrintfToBIOSOutput("%s|A2= 0x%8.8llx\n", built, (unsigned long long)Arg64(2));
+    }
+    const s32 number = s8(MipsCpu.GPR[REG_A0].UB[0]);
+    TraceThreadActivity("(%d)[SYSCALL] Exec Syscall n° %d \n", int(Ps2Bios.CurrentThread),
+                        int(number < 0 ? -number : number));
+    AdvancePastSyscall();
+}
+
+void SYSCALL_FlushCache() {
+    if (debug_print_syscall) {
+        std::printf("FlushCache : n° %5.5lld \n", (long long)NbFlushCache);
+        std::fflush(stdout);
+    }
+    NbFlushCache += 1;
+    AdvancePastSyscall();
+}
+
+void SYSCALL_GsGetIMR() {
+    TraceKernelCall();
+    u64 value = 0;
+    MipsMemoryRead(&value, DataType::DW, GS_IMR_ADDRESS, 0);
+    SetResult(value);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_GsPutIMR() {
+    TraceKernelCall();
+    const u64 mask = Arg64(0);
+    TraceCallDetail("|A0= 0x%8.8llx\n", (unsigned long long)mask);
+    Reg128 data{};
+    data.UD[0] = mask;
+    MipsMemoryWrite(data, DataType::DW, GS_IMR_ADDRESS, 0);
+    SetResult(mask);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_ExecOSD() {
+    TraceKernelCall();
+    SetResult(1);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_PSMode() {
+    TraceKernelCall();
+    PrintfToEmuOutput("|PSMODE: A0%8.8lx , A1: %8.8lx\n", (unsigned long)Arg32(0), (unsigned long)Arg32(1));
+    SetResult(1);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_MachineType() {
+    TraceKernelCall();
+    SetResult(MACHINE_TYPE);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_GetMemorySize() {
+    TraceKernelCall();
+    SetResult(MEMORY_SIZE);
+    AdvancePastSyscall();
+}
