@@ -119,7 +119,7 @@ TEST_F(FpuMoves, NotEmulatedEncodingsPauseOnThemselves) {
         RunCop1(c.word);
         EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
         EXPECT_EQ(MipsCpu.PC, TEST_PC);
-        EXPECT_TRUE(zorvan_test::EmuOutputContains(c.report));
+        EXPECT_TRUE(zorvan_test::EmuOutputContains(std::string(": ") + c.report + " "));
     }
 }
 

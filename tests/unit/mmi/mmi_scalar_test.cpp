@@ -166,7 +166,7 @@ TEST_F(MmiScalar, NotEmulatedEncodingsPauseOnThemselves) {
         EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
         EXPECT_EQ(MipsCpu.PC, TEST_PC);
         EXPECT_EQ(MipsCpu.GPR[3].UD[0], 0x1234u);
-        EXPECT_TRUE(zorvan_test::EmuOutputContains(c.name));
+        EXPECT_TRUE(zorvan_test::EmuOutputContains(std::string(": ") + c.name + " "));
     }
 }
 
