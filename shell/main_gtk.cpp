@@ -1,9 +1,175 @@
-#include <cstdio>
+#include "shell/main_gtk.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include "base/print.h"
+#include "ee/r5900_cpu.h"
+#include "shell/Zorvan_config.h"
+#include "shell/debug_interface.h"
+#include "shell/debug_support.h"
+#include "shell/gui_selftest.h"
+#include "shell/gui_windows.h"
 #include "shell/headless.h"
+#include "shell/machine_start.h"
+#include "shell/run_loop.h"
+#include "shell/shell_hooks.h"
+
+int ZorvanIdle_funcID = -1;
+
+namespace {
+
+// The idle callback keeps itself ready, so a drain that waited for an empty
+// main loop would run it for ever: the drain takes the window system's events
+// only, the run loop sits out, and a flood of events cannot hold it either.
+constexpr int kMaxDrainIterations = 1000;
+// While paused the turn only polls the hot keys; resting between turns keeps
+// a paused machine from spinning a core.
+constexpr gulong kPausedTurnRestUs = 5000;
+
+enum class IdlePhase { None, Initialising, Running };
+IdlePhase idlePhase = IdlePhase::None;
+bool leaving = false;
+bool drainingEvents = false;
+
+gboolean initIdle(gpointer) { return ZorvanInitProc(); }
+
+gboolean runLoopIdle(gpointer) {
+    if (drainingEvents) return TRUE;
+    bool wasPaused = MipsCpu.RunState == RUNSTATE_PAUSED;
+    ZorvanMainEmuProc();
+    bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
+    // Untraced batches never refresh the registers: show them where the machine stopped.
+    if (paused && !wasPaused) RefreshDebugWindow();
+    if (paused && wasPaused) g_usleep(kPausedTurnRestUs);
+    return TRUE;
+}
+
+void removeIdleCallback() {
+    if (ZorvanIdle_funcID > 0) g_source_remove(guint(ZorvanIdle_funcID));
+    ZorvanIdle_funcID = -1;
+    idlePhase = IdlePhase::None;
+}
+
+void installIdle(GSourceFunc callback, IdlePhase phase) {
+    removeIdleCallback();
+    ZorvanIdle_funcID = int(g_idle_add(callback, nullptr));
+    idlePhase = phase;
+}
+
+void installRunLoop() { installIdle(runLoopIdle, IdlePhase::Running); }
+
+void processPendingEvents() {
+    drainingEvents = true;
+    for (int i = 0; i < kMaxDrainIterations && gdk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+    drainingEvents = false;
+}
+
+// The status bar is one line: a closing newline of the text is not shown.
+void pushStatus(const char* text) {
+    gchar* utf8 = ToUtf8(text);
+    g_strchomp(utf8);
+    PushStatusText(utf8);
+    g_free(utf8);
+}
+
+void installShellHooks() {
+    Shell = {};
+    Shell.ClearEmuOutput = gtkcb_ClearEmuOutput;
+    Shell.ShowFatalDialog = ShowFatalDialog;
+    Shell.ExitApplication = arreter_boucle;
+    Shell.InstallRunLoop = installRunLoop;
+    Shell.RemoveIdleCallback = removeIdleCallback;
+    Shell.ProcessPendingEvents = processPendingEvents;
+    Shell.PushStatus = pushStatus;
+}
+
+void usage(std::FILE* stream) {
+    std::fprintf(stream,
+                 "usage: zorvan [PROGRAM.elf]\n"
+                 "       zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+}
+
+// The program named on the command line, made absolute against the folder
+// the user started from (the working directory moves beside the program).
+// Returns false, with a message, for anything else on the line.
+bool readProgramArgument(int argc, char** argv, const std::string& startFolder, std::string& program) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-') {
+            std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
+            usage(stderr);
+            return false;
+        }
+        if (!program.empty()) {
+            std::fprintf(stderr, "zorvan: only one program can be started, '%s' is extra\n", arg);
+            return false;
+        }
+        program = g_path_is_absolute(arg) ? std::string(arg) : startFolder + "/" + arg;
+    }
+    return true;
+}
+
+bool wantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RunLoopInstalled() { return idlePhase == IdlePhase::Running; }
+
+bool StartProgramFromGui(const char* path) {
+    if (!SetElfToExecute(path)) return false;
+    RestartInitSequence();
+    installIdle(initIdle, IdlePhase::Initialising);
+    return true;
+}
+
+// Runs once: the window's "destroy" may arrive while the exit path drains
+// the event queue.
+void arreter_boucle() {
+    if (leaving) return;
+    leaving = true;
+    StopEmulation();
+    FreeAllMemory();
+    if (gtk_main_level() > 0) gtk_main_quit();
+}
 
 int main(int argc, char** argv) {
     if (WantsHeadless(argc, argv)) return RunHeadless(argc, argv);
-    std::fprintf(stderr, "zorvan: the windowed shell is not built yet; use --headless PROGRAM.elf\n");
-    return 2;
+    if (wantsHelp(argc, argv)) {
+        usage(stdout);
+        return 0;
+    }
+    gchar* startFolder = g_get_current_dir();
+    std::string folder = startFolder;
+    g_free(startFolder);
+
+    if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
+    if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
+    ZorvanLoadConfig();
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "zorvan: cannot open the display; without windows run: zorvan --headless PROGRAM.elf\n");
+        return 1;
+    }
+    std::string program;
+    if (!readProgramArgument(argc, argv, folder, program)) return 2;
+
+    installShellHooks();
+    BuildMainWindow();
+    InstallMainWindowPrinters();
+    InstallDebugWindowPrinters();
+    LoadConfiguredPlugins();
+
+    gtk_widget_show_all(win);
+    if (!program.empty()) StartProgramFromGui(program.c_str());
+    if (SelfTestActive()) SelfTestStart();
+    gtk_main();
+    return 0;
 }

@@ -1,0 +1,84 @@
+#include "shell/debug_support.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/print.h"
+
+namespace {
+
+// Right gravity: the mark stays behind every text inserted at the end.
+constexpr const char* kEndMarkName = "zorvan-end";
+
+GtkTextMark* endMark(GtkTextBuffer* buffer) {
+    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kEndMarkName);
+    if (mark) return mark;
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    return gtk_text_buffer_create_mark(buffer, kEndMarkName, &end, FALSE);
+}
+
+GtkWidget* topLevelOf(GtkWidget* widget) {
+    for (;;) {
+        GtkWidget* parent = GTK_IS_MENU(widget) ? gtk_menu_get_attach_widget(GTK_MENU(widget))
+                                                : gtk_widget_get_parent(widget);
+        if (!parent) return widget;
+        widget = parent;
+    }
+}
+
+}  // namespace
+
+void HookupWidget(GtkWidget* window, GtkWidget* widget, const char* name) {
+    gtk_widget_set_name(widget, name);
+    g_object_set_data_full(G_OBJECT(window), name, g_object_ref(widget), g_object_unref);
+}
+
+GtkWidget* lookup_widget(GtkWidget* widget, const char* name) {
+    if (!widget || !name) return nullptr;
+    return GTK_WIDGET(g_object_get_data(G_OBJECT(topLevelOf(widget)), name));
+}
+
+gchar* ToUtf8(const char* text) {
+    if (!text) text = "";
+    gchar* converted = g_locale_to_utf8(text, -1, nullptr, nullptr, nullptr);
+    if (converted && g_utf8_validate(converted, -1, nullptr)) return converted;
+    g_free(converted);
+    return g_utf8_make_valid(text, -1);
+}
+
+void AppendToTextView(GtkWidget* view, const char* text) {
+    if (!view) return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    gchar* utf8 = ToUtf8(text);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_insert(buffer, &end, utf8, -1);
+    g_free(utf8);
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(view), endMark(buffer));
+}
+
+void PrintToWidget(const char* text, GtkWidget* view) {
+    if (!view) return;
+    char stamp[32];
+    FormatTimeStamp(stamp, sizeof stamp);
+    std::string line = stamp;
+    line += text ? text : "";
+    line += '\n';
+    AppendToTextView(view, line.c_str());
+}
+
+void ClearTextView(GtkWidget* view) {
+    if (!view) return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gtk_text_buffer_delete(buffer, &start, &end);
+}
+
+void SetLabelText(GtkWidget* label, const char* text) {
+    if (!label) return;
+    const char* shown = gtk_label_get_text(GTK_LABEL(label));
+    if (shown && std::strcmp(shown, text) == 0) return;
+    gtk_label_set_text(GTK_LABEL(label), text);
+}
