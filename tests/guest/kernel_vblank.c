@@ -1,0 +1,54 @@
+/* Vertical blanks reach the program's handlers: V-blank end first, then
+ * start and end alternating, one cause per vertical blank, with a0 the cause.
+ * A timer 1 clocked by H-blanks (CLKS 3) counts one per vertical blank.
+ */
+#include "zorvan_guest.h"
+
+#define CAUSE_VBLANK_START 2
+#define CAUSE_VBLANK_END 3
+#define T1_COUNT 0x10000800
+#define T1_MODE 0x10000810
+#define MODE_CUE 0x80
+#define MODE_CLKS_HBLANK 3
+#define EVENTS 4
+#define SPIN_LIMIT 4000000
+
+static volatile u32 events;
+static volatile s32 order[EVENTS];
+
+static s32 vblank_handler(s32 cause)
+{
+    if (events < EVENTS) order[events] = cause;
+    ++events;
+    return 0;
+}
+
+int main(void)
+{
+    zcheck_eq(AddIntcHandler(CAUSE_VBLANK_START, vblank_handler, 0), CAUSE_VBLANK_START, "start handler");
+    zcheck_eq(AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0), CAUSE_VBLANK_END, "end handler");
+    zcheck_eq((u32)AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0), (u32)CAUSE_VBLANK_END,
+              "a second handler is refused (v0 unchanged)");
+    ZG_REG32(T1_COUNT) = 0;
+    ZG_REG32(T1_MODE) = MODE_CUE | MODE_CLKS_HBLANK;
+
+    for (u32 spin = 0; spin < SPIN_LIMIT && events < EVENTS; ++spin) {
+    }
+    zcheck(events >= EVENTS, "four vertical blanks were delivered");
+    zcheck_eq(order[0], CAUSE_VBLANK_END, "the first vertical blank raises V-blank end");
+    zcheck_eq(order[1], CAUSE_VBLANK_START, "then V-blank start");
+    zcheck_eq(order[2], CAUSE_VBLANK_END, "alternating");
+    zcheck_eq(order[3], CAUSE_VBLANK_START, "alternating");
+    u32 hblank_count = ZG_REG32(T1_COUNT);
+    zcheck(hblank_count >= EVENTS && hblank_count <= events + 1, "timer 1 counts vertical-blank periods");
+
+    RemoveIntcHandler(CAUSE_VBLANK_START, 0);
+    RemoveIntcHandler(CAUSE_VBLANK_END, 0);
+    u32 frozen = events;
+    for (u32 spin = 0; spin < 300000; ++spin) {
+    }
+    zcheck_eq(events, frozen, "removed handlers no longer run");
+    zprintf("vblanks %u hblank timer %u\n", events, hblank_count);
+    return zdone();
+}
+/* ZORVAN_EXPECT_OUTPUT PASS */
