@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gmodule.h>
@@ -229,6 +231,99 @@ TEST_F(TesselPad, ClosedPadForgetsTheKeyWindow) {
     EXPECT_EQ(readPad(), (std::vector<std::uint8_t>{0x41, 0x5A, 0xFF, 0xFF}));
     EXPECT_EQ(pad.open(&slot), 0);
     EXPECT_EQ(readPad(), (std::vector<std::uint8_t>{0x41, 0x5A, 0xFF, 0xBF}));
+}
+
+namespace {
+
+// A game controller made in software: SDL treats it as any other device.
+class VirtualController {
+public:
+    VirtualController() {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
+        desc.name = "Test Controller";
+        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+        joystick = deviceIndex >= 0 ? SDL_JoystickOpen(deviceIndex) : nullptr;
+    }
+    ~VirtualController() {
+        unplug();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    bool attached() const { return joystick != nullptr; }
+    void press(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    void tilt(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick, axis, value); }
+    void unplug() {
+        if (!joystick) return;
+        SDL_JoystickClose(joystick);
+        SDL_JoystickDetachVirtual(deviceIndex);
+        joystick = nullptr;
+    }
+
+private:
+    int deviceIndex = -1;
+    SDL_Joystick* joystick = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TesselPad, GameControllerPlaysThePadAndMayComeAndGo) {
+    const std::vector<std::uint8_t> idle = {0x41, 0x5A, 0xFF, 0xFF};
+    EXPECT_EQ(readPad(), idle);
+    auto controller = std::make_unique<VirtualController>();
+    ASSERT_TRUE(controller->attached()) << SDL_GetError();
+
+    const struct {
+        const char* what;
+        SDL_GameControllerButton button;  // SDL_CONTROLLER_BUTTON_INVALID: an axis instead
+        SDL_GameControllerAxis axis;
+        Sint16 deflection;
+        std::uint8_t first, second;
+    } cases[] = {
+        {"A is Cross", SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_AXIS_INVALID, 0, 0xFF, 0xBF},
+        {"Y is Triangle", SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_AXIS_INVALID, 0, 0xFF, 0xEF},
+        {"Start", SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_AXIS_INVALID, 0, 0xF7, 0xFF},
+        {"d-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_INVALID, 0, 0xBF, 0xFF},
+        {"left shoulder is L1", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_AXIS_INVALID, 0, 0xFF, 0xFB},
+        {"left trigger is L2", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0xFF, 0xFE},
+        {"stick up is Up", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_LEFTY, -32768, 0xEF, 0xFF},
+        {"stick slightly left is nothing", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_LEFTX, -8000, 0xFF,
+         0xFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) {
+            controller->press(c.button, true);
+        } else {
+            controller->tilt(c.axis, c.deflection);
+        }
+        EXPECT_EQ(readPad(), (std::vector<std::uint8_t>{0x41, 0x5A, c.first, c.second}));
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) {
+            controller->press(c.button, false);
+        } else {
+            controller->tilt(c.axis, 0);
+        }
+        EXPECT_EQ(readPad(), idle);
+    }
+
+    // Keyboard and controller together.
+    controller->press(SDL_CONTROLLER_BUTTON_A, true);
+    KeyWindowPost(keys, vk::UP, KEYPRESS);
+    EXPECT_EQ(readPad(), (std::vector<std::uint8_t>{0x41, 0x5A, 0xEF, 0xBF}));
+    KeyWindowPost(keys, vk::UP, KEYRELEASE);
+
+    // Unplugged with a button held: the button lets go. Plugged in again: it plays.
+    controller->unplug();
+    EXPECT_EQ(readPad(), idle);
+    controller = std::make_unique<VirtualController>();
+    ASSERT_TRUE(controller->attached());
+    controller->press(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(readPad(), (std::vector<std::uint8_t>{0x41, 0x5A, 0xFF, 0xDF}));
 }
 
 #endif  // ZORVAN_HAVE_TESSEL
