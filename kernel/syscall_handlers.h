@@ -51,3 +51,9 @@ extern u64 NbFlushCache;  // FlushCache calls so far
 // kernel-call tracing is on.
 void TraceThreadActivity(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TraceCallDetail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// DECI2 channel state for the process (guest addresses).
+extern u32 BiosDeci2;        // block given at open
+extern u32 BiosDeci2Data;    // data block that block names
+extern u32 BiosDeciBuffer;   // text of the last send
+extern bool BiosDeci2Opened;

@@ -208,6 +208,19 @@ TEST_F(Deci2, BlocksNearTheEndOfMemoryWrapInsideIt) {
     EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4);
 }
 
+TEST_F(Deci2, SendBeforeAnyOpenWritesNothing) {
+    BiosDeci2Opened = false;
+    BiosDeci2Data = 0;
+    const u32 marker = 0x12345678;
+    CopyToMainRam(12, &marker, 4);
+    Call(124, {3, 0});
+    EXPECT_EQ(V0(), 1u);
+    EXPECT_TRUE(deci2Lines().empty());
+    u32 word = 0;
+    CopyFromMainRam(&word, 12, 4);
+    EXPECT_EQ(word, marker) << "no data block: string_left is not written";
+}
+
 TEST_F(Deci2, OtherFunctionsOnlyTrace) {
     debug_print_syscall = 1;
     const struct {

@@ -43,6 +43,7 @@ protected:
     void SetUp() override {
         zorvan_test::ResetMachine();
         for (HwTimer& t : Ps2Bios.HwTimers) t = {};
+        Ps2Bios.PadPollDue = 0;
         vblankSteps.clear();
         stepNumber = 0;
         MemoryDevices.GSUpdate = recordVerticalBlank;
