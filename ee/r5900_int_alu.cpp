@@ -119,7 +119,10 @@ void ADDI() {
 }
 
 void ADDIU() {
-    if (debug_op) FormatTrace("%8.8lx: addiu %s,%s,%4llx", tracePcLong(), regName(rt()), regName(rs()), traceHex(imm()));
+    if (debug_op) {
+        FormatTrace("%8.8lx: addiu %s,%s,%4llx",
+                    tracePcLong(), regName(rt()), regName(rs()), traceHex(imm()));
+    }
     setGpr(rt(), signExtend32(rsLow() + u32(simm())));
     next();
 }
@@ -228,19 +231,28 @@ void DSRA() {
 }
 
 void DSLL32() {
-    if (debug_op) FormatTrace("%8.8llx: dsll32 %s,%s,%4lx", tracePc(), regName(rd()), regName(rt()), traceHexLong(sa()));
+    if (debug_op) {
+        FormatTrace("%8.8llx: dsll32 %s,%s,%4lx",
+                    tracePc(), regName(rd()), regName(rt()), traceHexLong(sa()));
+    }
     setGpr(rd(), rtValue() << (sa() + 32));
     next();
 }
 
 void DSRL32() {
-    if (debug_op) FormatTrace("%8.8llx: dsrl32 %s,%s,%4lx", tracePc(), regName(rd()), regName(rt()), traceHexLong(sa()));
+    if (debug_op) {
+        FormatTrace("%8.8llx: dsrl32 %s,%s,%4lx",
+                    tracePc(), regName(rd()), regName(rt()), traceHexLong(sa()));
+    }
     setGpr(rd(), rtValue() >> (sa() + 32));
     next();
 }
 
 void DSRA32() {
-    if (debug_op) FormatTrace("%8.8llx: dsra32 %s,%s,%4lx", tracePc(), regName(rd()), regName(rt()), traceHexLong(sa()));
+    if (debug_op) {
+        FormatTrace("%8.8llx: dsra32 %s,%s,%4lx",
+                    tracePc(), regName(rd()), regName(rt()), traceHexLong(sa()));
+    }
     setGpr(rd(), u64(s64(rtValue()) >> (sa() + 32)));
     next();
 }

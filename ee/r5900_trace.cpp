@@ -83,11 +83,20 @@ void reportCop2Name() {
 }
 
 void reportSpecial2Name() {
+    u32 index = sa();
     switch (funct()) {
-    case SPECIAL2_FUNCT_MMI0: PrintfToEmuOutput("r5900:dbg_opcode_special2MMI0: %s \n", debug_Special2_MMI0[sa()]); break;
-    case SPECIAL2_FUNCT_MMI1: PrintfToEmuOutput("r5900:dbg_opcode_special2MMI1: %s \n", debug_Special2_MMI1[sa()]); break;
-    case SPECIAL2_FUNCT_MMI2: PrintfToEmuOutput("r5900:dbg_opcode_special2MMI2: %s \n", debug_Special2_MMI2[sa()]); break;
-    case SPECIAL2_FUNCT_MMI3: PrintfToEmuOutput("r5900:dbg_opcode_special2MMI3: %s \n", debug_Special2_MMI3[sa()]); break;
+    case SPECIAL2_FUNCT_MMI0:
+        PrintfToEmuOutput("r5900:dbg_opcode_special2MMI0: %s \n", debug_Special2_MMI0[index]);
+        break;
+    case SPECIAL2_FUNCT_MMI1:
+        PrintfToEmuOutput("r5900:dbg_opcode_special2MMI1: %s \n", debug_Special2_MMI1[index]);
+        break;
+    case SPECIAL2_FUNCT_MMI2:
+        PrintfToEmuOutput("r5900:dbg_opcode_special2MMI2: %s \n", debug_Special2_MMI2[index]);
+        break;
+    case SPECIAL2_FUNCT_MMI3:
+        PrintfToEmuOutput("r5900:dbg_opcode_special2MMI3: %s \n", debug_Special2_MMI3[index]);
+        break;
     default: PrintfToEmuOutput("r5900:dbg_opcode_special2: %s \n", debug_special2_opc[funct()]); break;
     }
 }

@@ -278,9 +278,12 @@ TEST(EeTrace, HandlerTablesAndTheirTwinsAgree) {
         int size;
     };
     const Table tables[] = {
-        {"normal_opc", normal_opc, debug_normal_opc, 64},       {"special_opc", special_opc, debug_special_opc, 64},
-        {"regimm_opc", regimm_opc, debug_regimm_opc, 32},       {"cop0_opc", cop0_opc, debug_cop0_opc, 32},
-        {"cop0c0_opc", cop0c0_opc, debug_cop0c0_opc, 64},       {"cop0c0_bc0_opc", cop0c0_bc0_opc, debug_cop0c0_bc0_opc, 4},
+        {"normal_opc", normal_opc, debug_normal_opc, 64},
+        {"special_opc", special_opc, debug_special_opc, 64},
+        {"regimm_opc", regimm_opc, debug_regimm_opc, 32},
+        {"cop0_opc", cop0_opc, debug_cop0_opc, 32},
+        {"cop0c0_opc", cop0c0_opc, debug_cop0c0_opc, 64},
+        {"cop0c0_bc0_opc", cop0c0_bc0_opc, debug_cop0c0_bc0_opc, 4},
     };
     for (const Table& t : tables) {
         for (int i = 0; i < t.size; ++i) {
