@@ -1,7 +1,8 @@
 // The FPU (COP1): decode tables, moves, loads and stores, condition branches.
 #include "base/debug_switches.h"
 #include "ee/r5900_cop1.h"
-#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_int_trace.h"
+#include "ee/r5900_table_macros.h"
 #include "ee/r5900_tables.h"
 #include "kernel/kernel_reset.h"
 #include "memory/r5900_memory.h"
@@ -37,26 +38,10 @@
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 // clang-format on
 
-#define AS_DECLARATION(name) void name();
-#define AS_DECLARATION_NAMED(name, text) void name();
-#define AS_HANDLER(name) name,
-#define AS_HANDLER_NAMED(name, text) name,
-#define AS_TEXT(name) #name,
-#define AS_TEXT_NAMED(name, text) text,
-
-COP1_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
-COP1_BC1_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
-COP1_S_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
-COP1_W_L_LIST(AS_DECLARATION, AS_DECLARATION_NAMED)
-
-const OpHandler cop1_opc[32] = {COP1_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
-const OpHandler cop1_bc1_opc[4] = {COP1_BC1_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
-const OpHandler cop1_s_opc[64] = {COP1_S_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
-const OpHandler cop1_W_L_opc[64] = {COP1_W_L_LIST(AS_HANDLER, AS_HANDLER_NAMED)};
-const char* const debug_cop1_opc[32] = {COP1_LIST(AS_TEXT, AS_TEXT_NAMED)};
-const char* const debug_cop1_bc1_opc[4] = {COP1_BC1_LIST(AS_TEXT, AS_TEXT_NAMED)};
-const char* const debug_cop1_s_opc[64] = {COP1_S_LIST(AS_TEXT, AS_TEXT_NAMED)};
-const char* const debug_cop1_W_L_opc[64] = {COP1_W_L_LIST(AS_TEXT, AS_TEXT_NAMED)};
+ZV_DEFINE_OPCODE_TABLE(COP1_LIST, cop1_opc, debug_cop1_opc, 32)
+ZV_DEFINE_OPCODE_TABLE(COP1_BC1_LIST, cop1_bc1_opc, debug_cop1_bc1_opc, 4)
+ZV_DEFINE_OPCODE_TABLE(COP1_S_LIST, cop1_s_opc, debug_cop1_s_opc, 64)
+ZV_DEFINE_OPCODE_TABLE(COP1_W_L_LIST, cop1_W_L_opc, debug_cop1_W_L_opc, 64)
 
 void COP1() { cop1_opc[rs()](); }
 void BC1() { cop1_bc1_opc[rt() & 3](); }
@@ -64,13 +49,13 @@ void COP1_S() { cop1_s_opc[funct()](); }
 void COP1_W() { cop1_W_L_opc[funct()](); }
 
 void MFC1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mfc1 %s,%s", HandlerTracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
+    if (debug_op) FormatTrace("%8.8llx: mfc1 %s,%s", tracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
     setGpr(rt(), signExtend32(MipsCpu.FPR[fpuFs()]));
     MipsCpu.PC += 4;
 }
 
 void MTC1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mtc1 %s,%s", HandlerTracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
+    if (debug_op) FormatTrace("%8.8llx: mtc1 %s,%s", tracePc(), debug_r5900_reg[rt()], debug_r5900_cop1_reg[fpuFs()]);
     MipsCpu.FPR[fpuFs()] = u32(gpr(rt()));
     MipsCpu.PC += 4;
 }
@@ -88,7 +73,7 @@ void C_F_S() { NotImplemented(); }
 
 void LWC1() {
     if (debug_op)
-        FormatHandlerTrace("%8.8llx: lwc1 %s,%4llx(%s)", HandlerTracePc(), debug_r5900_cop1_reg[rt()], HandlerTraceImm(), debug_r5900_reg[rs()]);
+        FormatTrace("%8.8llx: lwc1 %s,%4llx(%s)", tracePc(), debug_r5900_cop1_reg[rt()], traceHex(imm()), debug_r5900_reg[rs()]);
     Reg128 word{};
     MipsMemoryRead(&word, DataType::W, gpr(rs()), s32(simm()));
     MipsCpu.FPR[rt()] = word.UW[0];
@@ -96,7 +81,7 @@ void LWC1() {
 }
 
 void SWC1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", HandlerTracePc(), long(rt()), HandlerTraceImm(), debug_r5900_reg[rs()]);
+    if (debug_op) FormatTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
     Reg128 word{};
     word.UW[0] = MipsCpu.FPR[rt()];
     MipsMemoryWrite(word, DataType::W, gpr(rs()), s32(simm()));
@@ -112,8 +97,8 @@ bool fpuCondition() { return (MipsCpu.FCR[31] & FCR31_CONDITION) != 0; }
 void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
     const u64 target = MipsCpu.PC + 4 + (simm() << 2);
     if (debug_op)
-        FormatHandlerTrace("%8.8llx: %s %lx,%4llx", HandlerTracePc(), mnemonic, (unsigned long)((MipsCpu.Opcode >> 18) & 7),
-                    (unsigned long long)u32(target));
+        FormatTrace("%8.8llx: %s %lx,%4llx", tracePc(), mnemonic, traceHexLong((MipsCpu.Opcode >> 18) & 7),
+                    traceHex(target));
     if (fpuCondition() == branchIfSet) {
         TakeBranch(target);
     } else {

@@ -4,7 +4,7 @@
 
 #include "base/debug_switches.h"
 #include "ee/r5900_cop1.h"
-#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_int_trace.h"
 
 namespace {
 
@@ -28,25 +28,25 @@ void setCondition(bool condition) {
 }  // namespace
 
 void ADD_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: add_s %s,%s,%s", HandlerTracePc(), fd(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: add_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     fpuWrite(fpuFd(), fpuRead(fpuFs()) + fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }
 
 void SUB_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: sub_s %s,%s,%s\n", HandlerTracePc(), fd(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: sub_s %s,%s,%s\n", tracePc(), fd(), fs(), ft());
     fpuWrite(fpuFd(), fpuRead(fpuFs()) - fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }
 
 void MUL_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mul_s %s,%s,%s", HandlerTracePc(), fd(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: mul_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     fpuWrite(fpuFd(), fpuRead(fpuFs()) * fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }
 
 void DIV_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: div_s %s,%s,%s", HandlerTracePc(), fd(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: div_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     const float divisor = fpuRead(fpuFt());
     if (divisor == 0.0f) {
         *MipsCpu.FPRPtr[fpuFd()] = FLOAT_MAX_BITS;
@@ -57,57 +57,57 @@ void DIV_S() {
 }
 
 void SQRT_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: sqrt_s %s,%s", HandlerTracePc(), ft(), fd());
+    if (debug_op) FormatTrace("%8.8llx: sqrt_s %s,%s", tracePc(), ft(), fd());
     fpuWrite(fpuFd(), std::sqrt(std::fabs(fpuRead(fpuFt()))));
     MipsCpu.PC += 4;
 }
 
 void ABS_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: abs_s %s,%s", HandlerTracePc(), fd(), fs());
+    if (debug_op) FormatTrace("%8.8llx: abs_s %s,%s", tracePc(), fd(), fs());
     fpuWrite(fpuFd(), std::fabs(fpuRead(fpuFs())));
     MipsCpu.PC += 4;
 }
 
 void MOV_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mov_s %s,%s", HandlerTracePc(), fd(), fs());
+    if (debug_op) FormatTrace("%8.8llx: mov_s %s,%s", tracePc(), fd(), fs());
     *MipsCpu.FPRPtr[fpuFd()] = *MipsCpu.FPRPtr[fpuFs()];
     MipsCpu.PC += 4;
 }
 
 void NEG_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: neg_s %s,%s", HandlerTracePc(), fd(), fs());
+    if (debug_op) FormatTrace("%8.8llx: neg_s %s,%s", tracePc(), fd(), fs());
     fpuWrite(fpuFd(), -fpuRead(fpuFs()));
     MipsCpu.PC += 4;
 }
 
 void RSQRT_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: rsqrt_s %s,%s", HandlerTracePc(), ft(), fd());
+    if (debug_op) FormatTrace("%8.8llx: rsqrt_s %s,%s", tracePc(), ft(), fd());
     const float root = std::sqrt(fpuRead(fpuFt()));
     fpuWrite(fpuFd(), fpuRead(fpuFs()) / root);
     MipsCpu.PC += 4;
 }
 
 void ADDA_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: adda_s %s,%s", HandlerTracePc(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: adda_s %s,%s", tracePc(), fs(), ft());
     fpuWriteAcc(fpuRead(fpuFs()) + fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }
 
 void MULA_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mula_s %s,%s", HandlerTracePc(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: mula_s %s,%s", tracePc(), fs(), ft());
     fpuWriteAcc(fpuRead(fpuFs()) * fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }
 
 // The multiply-add family rounds once: the product enters the sum unrounded.
 void MADD_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: madd_s %s,%s,%s", HandlerTracePc(), fd(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: madd_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     fpuWrite(fpuFd(), std::fma(fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
     MipsCpu.PC += 4;
 }
 
 void MSUB_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: msub_s %s,%s,%s", HandlerTracePc(), fd(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: msub_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     fpuWrite(fpuFd(), std::fma(-fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
     MipsCpu.PC += 4;
 }
@@ -118,7 +118,7 @@ void MADDA_S() {
 }
 
 void MSUBA_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: msuba_s %s,%s,%s", HandlerTracePc(), fd(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: msuba_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     fpuWriteAcc(std::fma(-fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
     MipsCpu.PC += 4;
 }
@@ -126,7 +126,7 @@ void MSUBA_S() {
 // Truncates toward zero; magnitudes of 2^31 and more, infinities and NaNs
 // saturate by their sign bit.
 void CVT_W_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: cvt_w_s\t%s, %s", HandlerTracePc(), fd(), fs());
+    if (debug_op) FormatTrace("%8.8llx: cvt_w_s\t%s, %s", tracePc(), fd(), fs());
     const u32 bits = *MipsCpu.FPRPtr[fpuFs()];
     const u32 exponent = (bits >> 23) & 0xFF;
     if (exponent <= LARGEST_WORD_EXPONENT) {
@@ -138,7 +138,7 @@ void CVT_W_S() {
 }
 
 void CVTS_W() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: cvt_w_s\t%s,%s", HandlerTracePc(), fs(), fd());
+    if (debug_op) FormatTrace("%8.8llx: cvt_w_s\t%s,%s", tracePc(), fs(), fd());
     fpuWrite(fpuFd(), float(s32(MipsCpu.FPR[fpuFs()])));
     MipsCpu.PC += 4;
 }
@@ -153,19 +153,19 @@ void MAX_S() {
 
 // The compares are ordered: a NaN operand always clears the condition.
 void C_EQ_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: c_eq_s %lx,%s,%s", HandlerTracePc(), (unsigned long)((MipsCpu.Opcode >> 8) & 7), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: c_eq_s %lx,%s,%s", tracePc(), traceHexLong((MipsCpu.Opcode >> 8) & 7), fs(), ft());
     setCondition(fpuRead(fpuFs()) == fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }
 
 void C_OLT_S() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: c_olt_s %s,%s", HandlerTracePc(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8llx: c_olt_s %s,%s", tracePc(), fs(), ft());
     setCondition(fpuRead(fpuFs()) < fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }
 
 void C_OLE_S() {
-    if (debug_op) FormatHandlerTrace("%8.8lx: c_ole_s %s,%s", (unsigned long)HandlerTracePc(), fs(), ft());
+    if (debug_op) FormatTrace("%8.8lx: c_ole_s %s,%s", tracePcLong(), fs(), ft());
     setCondition(fpuRead(fpuFs()) <= fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }

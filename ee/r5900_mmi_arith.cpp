@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "base/debug_switches.h"
-#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_int_trace.h"
 #include "ee/r5900_mmi.h"
 
 namespace {
@@ -23,7 +23,7 @@ u32 leadingSignCopies(u32 word) {
 }  // namespace
 
 void MADD() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: madd %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: madd %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     const u64 acc = (u64(u32(MipsCpu.HI.UD[0])) << 32) | u32(MipsCpu.LO.UD[0]);
     const u64 sum = acc + u64(s64(wordLane0(rs())) * s64(wordLane0(rt())));
     MipsCpu.LO.UD[0] = signExtend32(u32(sum));
@@ -40,32 +40,32 @@ void PLZCW() {
 }
 
 void MFHI1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mfhi1 %s", HandlerTracePc(), nameRd());
+    if (debug_op) FormatTrace("%8.8llx: mfhi1 %s", tracePc(), nameRd());
     setGpr(rd(), MipsCpu.HI.UD[1]);
     MipsCpu.PC += 4;
 }
 
 void MFLO1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mflo1 %s", HandlerTracePc(), nameRd());
+    if (debug_op) FormatTrace("%8.8llx: mflo1 %s", tracePc(), nameRd());
     setGpr(rd(), MipsCpu.LO.UD[1]);
     MipsCpu.PC += 4;
 }
 
 void MTHI1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mthi1 %s", HandlerTracePc(), nameRs());
+    if (debug_op) FormatTrace("%8.8llx: mthi1 %s", tracePc(), nameRs());
     MipsCpu.HI.UD[1] = gpr(rs());
     MipsCpu.PC += 4;
 }
 
 void MTLO1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mtlo1 %s", HandlerTracePc(), nameRs());
+    if (debug_op) FormatTrace("%8.8llx: mtlo1 %s", tracePc(), nameRs());
     MipsCpu.LO.UD[1] = gpr(rs());
     MipsCpu.PC += 4;
 }
 
 // LO1 keeps the low word zero-extended; HI1 is sign-extended.
 void MULT1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: mult1 %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: mult1 %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     const u64 product = u64(s64(wordLane0(rs())) * s64(wordLane0(rt())));
     MipsCpu.LO.UD[1] = u32(product);
     MipsCpu.HI.UD[1] = signExtend32(u32(product >> 32));
@@ -76,7 +76,7 @@ void MULT1() {
 // Divided in 64 bits so that 0x80000000 / -1 cannot trap on the host: its
 // quotient 2^31 wraps to 0x80000000 and the remainder is 0.
 void DIV1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: div1 %s,%s", HandlerTracePc(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: div1 %s,%s", tracePc(), nameRs(), nameRt());
     const s64 dividend = wordLane0(rs());
     const s64 divisor = wordLane0(rt());
     if (divisor != 0) {
@@ -87,7 +87,7 @@ void DIV1() {
 }
 
 void DIVU1() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: divu1 %s,%s", HandlerTracePc(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: divu1 %s,%s", tracePc(), nameRs(), nameRt());
     const u32 dividend = MipsCpu.GPR[rs()].UW[0];
     const u32 divisor = MipsCpu.GPR[rt()].UW[0];
     if (divisor != 0) {
@@ -109,7 +109,7 @@ void PSUBW() {
 }
 
 void PSUBB() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: psubb %s,%s,%s,", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: psubb %s,%s,%s,", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
     Reg128 d;
     for (int i = 0; i < 16; ++i) d.UB[i] = u8(s.UB[i] - t.UB[i]);
@@ -126,7 +126,7 @@ void PCEQB() {
 }
 
 void PADDUW() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: padduw %s,%s,%s,", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: padduw %s,%s,%s,", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
     Reg128 d;
     for (int i = 0; i < 4; ++i) {
@@ -138,7 +138,7 @@ void PADDUW() {
 }
 
 void PADDUB() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: paddub %s,%s,%s,", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: paddub %s,%s,%s,", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
     Reg128 d;
     for (int i = 0; i < 16; ++i) {

@@ -1,7 +1,7 @@
 // Multimedia lane rearrangements and 128-bit logic. Both sources are copied
 // before the destination is written, so rd may name rs or rt.
 #include "base/debug_switches.h"
-#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_int_trace.h"
 #include "ee/r5900_mmi.h"
 
 namespace {
@@ -43,13 +43,13 @@ u32 packRgba5551(u32 w) {
 }  // namespace
 
 void PEXTLW() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pextlw %s,%s,%s,", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pextlw %s,%s,%s,", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     finish(words(t.UW[0], s.UW[0], t.UW[1], s.UW[1]));
 }
 
 void PEXTUW() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pextuw %s,%s,%s,", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pextuw %s,%s,%s,", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     finish(words(t.UW[2], s.UW[2], t.UW[3], s.UW[3]));
 }
@@ -60,7 +60,7 @@ void PPACW() {
 }
 
 void PPACH() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: ppach %s,%s,%s,", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: ppach %s,%s,%s,", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     Reg128 d;
     for (int i = 0; i < 4; ++i) {
@@ -81,7 +81,7 @@ void PEXTLB() {
 }
 
 void PPACB() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: ppacb %s,%s,%s,", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: ppacb %s,%s,%s,", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     Reg128 d;
     for (int i = 0; i < 8; ++i) {
@@ -97,35 +97,35 @@ void PPAC5() {
 }
 
 void PCPYLD() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pcpyld %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pcpyld %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     finish(doublewords(sourceRt().UD[0], sourceRs().UD[0]));
 }
 
 void PCPYUD() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pcpyud %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pcpyud %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     finish(doublewords(sourceRs().UD[1], sourceRt().UD[1]));
 }
 
 void PAND() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pand %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pand %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     finish(doublewords(s.UD[0] & t.UD[0], s.UD[1] & t.UD[1]));
 }
 
 void PXOR() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pxor %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pxor %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     finish(doublewords(s.UD[0] ^ t.UD[0], s.UD[1] ^ t.UD[1]));
 }
 
 void POR() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: por %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: por %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     finish(doublewords(s.UD[0] | t.UD[0], s.UD[1] | t.UD[1]));
 }
 
 void PNOR() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pnor %s,%s,%s", HandlerTracePc(), nameRd(), nameRs(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pnor %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     const Reg128 s = sourceRs(), t = sourceRt();
     finish(doublewords(~(s.UD[0] | t.UD[0]), ~(s.UD[1] | t.UD[1])));
 }
@@ -151,7 +151,7 @@ void PROT3W() {
 }
 
 void PCPYH() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: pcpyh %s,%s", HandlerTracePc(), nameRd(), nameRt());
+    if (debug_op) FormatTrace("%8.8llx: pcpyh %s,%s", tracePc(), nameRd(), nameRt());
     const Reg128 t = sourceRt();
     Reg128 d;
     for (int i = 0; i < 4; ++i) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/debug_switches.h"
-#include "ee/r5900_handler_trace.h"
+#include "ee/r5900_int_trace.h"
 #include "memory/r5900_memory.h"
 #include "vu/r5900_cop2_ops.h"
 #include "vu/vu_state.h"
@@ -19,32 +19,32 @@ u32 vfOfMove() { return rd(); }  // VF or control register, bits 11-15
 }  // namespace
 
 void cop2_QMFC2() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: qmfc2", HandlerTracePc());
+    if (debug_op) FormatTrace("%8.8llx: qmfc2", tracePc());
     if (rt() != 0) MipsCpu.GPR[rt()] = VectorUnit0.VF[vfOfMove()];
     MipsCpu.PC += 4;
 }
 
 void cop2_QMTC2() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: qmtc2 %s, vf%2.2d", HandlerTracePc(), debug_r5900_reg[rt()], int(vfOfMove()));
+    if (debug_op) FormatTrace("%8.8llx: qmtc2 %s, vf%2.2d", tracePc(), debug_r5900_reg[rt()], int(vfOfMove()));
     VectorUnit0.VF[vfOfMove()] = MipsCpu.GPR[rt()];
     MipsCpu.PC += 4;
 }
 
 void cop2_CFC2() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: cfc2 %s, %s", HandlerTracePc(), debug_r5900_reg[rt()], debug_vu_ccr_reg[vfOfMove()]);
+    if (debug_op) FormatTrace("%8.8llx: cfc2 %s, %s", tracePc(), debug_r5900_reg[rt()], debug_vu_ccr_reg[vfOfMove()]);
     setGpr(rt(), *VectorUnit0.CCRPtr[vfOfMove()]);
     MipsCpu.PC += 4;
 }
 
 // Only stores the value: no register written this way acts on either unit.
 void cop2_CTC2() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: ctc2 %s, %s", HandlerTracePc(), debug_r5900_reg[rt()], debug_vu_ccr_reg[vfOfMove()]);
+    if (debug_op) FormatTrace("%8.8llx: ctc2 %s, %s", tracePc(), debug_r5900_reg[rt()], debug_vu_ccr_reg[vfOfMove()]);
     *VectorUnit0.CCRPtr[vfOfMove()] = u32(gpr(rt()));
     MipsCpu.PC += 4;
 }
 
 void LQC2() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: lqc2 VUfp%ld,%4llx(%s)", HandlerTracePc(), long(rt()), HandlerTraceImm(), debug_r5900_reg[rs()]);
+    if (debug_op) FormatTrace("%8.8llx: lqc2 VUfp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
     Reg128 value{};
     MipsMemoryRead(&value, DataType::DQ, gpr(rs()), s32(simm()));
     VectorUnit0.VF[rt()] = value;
@@ -52,7 +52,7 @@ void LQC2() {
 }
 
 void SQC2() {
-    if (debug_op) FormatHandlerTrace("%8.8llx: sqc2 VUfp%ld,%4llx(%s)", HandlerTracePc(), long(rt()), HandlerTraceImm(), debug_r5900_reg[rs()]);
+    if (debug_op) FormatTrace("%8.8llx: sqc2 VUfp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
     MipsMemoryWrite(VectorUnit0.VF[rt()], DataType::DQ, gpr(rs()), s32(simm()));
     MipsCpu.PC += 4;
 }
