@@ -73,7 +73,8 @@ void C_F_S() { NotImplemented(); }
 
 void LWC1() {
     if (debug_op)
-        FormatTrace("%8.8llx: lwc1 %s,%4llx(%s)", tracePc(), debug_r5900_cop1_reg[rt()], traceHex(imm()), debug_r5900_reg[rs()]);
+        FormatTrace("%8.8llx: lwc1 %s,%4llx(%s)", tracePc(), debug_r5900_cop1_reg[rt()], traceHex(imm()),
+                    debug_r5900_reg[rs()]);
     Reg128 word{};
     MipsMemoryRead(&word, DataType::W, gpr(rs()), s32(simm()));
     MipsCpu.FPR[rt()] = word.UW[0];
@@ -81,7 +82,8 @@ void LWC1() {
 }
 
 void SWC1() {
-    if (debug_op) FormatTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
+    if (debug_op)
+        FormatTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
     Reg128 word{};
     word.UW[0] = MipsCpu.FPR[rt()];
     MipsMemoryWrite(word, DataType::W, gpr(rs()), s32(simm()));

@@ -153,7 +153,8 @@ void MAX_S() {
 
 // The compares are ordered: a NaN operand always clears the condition.
 void C_EQ_S() {
-    if (debug_op) FormatTrace("%8.8llx: c_eq_s %lx,%s,%s", tracePc(), traceHexLong((MipsCpu.Opcode >> 8) & 7), fs(), ft());
+    if (debug_op)
+        FormatTrace("%8.8llx: c_eq_s %lx,%s,%s", tracePc(), traceHexLong((MipsCpu.Opcode >> 8) & 7), fs(), ft());
     setCondition(fpuRead(fpuFs()) == fpuRead(fpuFt()));
     MipsCpu.PC += 4;
 }

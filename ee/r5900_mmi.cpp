@@ -77,7 +77,9 @@ MMI_NOT_EMULATED_LIST(AS_NOT_EMULATED)
 
 // The address is used as it is: the low four bits are not cleared.
 void LQ() {
-    if (debug_op) FormatTrace("%8.8llx: lq %s,%4llx(%s)", tracePc(), debug_r5900_reg[rt()], traceHex(imm()), debug_r5900_reg[rs()]);
+    if (debug_op)
+        FormatTrace("%8.8llx: lq %s,%4llx(%s)", tracePc(), debug_r5900_reg[rt()], traceHex(imm()),
+                    debug_r5900_reg[rs()]);
     Reg128 value{};
     MipsMemoryRead(&value, DataType::DQ, gpr(rs()), s32(simm()));
     setGpr128(rt(), value);
@@ -85,7 +87,9 @@ void LQ() {
 }
 
 void SQ() {
-    if (debug_op) FormatTrace("%8.8llx: sq %s,%4llx(%s)", tracePc(), debug_r5900_reg[rt()], traceHex(imm()), debug_r5900_reg[rs()]);
+    if (debug_op)
+        FormatTrace("%8.8llx: sq %s,%4llx(%s)", tracePc(), debug_r5900_reg[rt()], traceHex(imm()),
+                    debug_r5900_reg[rs()]);
     MipsMemoryWrite(MipsCpu.GPR[rt()], DataType::DQ, gpr(rs()), s32(simm()));
     MipsCpu.PC += 4;
 }

@@ -44,7 +44,8 @@ void cop2_CTC2() {
 }
 
 void LQC2() {
-    if (debug_op) FormatTrace("%8.8llx: lqc2 VUfp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
+    if (debug_op)
+        FormatTrace("%8.8llx: lqc2 VUfp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
     Reg128 value{};
     MipsMemoryRead(&value, DataType::DQ, gpr(rs()), s32(simm()));
     VectorUnit0.VF[rt()] = value;
@@ -52,7 +53,8 @@ void LQC2() {
 }
 
 void SQC2() {
-    if (debug_op) FormatTrace("%8.8llx: sqc2 VUfp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
+    if (debug_op)
+        FormatTrace("%8.8llx: sqc2 VUfp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);
     MipsMemoryWrite(VectorUnit0.VF[rt()], DataType::DQ, gpr(rs()), s32(simm()));
     MipsCpu.PC += 4;
 }
