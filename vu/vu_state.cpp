@@ -8,12 +8,12 @@ VectorUnit0State VectorUnit0;
 VectorUnit1State VectorUnit1;
 
 const char* const debug_vu_ccr_reg[32] = {
-    "vi00",        "vi01",          "vi02",         "vi03",        
-    "vi04",        "vi05",          "vi06",         "vi07",        
-    "vi08",        "vi09",          "vi10",         "vi11",        
-    "vi12",        "vi13",          "vi14",         "vi15",        
-    "status_flag", "mac flag",      "clipping flag", "reserved",   
-    "R reg.",      "I reg.",        "Q reg.",       "reserved",    
+    "vi00",        "vi01",          "vi02",         "vi03",
+    "vi04",        "vi05",          "vi06",         "vi07",
+    "vi08",        "vi09",          "vi10",         "vi11",
+    "vi12",        "vi13",          "vi14",         "vi15",
+    "status_flag", "mac flag",      "clipping flag", "reserved",
+    "R reg.",      "I reg.",        "Q reg.",       "reserved",
     "reserved",    "reserved",      "tpc reg.",     "cmasar0 reg.",
     "fbrst reg.",  "vpu-stat reg.", "reserved",     "cmasr1 reg.",
 };
