@@ -65,6 +65,9 @@ void GsPacingInit() {
     GsPacing.framePeriod = 16;
     GsPacing.firstCall = true;
     GsPacing.groupTime = 1;
+    // The first measured frame counts from here, not from the epoch.
+    GsPacing.lastSwapCounter = GsPacingClock.counter();
+    GsPacing.lastSwapMilliseconds = GsPacingClock.milliseconds();
 }
 
 void GsComputeFramePeriod() {
