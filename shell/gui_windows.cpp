@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kMainWindowWidth = 500, kMainWindowHeight = 400;
 constexpr const char* kAboutAuthors = "Written by the Zorvan developers";
-constexpr const char* kAboutAddress = "https://zorvan-emu.org";
+// No public site yet: point at the documentation that ships with the program.
+constexpr const char* kAboutAddress = "Documentation: README.md in the Zorvan source tree";
 
 guint exitMessageContext;
 
