@@ -93,6 +93,10 @@ void GlWindowRaise(GlWindow* window) {
     if (window) SDL_RaiseWindow(window->window);
 }
 
+void GlWindowSetClientSize(GlWindow* window, int width, int height) {
+    if (window) SDL_SetWindowSize(window->window, width, height);
+}
+
 bool GlWindowCreateContext(GlWindow* window, const char** failure) {
     if (!window) return false;
     window->context = SDL_GL_CreateContext(window->window);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_settings.h"
 #include "plugins/gs/gs_vertex_queue.h"
+#include "plugins/platform/settings_store.h"
 
 namespace gs_test {
 
@@ -110,6 +112,10 @@ void ResetPureState() {
 }
 
 void GsGlTest::SetUp() {
+    // Default settings, whatever an earlier test saved.
+    char* settings = SettingsStorePath(GS_SETTINGS_FILE);
+    std::remove(settings);
+    SettingsStoreFreePath(settings);
     ASSERT_EQ(GSinit(), 0);
     ASSERT_EQ(GSopen(&slot_, "test"), 0);
     ASSERT_TRUE(GsPlugin.glReady) << "no OpenGL context offscreen";

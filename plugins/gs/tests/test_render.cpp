@@ -7,6 +7,7 @@
 #include "plugins/gs/gs_settings.h"
 #include "plugins/gs/gs_status_line.h"
 #include "plugins/gs/gs_vertex_queue.h"
+#include "plugins/platform/gl_window.h"
 
 using namespace gs_test;
 
@@ -391,4 +392,32 @@ TEST_F(GsRender, LocalToLocalCopyMovesScreenPixels) {
         .Send();
     EXPECT_TRUE(ColourIs(Pixel(108, 58), 255, 0, 0));
     EXPECT_TRUE(ColourIs(Pixel(120, 58), 0, 0, 0));
+}
+
+TEST_F(GsRender, ClampModesOneClampsEveryOtherRepeats) {
+    std::vector<u32> texels(16, RED);
+    UploadImage(kTextureBase, 1, PSMCT32, 4, 4, texels);
+    GifPacket::Registers({{GS_TEX0_1, Tex0(kTextureBase, 1, PSMCT32, 2, 2, 1, 1)}}).Send();
+    const GLint expected[4] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_REPEAT, GL_REPEAT};
+    for (u32 mode = 0; mode < 4; ++mode) {
+        GifPacket::Registers({{GS_CLAMP_1, mode | (mode << 2)}}).Send();
+        GLint wrapS = 0, wrapT = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        EXPECT_EQ(wrapS, expected[mode]) << "WMS " << mode;
+        EXPECT_EQ(wrapT, expected[mode]) << "WMT " << mode;
+    }
+}
+
+TEST_F(GsRender, ResizingTheWindowRescalesTheView) {
+    GlWindowSetClientSize(GsPlugin.window, 1280, 960);
+    GSvsync();  // the pump delivers the new size
+    EXPECT_EQ(GsSettings.modeWidth, 1280u);
+    EXPECT_EQ(GsSettings.modeHeight, 960u);
+    EXPECT_FLOAT_EQ(GsPlugin.sx, 2.0f);
+    EXPECT_FLOAT_EQ(GsPlugin.sy, 2.0f);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 1280);
+    EXPECT_EQ(viewport[3], 960);
 }
