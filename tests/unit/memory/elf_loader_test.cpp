@@ -211,6 +211,19 @@ TEST_F(ElfLoader, TruncatedHeaderLeavesTheEntryPoint) {
     EXPECT_TRUE(EmuLineEquals("Init:Copy Program To Memory : Done ( 0 sections Loaded )"));
 }
 
+// The table counts live past byte 44: a shorter file must not pick them up
+// from the program loaded before it.
+TEST_F(ElfLoader, ShortHeaderDoesNotInheritThePreviousProgramsFields) {
+    ASSERT_TRUE(LoadProgram(Fixture("before.elf", ValidProgram().Bytes())));
+    std::vector<u8> shortFile(44, 0);
+    const u32 loadEntry[] = {PT_LOAD, 0, 0x00500000, 0x00500000, 16};  // would load if walked
+    std::memcpy(shortFile.data(), loadEntry, sizeof loadEntry);
+    ASSERT_TRUE(LoadProgram(Fixture("short_header.elf", shortFile)));
+    EXPECT_EQ(RamWord(0x00500000), 0u);
+    EXPECT_EQ(ico_elf_prg_hdr, nullptr);
+    EXPECT_EQ(ico_elf_sec_hdr, nullptr);
+}
+
 TEST_F(ElfLoader, EmptyFileOpensAndLoadsNothing) {
     const std::string path = Fixture("empty.elf", {});
     ASSERT_TRUE(ElfOpenFile(path.c_str()));

@@ -94,6 +94,8 @@ const WriteCase kWriteCases[] = {
     {"GS window", 0x12000010, 0, Target::GsPlugin, 0},
     {"past the GS window", 0x12001084, 0, Target::MainRam, 0x00001084},
     {"BIOS window", 0x1FC00010, 0, Target::Bios, 0x10},
+    {"cached segment just below the BIOS window", 0x9FBFFFFC, 0, Target::MainRam, 0x1BFFFFC},
+    {"cached BIOS window start", 0x9FC00000, 0, Target::Bios, 0},
     {"cached BIOS window", 0x9FC00010, 0, Target::Bios, 0x10},
     {"uncached BIOS window", 0xBFC00010, 0, Target::Bios, 0x10},
     {"BIOS window end", 0xBFFFFFFA, 0, Target::Bios, 0x3FFFFA},
@@ -144,7 +146,9 @@ const ReadCase kReadCases[] = {
     {"scratchpad", 0x70000010, Target::Spr, 0x10},
     {"scratchpad alias 0xF0000000", 0xF0000010, Target::Spr, 0x10},
     {"scratchpad alias 0x80000000", 0x80000010, Target::Spr, 0x10},
+    {"last byte of the 0x80000000 alias", 0x80003FFF, Target::Spr, 0x3FFF},
     {"just past the 0x80000000 alias", 0x80004000, Target::MainRam, 0x4000},
+    {"cached BIOS window reads main RAM", 0x9FC00010, Target::MainRam, 0x1C00010},
     {"special area gap", 0x10001FF4, Target::Special, 0x1FF4},
     {"BIOS window reads main RAM", 0x1FC00010, Target::MainRam, 0x1C00010},
     {"VU memory window", 0x11008000, Target::MainRam, 0x01008000},
@@ -288,6 +292,21 @@ TEST_F(MemoryMap, UnknownWidthReportsAndPauses) {
         EXPECT_EQ(StoreWord(BiosMemory, c.address & 0x3FFFFF), 0u);
         EXPECT_EQ(StoreWord(SPRMemory, c.address & 0x3FFF), 0u);
     }
+}
+
+// The register image refuses the width, but its device still hears of the access.
+TEST_F(MemoryMap, UnknownWidthInTheSpecialAreaStillNotifies) {
+    MipsMemoryWrite(Value128(kWord), DataType(3), 0x10003000, 0);
+    EXPECT_EQ(Ps2Bios.GifWriteNotice.Pending, 1);
+    EXPECT_EQ(Calls().gif, 1);
+    EXPECT_EQ(SpecialAreaReadW(0x3000), 0u);
+    u8 dest[16];
+    std::memset(dest, 0xEE, sizeof dest);
+    MipsMemoryRead(dest, DataType(3), 0x10003C00, 0);
+    EXPECT_EQ(Ps2Bios.Vif1ReadNotice.Pending, 1);
+    EXPECT_EQ(Calls().vif1, 1);
+    EXPECT_EQ(dest[0], 0xEE);
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
 }
 
 // ---- Device notices.
