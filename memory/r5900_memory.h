@@ -43,7 +43,9 @@ void MipsMemoryRead(void* dest, DataType type, u64 address, s32 offset);
 void MipsMemoryWrite(const Reg128& value, DataType type, u64 address, s32 offset);
 
 // Raw accessors on one of the five stores, no decoding and no notices.
-// Offsets wrap inside the store, so no access leaves it.
+// Offsets wrap inside the store, so no access leaves it. A pointer inside a
+// store counts from that store's start; a pointer into none of the five reads
+// zeros and drops writes.
 void MipsMemoryReadDQ(const u8* store, void* dest, u32 offset);
 void MipsMemoryReadDW(const u8* store, void* dest, u32 offset);
 void MipsMemoryReadW(const u8* store, void* dest, u32 offset);
