@@ -58,12 +58,11 @@ void decodeTag(const u32* tag) {
 }
 
 void packedItem(const u32* w) {
-    const VertexQueue& queue = GsQueue;
     switch (currentDescriptor()) {
     case PACKED_PRIM: GsWriteRegister(GS_PRIM, w[0]); break;
     case PACKED_RGBAQ: {
         u32 colour = (w[0] & 0xFF) | ((w[1] & 0xFF) << 8) | ((w[2] & 0xFF) << 16) | ((w[3] & 0xFF) << 24);
-        GsWriteRegister(GS_RGBAQ, combine(colour, queue.slot[queue.count].Q));
+        GsWriteRegister(GS_RGBAQ, combine(colour, GsQueue.slot[GsQueue.count].Q));
         break;
     }
     case PACKED_ST:

@@ -6,6 +6,7 @@
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_settings.h"
 #include "plugins/gs/gs_status_line.h"
+#include "plugins/gs/gs_texture_cache.h"
 #include "plugins/gs/gs_vertex_queue.h"
 #include "plugins/platform/gl_window.h"
 
@@ -420,4 +421,44 @@ TEST_F(GsRender, ResizingTheWindowRescalesTheView) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 1280);
     EXPECT_EQ(viewport[3], 960);
+}
+
+TEST_F(GsRender, TextureCacheKeepsWithinItsBounds) {
+    for (u32 i = 0; i < GS_TEXTURE_CACHE_MAX_ENTRIES + 100; ++i) {
+        GsWriteRegister(GS_TEX0_1, Tex0(i, 1, PSMCT32, 0, 0, 1, 1));
+    }
+    EXPECT_EQ(GsTextures.count, GS_TEXTURE_CACHE_MAX_ENTRIES);
+    EXPECT_EQ(GsTextures.entries[0].tex0.TBP0, 100u * 64) << "the oldest entries went first";
+    for (u32 i = 0; i < 70; ++i) GsWriteRegister(GS_TEX0_1, Tex0(i * 64, 16, PSMCT32, 10, 10, 1, 1));
+    EXPECT_LE(GsTextures.texels, GS_TEXTURE_CACHE_MAX_TEXELS);
+    EXPECT_EQ(GsTextures.entries[GsTextures.count - 1].tex0.TBP0, 69u * 64 * 64);
+}
+
+TEST_F(GsRender, ScreenTransferStaysInsideItsImageWhenTheSizeChangesMidway) {
+    GifPacket packet;
+    packet.AdTag(4)
+        .Ad(GS_BITBLTBUF, Bitbltbuf(0, 0, 0, 0, 10, PSMCT32))
+        .Ad(GS_TRXPOS, Trxpos(0, 0, 0, 0))
+        .Ad(GS_TRXREG, Trxreg(4, 2))
+        .Ad(GS_TRXDIR, 0)
+        .Tag(2, false, 2, 0, 0)
+        .Quadword(GREEN, GREEN, GREEN, GREEN)
+        .Quadword(GREEN, GREEN, GREEN, GREEN);
+    packet.AdTag(2).Ad(GS_TRXREG, Trxreg(4095, 4095)).Ad(GS_TRXPOS, Trxpos(0, 0, 0, 0));
+    packet.Tag(64, true, 2, 0, 0);
+    for (int i = 0; i < 64; ++i) packet.Quadword(RED, RED, RED, RED);
+    packet.Send();
+    EXPECT_TRUE(ColourIs(Pixel(1, 1), 255, 0, 0));
+    EXPECT_TRUE(ColourIs(Pixel(5, 1), 0, 0, 0)) << "the image keeps the size it was made with";
+    for (u32 format : {PSMCT24, PSMCT16}) {
+        GifPacket hostile;
+        hostile.AdTag(4)
+            .Ad(GS_BITBLTBUF, Bitbltbuf(0, 0, 0, 0, 10, format))
+            .Ad(GS_TRXPOS, Trxpos(0, 0, 0, 0))
+            .Ad(GS_TRXREG, Trxreg(1, 1))
+            .Ad(GS_TRXDIR, 0);
+        hostile.Tag(64, true, 2, 0, 0);
+        for (int i = 0; i < 64; ++i) hostile.Quadword(~0u, ~0u, ~0u, ~0u);
+        hostile.Send();
+    }
 }
