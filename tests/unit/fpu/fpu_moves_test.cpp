@@ -57,10 +57,10 @@ TEST_F(FpuMoves, LoadAndStoreWordWithSignedOffset) {
     MipsCpu.FPR[6] = 0xCAFEF00D;
     RunCop1(EncodeI(0x39, SP, 6, 0x0004));  // swc1 fp6, 4(sp)
     u32 stored = 0;
-    MipsMemoryReadW(MipsMemory, &stored, 0x2014);
+    std::memcpy(&stored, MipsMemory + 0x2014, sizeof stored);
     EXPECT_EQ(stored, 0xCAFEF00D);
     u32 after = 0xFFFFFFFF;
-    MipsMemoryReadW(MipsMemory, &after, 0x2018);
+    std::memcpy(&after, MipsMemory + 0x2018, sizeof after);
     EXPECT_EQ(after, 0u);
 }
 

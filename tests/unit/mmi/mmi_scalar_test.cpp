@@ -126,11 +126,9 @@ TEST_F(MmiScalar, QuadwordLoadAndStoreAtUnalignedAddresses) {
     for (int i = 0; i < 16; ++i) MipsCpu.GPR[4].UB[i] = u8(0xA0 + i);
     MipsCpu.GPR[1].UD[0] = 0x3000;
     RunWord(EncodeI(OP_SQ, 1, 4, 4));  // sq a0, 4(at)
-    u8 memory[24];
-    for (u32 i = 0; i < 24; ++i) MipsMemoryReadB(MipsMemory, &memory[i], 0x3000 + i);
     for (u32 i = 0; i < 24; ++i) {
         const u8 expected = (i >= 4 && i < 20) ? u8(0xA0 + i - 4) : 0;
-        EXPECT_EQ(memory[i], expected) << "byte " << i;
+        EXPECT_EQ(MipsMemory[0x3000 + i], expected) << "byte " << i;
     }
 }
 

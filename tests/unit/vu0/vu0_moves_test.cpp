@@ -77,8 +77,7 @@ TEST_F(Vu0Moves, LoadAndStoreUseTheAddressAsItIs) {
 
     VectorUnit0.VF[8] = Pattern(0xC0);
     RunWord(EncodeI(OP_SQC2, A0, 8, 0x0103));
-    u8 memory[18];
-    for (u32 i = 0; i < 18; ++i) MipsMemoryReadB(MipsMemory, &memory[i], 0x2102 + i);
+    const u8* memory = MipsMemory + 0x2102;
     EXPECT_EQ(memory[0], 0);
     for (u32 i = 0; i < 16; ++i) EXPECT_EQ(memory[1 + i], 0xC0 + i) << "byte " << i;
     EXPECT_EQ(memory[17], 0);
