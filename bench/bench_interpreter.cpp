@@ -21,27 +21,43 @@ long peakResidentKiB() {
     return usage.ru_maxrss;
 }
 
+// Starts the program and runs it to its Exit; the speed in millions of
+// instructions per second, or a negative value when it failed.
+double runOnce(const std::string& program, unsigned long long* instructions) {
+    if (!StartProgramHeadless(program.c_str())) {
+        std::fprintf(stderr, "bench_interpreter: cannot start %s\n", program.c_str());
+        return -1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    int status = RunUntilPaused(20000000000ULL);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
+        std::fprintf(stderr, "bench_interpreter: program ended with status %d at PC %08llx\n", status,
+                     (unsigned long long)MipsCpu.PC);
+        return -1;
+    }
+    *instructions = MipsCpu.InstrNumber;
+    return *instructions / seconds / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string program = argc > 1 ? argv[1] : std::string(ZORVAN_BENCH_GUEST_DIR) + "/int_bench.elf";
     PrintTargets = {};
     PrintTargets.EmuPane = quiet;
-    if (!StartProgramHeadless(program.c_str())) {
-        std::fprintf(stderr, "bench_interpreter: cannot start %s\n", program.c_str());
-        return 1;
+    // A shared machine makes single runs noisy: report the best of a few.
+    constexpr int kRuns = 5;
+    double best = 0;
+    unsigned long long instructions = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        double speed = runOnce(program, &instructions);
+        if (speed < 0) return 1;
+        if (speed > best) best = speed;
     }
-    auto start = std::chrono::steady_clock::now();
-    int status = RunUntilPaused(20000000000ULL);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    unsigned long long instructions = MipsCpu.InstrNumber;
-    if (status != 0) {
-        std::fprintf(stderr, "bench_interpreter: program ended with status %d at PC %08llx\n", status,
-                     (unsigned long long)MipsCpu.PC);
-        return 1;
-    }
-    std::printf("interpreter: %llu instructions in %.3f s = %.1f million instructions per second (headless, one core)\n",
-                instructions, seconds, instructions / seconds / 1e6);
+    std::printf("interpreter: %llu instructions per run, best of %d runs = %.1f million instructions per second "
+                "(headless, one core)\n",
+                instructions, kRuns, best);
     std::printf("interpreter: peak resident memory %.1f MiB\n", peakResidentKiB() / 1024.0);
     return 0;
 }

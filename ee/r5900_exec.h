@@ -7,6 +7,11 @@
 // Executes one instruction: count, fetch from main RAM, dispatch, trace.
 void MipsUpdateCpu();
 
+// Runs up to limit steps without tracing, stopping early as soon as the run
+// state leaves running; the run loop's batch. Returns the steps executed.
+// In trace mode it executes exactly one step, with its trace.
+int MipsRunBatch(int limit);
+
 // The all-zero word.
 void NOP();
 // Every unassigned table slot.

@@ -75,15 +75,45 @@ __attribute__((cold, noinline)) void stopNestedDelaySlots() {
 
 }  // namespace
 
-void MipsUpdateCpu() {
+namespace {
+
+// Count, fetch and dispatch one instruction: the body of every step.
+inline void executeOneInstruction() {
     ++MipsCpu.InstrNumber;
-    std::memcpy(&MipsCpu.Opcode, MipsMemory + (u32(MipsCpu.PC) & FETCH_MASK), sizeof MipsCpu.Opcode);
-    if (MipsCpu.Opcode == 0) {
-        NOP();
+    u32 word;
+    std::memcpy(&word, MipsMemory + (u32(MipsCpu.PC) & FETCH_MASK), sizeof word);
+    MipsCpu.Opcode = word;
+    const u32 primary = word >> 26;
+    if (primary != 0) [[likely]] {
+        normal_opc[primary]();
+    } else if (word != 0) {
+        // SPECIAL is a third of all code: dispatching it here saves the
+        // second indirect call of SPECIAL() on the hottest path.
+        special_opc[word & 0x3F]();
     } else {
-        normal_opc[MipsCpu.Opcode >> 26]();
+        NOP();
     }
+}
+
+}  // namespace
+
+void MipsUpdateCpu() {
+    executeOneInstruction();
     if (debug_op) refreshDebugWindow();
+}
+
+int MipsRunBatch(int limit) {
+    if (debug_op) {
+        MipsUpdateCpu();
+        return 1;
+    }
+    int executed = 0;
+    while (executed < limit) {
+        executeOneInstruction();
+        ++executed;
+        if (MipsCpu.RunState != RUNSTATE_RUNNING) break;
+    }
+    return executed;
 }
 
 void NOP() {

@@ -48,25 +48,11 @@ constexpr u8 CSR_VBLANK_LOW_BITS = 0x0F;
 
 constexpr bool inWindow(u32 ea, u32 base, u32 last) { return ea - base <= last - base; }
 
-// Ranges no window claims, read or write, tested first because they carry
-// nearly all traffic: the low 256 MiB, and the cached segment between the
-// scratchpad alias and the BIOS window (where stacks and globals live).
-constexpr u32 KSEG0_PLAIN_RAM_FIRST = SPR_READ_ALIAS2_LAST + 1, KSEG0_PLAIN_RAM_LAST = BIOS_WINDOW_BASE_CACHED - 1;
+static_assert(KSEG0_PLAIN_RAM_LAST == BIOS_WINDOW_BASE_CACHED - 1);
 
-inline bool isPlainMainRam(u32 ea) {
-    return ea < SPECIAL_BASE || inWindow(ea, KSEG0_PLAIN_RAM_FIRST, KSEG0_PLAIN_RAM_LAST);
-}
+inline bool isPlainMainRam(u32 ea) { return MipsMemoryIsPlainMainRam(ea); }
 
-constexpr u32 accessWidth(DataType type) {
-    switch (type) {
-    case DataType::DQ: return 16;
-    case DataType::DW: return 8;
-    case DataType::W: return 4;
-    case DataType::HW: return 2;
-    case DataType::B: return 1;
-    }
-    return 0;
-}
+constexpr u32 accessWidth(DataType type) { return DataTypeWidth(type); }
 
 u32 effectiveAddress(u64 address, s32 offset) { return u32(address + u64(s64(offset))); }
 
@@ -384,7 +370,7 @@ void rawWrite(u8* store, const void* value, u32 offset, u32 width) {
 
 // ---- Decoded guest accesses.
 
-void MipsMemoryRead(void* dest, DataType type, u64 address, s32 offset) {
+void MipsMemoryReadDecoded(void* dest, DataType type, u64 address, s32 offset) {
     const u32 ea = effectiveAddress(address, offset);
     if (isPlainMainRam(ea)) [[likely]] {
         readMainRamAs(dest, type, ea);
@@ -404,7 +390,7 @@ void MipsMemoryRead(void* dest, DataType type, u64 address, s32 offset) {
     }
 }
 
-void MipsMemoryWrite(const Reg128& value, DataType type, u64 address, s32 offset) {
+void MipsMemoryWriteDecoded(const Reg128& value, DataType type, u64 address, s32 offset) {
     const u32 ea = effectiveAddress(address, offset);
     if (isPlainMainRam(ea)) [[likely]] {
         writeMainRamAs(value, type, ea);

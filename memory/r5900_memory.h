@@ -39,8 +39,11 @@ extern u8* SPRMemory;
 // displacement; the effective address is their sum truncated to 32 bits.
 // A read fills 16 (DQ) or 8 (DW) bytes of dest, or stores W/HW/B zero-extended
 // to 64 bits (bytes 8-15 untouched).
-void MipsMemoryRead(void* dest, DataType type, u64 address, s32 offset);
-void MipsMemoryWrite(const Reg128& value, DataType type, u64 address, s32 offset);
+inline void MipsMemoryRead(void* dest, DataType type, u64 address, s32 offset);
+inline void MipsMemoryWrite(const Reg128& value, DataType type, u64 address, s32 offset);
+// The full decoder behind them: every window, the store edges, missing stores.
+void MipsMemoryReadDecoded(void* dest, DataType type, u64 address, s32 offset);
+void MipsMemoryWriteDecoded(const Reg128& value, DataType type, u64 address, s32 offset);
 
 // Raw accessors on one of the five stores, no decoding and no notices.
 // Offsets wrap inside the store, so no access leaves it. A pointer inside a
@@ -91,3 +94,64 @@ struct MemoryDeviceTable {
     void (*GSgifTransfer2)(const u32* packet);              // a whole packet from VU1 data memory
 };
 extern MemoryDeviceTable MemoryDevices;
+
+// ---- The inline fast path of the decoded accesses.
+//
+// Nearly every guest load and store hits plain main RAM: the low 256 MiB, or
+// the cached segment between the scratchpad alias and the BIOS window (stacks
+// and globals). Those are copied here without a call; windows, the wrap at the
+// store's end, odd width codes and a missing store take the decoder.
+
+constexpr u32 KSEG0_PLAIN_RAM_FIRST = SPR_READ_ALIAS2_LAST + 1;
+constexpr u32 KSEG0_PLAIN_RAM_LAST = 0x9FBFFFFF;  // below the cached BIOS window
+
+inline bool MipsMemoryIsPlainMainRam(u32 ea) {
+    return ea < SPECIAL_BASE || ea - KSEG0_PLAIN_RAM_FIRST <= KSEG0_PLAIN_RAM_LAST - KSEG0_PLAIN_RAM_FIRST;
+}
+
+constexpr u32 DataTypeWidth(DataType type) {
+    switch (type) {
+    case DataType::DQ: return 16;
+    case DataType::DW: return 8;
+    case DataType::W: return 4;
+    case DataType::HW: return 2;
+    case DataType::B: return 1;
+    }
+    return 0;
+}
+
+// The main-RAM index of a fast access, or -1 when the decoder must handle it.
+inline s64 MipsMemoryFastIndex(DataType type, u64 address, s32 offset) {
+    const u32 ea = u32(address + u64(s64(offset)));
+    const u32 width = DataTypeWidth(type);
+    const u32 index = ea & MAIN_RAM_MASK;
+    if (width == 0 || MipsMemory == nullptr || !MipsMemoryIsPlainMainRam(ea) || index > MAIN_RAM_SIZE - width) {
+        return -1;
+    }
+    return index;
+}
+
+inline void MipsMemoryRead(void* dest, DataType type, u64 address, s32 offset) {
+    const s64 index = MipsMemoryFastIndex(type, address, offset);
+    if (index < 0) [[unlikely]] {
+        MipsMemoryReadDecoded(dest, type, address, offset);
+        return;
+    }
+    const u32 width = DataTypeWidth(type);
+    if (width >= 8) {
+        __builtin_memcpy(dest, MipsMemory + index, width);
+    } else {
+        u64 value = 0;  // W, HW and B arrive zero-extended to 64 bits
+        __builtin_memcpy(&value, MipsMemory + index, width);
+        __builtin_memcpy(dest, &value, 8);
+    }
+}
+
+inline void MipsMemoryWrite(const Reg128& value, DataType type, u64 address, s32 offset) {
+    const s64 index = MipsMemoryFastIndex(type, address, offset);
+    if (index < 0) [[unlikely]] {
+        MipsMemoryWriteDecoded(value, type, address, offset);
+        return;
+    }
+    __builtin_memcpy(MipsMemory + index, value.UB, DataTypeWidth(type));
+}

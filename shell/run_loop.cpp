@@ -41,10 +41,7 @@ bool stopsAtBreakpoint() {
 void runBatch(int limit) {
     // The breakpoint test costs a tenth of the step: only pay for it when set.
     if (!Breakpoint.Active) {
-        for (int i = 0; i < limit; ++i) {
-            MipsUpdateCpu();
-            if (MipsCpu.RunState != RUNSTATE_RUNNING) return;
-        }
+        MipsRunBatch(limit);
         return;
     }
     for (int i = 0; i < limit; ++i) {
