@@ -82,6 +82,7 @@ bool createWindow() {
         GlVideoStop();
         return false;
     }
+    WatchWindowKeys(GlWindowId(GsPlugin.window), onKey);
     return true;
 }
 
@@ -144,6 +145,7 @@ void GsShutdownWindow() {
     leaveFullscreen();
     GsPlugin.glReady = false;
     GlWindowMakeNothingCurrent(GsPlugin.window);
+    StopWatchingWindowKeys();
     GlWindowDestroy(GsPlugin.window);
     GsPlugin.window = nullptr;
     GlVideoStop();
@@ -151,6 +153,7 @@ void GsShutdownWindow() {
 
 void GsPumpMessages() {
     if (!GsPlugin.window) return;
-    WindowEventHandlers handlers = {GlWindowId(GsPlugin.window), onResized, destroyKeyWindow, onKey};
+    // Keys travel through the key watch, which also works while nobody pumps.
+    WindowEventHandlers handlers = {GlWindowId(GsPlugin.window), onResized, destroyKeyWindow, nullptr};
     PumpWindowEvents(handlers);
 }

@@ -8,6 +8,7 @@
 #include "plugins/pad/pad_keymap.h"
 #include "plugins/pad/pad_plugin_info.h"
 #include "plugins/pad/pad_reply.h"
+#include "plugins/platform/event_pump.h"
 #include "plugins/platform/key_window.h"
 #include "plugins/ps2e_types.h"
 
@@ -64,6 +65,9 @@ TESSEL_EXPORT void PADshutdown() { closePad(); }
 // Once per run-loop turn: the oldest key press or release of the video
 // window, as a Windows virtual-key code; null when there is none.
 TESSEL_EXPORT keyEvent* PADkeyEvent() {
+    // While the machine is paused nobody pumps the video window's events;
+    // gathering them here still delivers its keys into the key window.
+    GatherPendingEvents();
     if (!tessel.keys || !KeyWindowTake(tessel.keys, &tessel.lastEvent)) return nullptr;
     return &tessel.lastEvent;
 }

@@ -29,7 +29,46 @@ void handleKeyEvent(const SDL_KeyboardEvent& event, const WindowEventHandlers& h
     handlers.key(virtualKey, event.type == SDL_KEYDOWN ? KEYPRESS : KEYRELEASE);
 }
 
+struct KeyWatch {
+    unsigned windowId;
+    void (*key)(std::uint32_t virtualKey, std::uint32_t eventType);
+    bool installed;
+};
+KeyWatch keyWatch;
+
+// Gathering events costs a window-system round trip: often enough for keys.
+constexpr Uint32 kGatherIntervalMs = 10;
+Uint32 lastGatherTicks = 0;
+
+int watchKeys(void*, SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
+    if (!keyWatch.key || event->key.windowID != keyWatch.windowId) return 1;
+    std::uint32_t virtualKey = VirtualKeyFromSdlKeycode(event->key.keysym.sym);
+    if (virtualKey != 0) keyWatch.key(virtualKey, event->type == SDL_KEYDOWN ? KEYPRESS : KEYRELEASE);
+    return 1;
+}
+
 }  // namespace
+
+void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t, std::uint32_t)) {
+    keyWatch.windowId = windowId;
+    keyWatch.key = key;
+    if (!keyWatch.installed) SDL_AddEventWatch(watchKeys, nullptr);
+    keyWatch.installed = true;
+}
+
+void StopWatchingWindowKeys() {
+    if (keyWatch.installed) SDL_DelEventWatch(watchKeys, nullptr);
+    keyWatch = {};
+}
+
+void GatherPendingEvents() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    Uint32 now = SDL_GetTicks();
+    if (now - lastGatherTicks < kGatherIntervalMs) return;
+    lastGatherTicks = now;
+    SDL_PumpEvents();
+}
 
 void PumpWindowEvents(const WindowEventHandlers& handlers) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

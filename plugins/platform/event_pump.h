@@ -13,5 +13,17 @@ struct WindowEventHandlers {
 };
 
 void PumpWindowEvents(const WindowEventHandlers& handlers);
+
+// Key presses and releases of one window reach the handler the moment SDL
+// receives them, pumped by anyone: the machine can be paused, and then nobody
+// drains the queue, yet F6 and Escape in the video window must still arrive.
+// One watch at a time; a pump whose handlers name no key function leaves keys
+// to the watch.
+void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t virtualKey, std::uint32_t eventType));
+void StopWatchingWindowKeys();
+// Lets SDL gather the window system's pending events (running the key watch)
+// without taking anything off the queue; at most every few milliseconds, as
+// the caller may ask once per run-loop turn.
+void GatherPendingEvents();
 // Queues an application quit notice; the next pump hands it to closeRequested.
 void PostQuitEvent();
