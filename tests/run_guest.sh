@@ -4,7 +4,10 @@
 #   run_guest.sh ZORVAN PROGRAM.elf EXPECTED_EXIT SOURCE
 zorvan=$1 program=$2 expected=$3 source=$4
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
+# Plugin settings go to a private folder, never the user's own.
+config_home=$(mktemp -d)
+trap 'rm -rf "$output" "$config_home"' EXIT
+export XDG_CONFIG_HOME="$config_home"
 "$zorvan" --headless --max-instructions 400000000 "$program" >"$output" 2>&1
 status=$?
 cat "$output"
