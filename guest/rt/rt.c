@@ -84,6 +84,16 @@ void zcheck_eq(u64 actual, u64 expected, const char *name)
     zprintf("FAIL %s: got 0x%llx, expected 0x%llx\n", name, actual, expected);
 }
 
+void zcheck_quadwords(const char *const *names, const u64 *results, const u64 *expected, u32 count)
+{
+    for (u32 i = 0; i < count; ++i) {
+        const u64 *result = results + 2 * i, *wanted = expected + 2 * i;
+        zcheck_eq(result[0], wanted[0], names[i]);
+        zcheck_eq(result[1], wanted[1], names[i]);
+        zprintf("%s %016llx_%016llx\n", names[i], result[1], result[0]);
+    }
+}
+
 int zfailures(void) { return failures; }
 
 int zdone(void)

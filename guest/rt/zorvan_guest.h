@@ -96,6 +96,9 @@ void zprintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void zcheck(int passed, const char *name);
 void zcheck_eq(u64 actual, u64 expected, const char *name);
 int zfailures(void);
+/* For tests that store 128-bit results in a table: checks each against its
+ * expected value (both halves) and prints it as "name high_low". */
+void zcheck_quadwords(const char *const *names, const u64 *results, const u64 *expected, u32 count);
 int zdone(void);
 
 void *memset(void *dest, int value, unsigned long size);

@@ -63,7 +63,6 @@ seq_a:      .byte 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0x
 seq_b:      .byte 0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF
 
     .section .rodata
-line_format: .asciz "%s %016llx_%016llx\n"
 
     .bss
     .balign 16
@@ -123,30 +122,13 @@ main:
     expect  "pextlw rd=rt", 0xA3A2A1A0B3B2B1B0, 0xA7A6A5A4B7B6B5B4
 
     # Compare and print every result.
-    la      $16, expected_start
+    la      $4, names_start
+    la      $5, results
+    la      $6, expected_start
     la      $8, expected_end
-    subu    $19, $8, $16
-    srl     $19, $19, 4
-    la      $17, results
-    la      $18, names_start
-1:  lw      $6, 0($18)
-    ld      $4, 0($17)
-    jal     zcheck_eq
-    ld      $5, 0($16)
-    lw      $6, 0($18)
-    ld      $4, 8($17)
-    jal     zcheck_eq
-    ld      $5, 8($16)
-    la      $4, line_format
-    lw      $5, 0($18)
-    ld      $6, 8($17)
-    jal     zprintf
-    ld      $7, 0($17)
-    addiu   $16, $16, 16
-    addiu   $17, $17, 16
-    addiu   $19, $19, -1
-    bnez    $19, 1b
-    addiu   $18, $18, 4
+    subu    $7, $8, $6
+    jal     zcheck_quadwords
+    srl     $7, $7, 4
 
     jal     zdone
     nop

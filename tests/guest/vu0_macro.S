@@ -58,7 +58,6 @@ mixed:          .float 16.0, -4.0, 0.0, 2.0
 big:            .float 65536.0, 0.0, 0.0, 0.0
 
     .section .rodata
-line_format: .asciz "%s %016llx_%016llx\n"
 
     .bss
     .balign 16
@@ -171,30 +170,13 @@ main:
     control $vi2, "vsqi index wraps", 0
 
     # Compare and print every result.
-    la      $16, expected_start
+    la      $4, names_start
+    la      $5, results
+    la      $6, expected_start
     la      $8, expected_end
-    subu    $19, $8, $16
-    srl     $19, $19, 4
-    la      $17, results
-    la      $18, names_start
-1:  lw      $6, 0($18)
-    ld      $4, 0($17)
-    jal     zcheck_eq
-    ld      $5, 0($16)
-    lw      $6, 0($18)
-    ld      $4, 8($17)
-    jal     zcheck_eq
-    ld      $5, 8($16)
-    la      $4, line_format
-    lw      $5, 0($18)
-    ld      $6, 8($17)
-    jal     zprintf
-    ld      $7, 0($17)
-    addiu   $16, $16, 16
-    addiu   $17, $17, 16
-    addiu   $19, $19, -1
-    bnez    $19, 1b
-    addiu   $18, $18, 4
+    subu    $7, $8, $6
+    jal     zcheck_quadwords
+    srl     $7, $7, 4
 
     jal     zdone
     nop
