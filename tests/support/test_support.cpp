@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "ee/r5900_exec.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
@@ -82,6 +85,14 @@ bool EmuOutputContains(const std::string& fragment) {
 void PutInstructions(u32 address, const std::vector<u32>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
         MipsMemoryWriteW(MipsMemory, words[i], (address + u32(i) * 4) & MAIN_RAM_MASK);
+    }
+}
+
+void ExpectTableSlots(const std::vector<TableSlot>& slots) {
+    for (const TableSlot& slot : slots) {
+        SCOPED_TRACE(std::string(slot.name) + " at " + std::to_string(slot.index));
+        EXPECT_STREQ(slot.names[slot.index], slot.name);
+        EXPECT_EQ(slot.table[slot.index] == NI, std::string(slot.name) == "NI");
     }
 }
 

@@ -28,6 +28,16 @@ bool EmuOutputContains(const std::string& fragment);
 // Writes instruction words into main RAM from the given guest address on.
 void PutInstructions(u32 address, const std::vector<u32>& words);
 
+// One slot of a dispatch table and its mnemonic twin: the name the twin must
+// hold there, and whether the handler must be NI (exactly when the name is "NI").
+struct TableSlot {
+    const OpHandler* table;
+    const char* const* names;
+    int index;
+    const char* name;
+};
+void ExpectTableSlots(const std::vector<TableSlot>& slots);
+
 // Instruction encoders.
 inline u32 EncodeR(u32 rs, u32 rt, u32 rd, u32 sa, u32 funct) {
     return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | funct;

@@ -160,24 +160,13 @@ TEST_F(FpuMoves, TraceLines) {
 }
 
 TEST_F(FpuMoves, TablesAndTheirMnemonicTwins) {
-    struct Slot {
-        const OpHandler* table;
-        const char* const* names;
-        int index;
-        const char* name;
-    };
-    const Slot slots[] = {
+    zorvan_test::ExpectTableSlots({
         {cop1_opc, debug_cop1_opc, 8, "BC1"},        {cop1_opc, debug_cop1_opc, 20, "COP1_W"},
         {cop1_opc, debug_cop1_opc, 1, "NI"},         {cop1_bc1_opc, debug_cop1_bc1_opc, 3, "BC1TL"},
         {cop1_s_opc, debug_cop1_s_opc, 22, "RSQRT_S"}, {cop1_s_opc, debug_cop1_s_opc, 36, "CVT_W_S"},
         {cop1_s_opc, debug_cop1_s_opc, 54, "C_OLE_S"}, {cop1_s_opc, debug_cop1_s_opc, 63, "NI"},
         {cop1_W_L_opc, debug_cop1_W_L_opc, 32, "CVT_S"}, {cop1_W_L_opc, debug_cop1_W_L_opc, 33, "NI"},
-    };
-    for (const Slot& s : slots) {
-        SCOPED_TRACE(s.name);
-        EXPECT_STREQ(s.names[s.index], s.name);
-        EXPECT_EQ(s.table[s.index] == NI, std::string(s.name) == "NI");
-    }
+    });
 }
 
 TEST_F(FpuMoves, ResetPointsTheViewsAndClearsTheRegisters) {

@@ -212,13 +212,7 @@ TEST_F(MmiScalar, TraceLines) {
 }
 
 TEST_F(MmiScalar, TablesAndTheirMnemonicTwins) {
-    struct Slot {
-        const OpHandler* table;
-        const char* const* names;
-        int index;
-        const char* name;
-    };
-    const Slot slots[] = {
+    zorvan_test::ExpectTableSlots({
         {special2_opc, debug_special2_opc, 8, "MMI0"},    {special2_opc, debug_special2_opc, 9, "MMI2"},
         {special2_opc, debug_special2_opc, 40, "MMI1"},   {special2_opc, debug_special2_opc, 41, "MMI3"},
         {special2_opc, debug_special2_opc, 4, "PLZCW"},   {special2_opc, debug_special2_opc, 61, "NI"},
@@ -226,12 +220,7 @@ TEST_F(MmiScalar, TablesAndTheirMnemonicTwins) {
         {Special2_MMI1, debug_Special2_MMI1, 27, "QFSRV"}, {Special2_MMI1, debug_Special2_MMI1, 19, "NI"},
         {Special2_MMI2, debug_Special2_MMI2, 31, "PROT3W"}, {Special2_MMI2, debug_Special2_MMI2, 24, "NI"},
         {Special2_MMI3, debug_Special2_MMI3, 27, "PCPYH"}, {Special2_MMI3, debug_Special2_MMI3, 16, "NI"},
-    };
-    for (const Slot& s : slots) {
-        SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(s.index));
-        EXPECT_STREQ(s.names[s.index], s.name);
-        EXPECT_EQ(s.table[s.index] == NI, std::string(s.name) == "NI");
-    }
+    });
 }
 
 }  // namespace

@@ -196,25 +196,14 @@ TEST_F(Vu0Moves, TraceLines) {
 }
 
 TEST_F(Vu0Moves, TablesAndTheirMnemonicTwins) {
-    struct Slot {
-        const OpHandler* table;
-        const char* const* names;
-        int index;
-        const char* name;
-    };
-    const Slot slots[] = {
+    zorvan_test::ExpectTableSlots({
         {cop2_opc, debug_pcop2_opc, 1, "cop2_QMFC2"},       {cop2_opc, debug_pcop2_opc, 8, "cop2_BC"},
         {cop2_opc, debug_pcop2_opc, 31, "cop2_Vopc"},       {cop2_opc, debug_pcop2_opc, 3, "NI"},
         {cop2_V_opc, debug_pcop2_V_opc, 0x1F, "VMINIi"},    {cop2_V_opc, debug_pcop2_V_opc, 0x3A, "NI"},
         {cop2_V_opc, debug_pcop2_V_opc, 0x3D, "Vopc_t61"},  {cop2_V_t60_opc, debug_cop2_V_t60_opc, 0x0E, "VDIV"},
         {cop2_V_t61_opc, debug_cop2_V_t61_opc, 0x0D, "VSQI"}, {cop2_V_t62_opc, debug_cop2_V_t62_opc, 0x0C, "NI"},
         {cop2_V_t63_opc, debug_cop2_V_t63_opc, 0x07, "VCLIP"}, {cop2_V_t63_opc, debug_cop2_V_t63_opc, 0x1F, "NI"},
-    };
-    for (const Slot& s : slots) {
-        SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(s.index));
-        EXPECT_STREQ(s.names[s.index], s.name);
-        EXPECT_EQ(s.table[s.index] == NI, std::string(s.name) == "NI");
-    }
+    });
 }
 
 TEST_F(Vu0Moves, ResetState) {
