@@ -38,6 +38,10 @@ void DMA_VIF1_Transfer();
 void DMA_GS_Transfer();
 void DMA_FromSPR_Transfer();
 void DMA_ToSPR_Transfer();
+
+// The start frame both scratchpad channels share.
+enum class ScratchpadDirection { FromScratchpad, ToScratchpad };
+void DmaScratchpadChannelStart(int channel, ScratchpadDirection direction);
 // The GIF channel's source-chain walk.
 void DMA_GS_Transfer_SourceChain_Mode();
 
