@@ -12,6 +12,9 @@ u64 GuestCodeInstructionBudget = DEFAULT_GUEST_CODE_BUDGET;
 
 namespace {
 
+// Steps taken since the outermost run of guest code began.
+u64 stepsOfOutermostRun = 0;
+
 bool reachedReturn() { return u32(MipsCpu.PC) == HandlerReturnAddress; }
 
 void stopRunawayCode(u32 entry) {
@@ -20,17 +23,27 @@ void stopRunawayCode(u32 entry) {
     MipsCpu.RunState = RUNSTATE_PAUSED;
 }
 
+void refuseDeepNesting(u32 entry) {
+    PrintfToEmuOutput("Emu:Guest code run by the kernel from 0x%8.8x is nested %u deep; paused", entry,
+                      MAX_GUEST_CODE_NESTING);
+    MipsCpu.RunState = RUNSTATE_PAUSED;
+}
+
 }  // namespace
 
 void RunGuestCodeLoop(bool stopAtZero) {
     const u32 entry = u32(MipsCpu.PC);
+    if (Ps2Bios.GuestCodeDepth >= MAX_GUEST_CODE_NESTING) {
+        refuseDeepNesting(entry);
+        return;
+    }
+    if (Ps2Bios.GuestCodeDepth == 0) stepsOfOutermostRun = 0;
     ++Ps2Bios.GuestCodeDepth;
-    u64 steps = 0;
     do {
         MipsUpdateCpu();
         if (MipsCpu.RunState != RUNSTATE_RUNNING) break;
         if (stopAtZero && u32(MipsCpu.PC) == 0) break;
-        if (++steps >= GuestCodeInstructionBudget && !reachedReturn()) {
+        if (++stepsOfOutermostRun >= GuestCodeInstructionBudget && !reachedReturn()) {
             stopRunawayCode(entry);
             break;
         }

@@ -6,9 +6,16 @@
 #include "base/types.h"
 
 // Steps one run of guest code may take before the kernel pauses the machine.
-// About a second of host time: far beyond any handler that returns.
+// About a second of host time: far beyond any handler that returns. Runs
+// nested inside it (a handler making a guest-installed call) share the
+// outermost run's budget, so nesting cannot multiply it.
 constexpr u64 DEFAULT_GUEST_CODE_BUDGET = 50000000;
 extern u64 GuestCodeInstructionBudget;
+
+// Runs nested deeper than this pause the machine instead of starting: each
+// level holds host stack, and a guest-installed call that calls itself would
+// otherwise nest until the host stack is gone.
+constexpr u32 MAX_GUEST_CODE_NESTING = 32;
 
 // Steps guest code from PC until it reaches HandlerReturnAddress, the machine
 // pauses, the budget runs out (message, pause) or, when stopAtZero, PC reaches

@@ -97,4 +97,36 @@ TEST_F(GuestCode, NestedRunsKeepTheirOwnReturnState) {
     expectOuterStateRestored();
 }
 
+TEST_F(GuestCode, AnInstalledCallThatCallsItselfStopsAtTheNestingBound) {
+    // Each run would hold host stack: the recursion must end in a pause.
+    zorvan_test::PutInstructions(HANDLER, {Addiu(REG_V1, 0, 52), Syscall(), Jr(REG_RA), Nop});
+    Call(116, {52, HANDLER});
+    MipsCpu.GPR[REG_RA].UD[0] = OUTER_RA;
+    Call(52);
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+    EXPECT_TRUE(zorvan_test::EmuOutputContains("nested 32 deep"));
+    EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4);
+    EXPECT_EQ(Ps2Bios.GuestCodeDepth, 0u);
+}
+
+TEST_F(GuestCode, NestedRunsShareTheOutermostBudget) {
+    // The outer code calls, for ever, an installed call that returns after
+    // about 300 steps. With a budget per level the outer run would only count
+    // its own few steps a round; sharing the budget pauses it within it.
+    using zorvan_test::EncodeI;
+    constexpr u32 INNER = 0x00310000;
+    zorvan_test::PutInstructions(INNER, {Addiu(8, 0, 100), Addiu(8, 8, 0xFFFF), EncodeI(5, 8, 0, 0xFFFE), Nop,
+                                         Jr(REG_RA), Nop});
+    Call(116, {53, INNER});
+    zorvan_test::PutInstructions(HANDLER, {Addiu(REG_V1, 0, 53), Syscall(), EncodeI(4, 0, 0, 0xFFFD), Nop});
+    GuestCodeInstructionBudget = 1000;
+    MipsCpu.PC = OUTER_PC;
+    MipsCpu.GPR[REG_RA].UD[0] = OUTER_RA;
+    const u64 before = MipsCpu.InstrNumber;
+    RunGuestCode(HANDLER);
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+    EXPECT_LE(MipsCpu.InstrNumber - before, 2100u);
+    expectOuterStateRestored();
+}
+
 }  // namespace
