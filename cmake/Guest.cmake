@@ -4,7 +4,7 @@ find_program(GUEST_CC mipsel-linux-gnu-gcc REQUIRED)
 
 set(GUEST_RT_DIR ${CMAKE_SOURCE_DIR}/guest/rt)
 set(GUEST_RT_SOURCES ${GUEST_RT_DIR}/crt0.S ${GUEST_RT_DIR}/syscalls.S ${GUEST_RT_DIR}/rt.c
-    ${GUEST_RT_DIR}/libgcc_mini.c)
+    ${GUEST_RT_DIR}/libgcc_mini.c ${GUEST_RT_DIR}/libgcc_float.c)
 set(GUEST_COMMON_FLAGS -march=r5900 -O2 -G0 -ffreestanding -fno-builtin -nostdlib -static -no-pie -fno-pic
     -mno-abicalls -Wl,--build-id=none -mno-check-zero-division -fno-stack-protector -fno-asynchronous-unwind-tables -Wall -I${GUEST_RT_DIR})
 
