@@ -24,6 +24,9 @@ constexpr u32 SECTION_HEADER_STRIDE = 40;
 constexpr u32 PROGRAM_HEADER_USED = 20;
 constexpr u32 SECTION_HEADER_USED = 24;
 
+// The identification bytes every ELF file starts with.
+constexpr u8 kElfSignature[4] = {0x7F, 'E', 'L', 'F'};
+
 constexpr u32 PT_LOAD = 1;
 constexpr u32 SHT_PROGBITS = 1;
 // Sections are placed by their address with the segment bits removed.
@@ -112,10 +115,18 @@ u8 ElfLoadHeader() {
     ElfFreeTables();
     // Bytes a short file does not hold read as zero, never as the previous program's.
     ico_elf_hdr = {};
-    const bool headerRead = readAt(0, &ico_elf_hdr, sizeof ico_elf_hdr) == sizeof ico_elf_hdr;
+    const u32 headerBytes = readAt(0, &ico_elf_hdr, sizeof ico_elf_hdr);
+    const bool headerRead = headerBytes == sizeof ico_elf_hdr;
     if (headerRead) {
         PrintToEmuOutput("File:Read Elf Header ");
         MipsCpu.EntryPoint = ico_elf_hdr.e_entry;
+        // Loaded all the same, but the user should know why nothing sensible runs.
+        if (std::memcmp(ico_elf_hdr.e_ident, kElfSignature, sizeof kElfSignature) != 0) {
+            PrintToEmuOutput("File:Warning: no ELF signature: the file's bytes are taken as header fields");
+        }
+    } else {
+        PrintfToEmuOutput("File:Warning: the ELF header is incomplete (%u of its 52 bytes): entry point unchanged",
+                          unsigned(headerBytes));
     }
     ico_elf_prg_hdr = readTable(ico_elf_hdr.e_phoff, ico_elf_hdr.e_phnum, ico_elf_hdr.e_phentsize, &ProgramTableBytes);
     ico_elf_sec_hdr = readTable(ico_elf_hdr.e_shoff, ico_elf_hdr.e_shnum, ico_elf_hdr.e_shentsize, &SectionTableBytes);

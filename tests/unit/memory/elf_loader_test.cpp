@@ -173,6 +173,7 @@ TEST_F(ElfLoader, LoadsSegmentsThenSectionsAndSetsTheEntryPoint) {
     EXPECT_TRUE(EmuLineEquals("File:Opening Elf : " + path + " ( size : 1.500 Ko)"));
     EXPECT_EQ(ElfFileSize, 1536);
     EXPECT_FALSE(EmuOutputContains("clipped"));
+    EXPECT_FALSE(EmuOutputContains("Warning"));
     EXPECT_EQ(ElfFile, nullptr);
 }
 
@@ -194,6 +195,7 @@ TEST_F(ElfLoader, FileThatIsNotAnElfIsTakenAsHeaderFields) {
     std::memcpy(&entry, bytes.data() + 24, 4);
     EXPECT_EQ(MipsCpu.EntryPoint, entry);
     EXPECT_TRUE(EmuLineEquals("File:Read Elf Header "));
+    EXPECT_TRUE(EmuLineEquals("File:Warning: no ELF signature: the file's bytes are taken as header fields"));
     EXPECT_TRUE(EmuLineEquals("Init:Copy Program To Memory : Done ( 0 sections Loaded )"));
     EXPECT_TRUE(EmuLineEquals("Init:Copy Section To Memory : Done ( 0 sections Loaded )"));
 }
@@ -207,6 +209,8 @@ TEST_F(ElfLoader, TruncatedHeaderLeavesTheEntryPoint) {
     CopySectionToMemory();
     EXPECT_EQ(MipsCpu.EntryPoint, 0xDEADBEEFu);
     EXPECT_FALSE(EmuLineEquals("File:Read Elf Header "));
+    EXPECT_TRUE(
+        EmuLineEquals("File:Warning: the ELF header is incomplete (30 of its 52 bytes): entry point unchanged"));
     EXPECT_TRUE(EmuLineEquals("File:Read Elf Header DONE"));
     EXPECT_TRUE(EmuLineEquals("Init:Copy Program To Memory : Done ( 0 sections Loaded )"));
 }
