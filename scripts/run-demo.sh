@@ -5,6 +5,7 @@ set -eu
 build=${1:-build}
 bin="$build/bin"
 demo="$bin/demos/moxtide.elf"
+[ -f "$demo" ] || demo="$bin/demos/shapes.elf"
 [ -f "$demo" ] || demo="$bin/demos/hello.elf"
 
 display_reachable() {
