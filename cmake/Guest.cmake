@@ -9,10 +9,11 @@ set(GUEST_COMMON_FLAGS -march=r5900 -O2 -G0 -ffreestanding -fno-builtin -nostdli
     -mno-abicalls -Wl,--build-id=none -mno-check-zero-division -fno-stack-protector -fno-asynchronous-unwind-tables -Wall -I${GUEST_RT_DIR})
 
 # zorvan_add_guest_program(<target> OUTPUT <elf path> SOURCES <files...>
-#                          [ABI n32|32] [FLOAT soft|single] [FLAGS <extra flags...>])
+#                          [ABI n32|32] [FLOAT soft|single] [FLAGS <extra flags...>]
+#                          [DEPENDS <included files...>])
 # n32 gives C code the full 64-bit registers; 32 is the classic o32 ABI.
 function(zorvan_add_guest_program target)
-  cmake_parse_arguments(G "" "OUTPUT;ABI;FLOAT" "SOURCES;FLAGS" ${ARGN})
+  cmake_parse_arguments(G "" "OUTPUT;ABI;FLOAT" "SOURCES;FLAGS;DEPENDS" ${ARGN})
   if(NOT G_ABI)
     set(G_ABI n32)
   endif()
@@ -23,7 +24,7 @@ function(zorvan_add_guest_program target)
   add_custom_command(
     OUTPUT ${G_OUTPUT}
     COMMAND ${GUEST_CC} ${flags} -T ${GUEST_RT_DIR}/guest.ld -o ${G_OUTPUT} ${G_SOURCES} ${GUEST_RT_SOURCES}
-    DEPENDS ${G_SOURCES} ${GUEST_RT_SOURCES} ${GUEST_RT_DIR}/guest.ld ${GUEST_RT_DIR}/zorvan_guest.h
+    DEPENDS ${G_SOURCES} ${G_DEPENDS} ${GUEST_RT_SOURCES} ${GUEST_RT_DIR}/guest.ld ${GUEST_RT_DIR}/zorvan_guest.h
     COMMENT "Guest program ${target}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${G_OUTPUT})

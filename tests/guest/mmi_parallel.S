@@ -6,20 +6,7 @@
 
     .set noreorder
 
-# One expected quadword with its name, gathered into two tables.
-    .macro expect name, lo, hi
-    .pushsection .rodata.expected, "a"
-    .balign 8
-    .dword \lo, \hi
-    .popsection
-    .pushsection .rodata.names, "a"
-    .balign 4
-    .word 9f
-    .popsection
-    .pushsection .rodata.strings, "a"
-9:  .asciz "\name"
-    .popsection
-    .endm
+#include "result_table.inc"
 
 # rd = op(rs, rt) with a separate destination; the result goes to the cursor.
     .macro case op, rs_value, rt_value, name, lo, hi
@@ -43,15 +30,6 @@
     expect  \name, \lo, \hi
     .endm
 
-    .pushsection .rodata.expected, "a"
-    .balign 16
-expected_start:
-    .popsection
-    .pushsection .rodata.names, "a"
-    .balign 4
-names_start:
-    .popsection
-
     .data
     .balign 16
 bytes_a:    .dword 0x0102030405FF80F0, 0x1111111111111111
@@ -62,23 +40,7 @@ colours:    .word 0x80FF00F8, 0, 0x7F08F800, 0xFFFFFFFF
 seq_a:      .byte 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF
 seq_b:      .byte 0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF
 
-    .section .rodata
-
-    .bss
-    .balign 16
-results:    .space 64 * 16
-
-    .text
-    .globl main
-    .ent main
-main:
-    addiu   $sp, $sp, -48
-    sd      $31, 0($sp)
-    sd      $16, 8($sp)
-    sd      $17, 16($sp)
-    sd      $18, 24($sp)
-    sd      $19, 32($sp)
-    la      $17, results
+    begin_results
 
     case paddub, bytes_a, bytes_b, paddub, 0x0203040506FFFFFF, 0xFFFFFFFFFFFFFFFF
     case psubb,  bytes_a, bytes_b, psubb,  0x0001020304FE00D0, 0x2323232323232322
@@ -122,25 +84,4 @@ main:
     expect  "pextlw rd=rt", 0xA3A2A1A0B3B2B1B0, 0xA7A6A5A4B7B6B5B4
 
     # Compare and print every result.
-    la      $4, names_start
-    la      $5, results
-    la      $6, expected_start
-    la      $8, expected_end
-    subu    $7, $8, $6
-    jal     zcheck_quadwords
-    srl     $7, $7, 4
-
-    jal     zdone
-    nop
-    ld      $31, 0($sp)
-    ld      $16, 8($sp)
-    ld      $17, 16($sp)
-    ld      $18, 24($sp)
-    ld      $19, 32($sp)
-    jr      $31
-    addiu   $sp, $sp, 48
-    .end main
-
-    .pushsection .rodata.expected, "a"
-expected_end:
-    .popsection
+    end_results

@@ -7,19 +7,7 @@
 
     .set noreorder
 
-    .macro expect name, lo, hi
-    .pushsection .rodata.expected, "a"
-    .balign 8
-    .dword \lo, \hi
-    .popsection
-    .pushsection .rodata.names, "a"
-    .balign 4
-    .word 9f
-    .popsection
-    .pushsection .rodata.strings, "a"
-9:  .asciz "\name"
-    .popsection
-    .endm
+#include "result_table.inc"
 
 # A 64-bit result: the low doubleword of the slot, the high one zero.
     .macro result reg, name, expected
@@ -29,15 +17,6 @@
     expect  "\name", \expected, 0
     .endm
 
-    .pushsection .rodata.expected, "a"
-    .balign 16
-expected_start:
-    .popsection
-    .pushsection .rodata.names, "a"
-    .balign 4
-names_start:
-    .popsection
-
     .data
     .balign 16
 counting:   .byte 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
@@ -45,23 +24,7 @@ counting:   .byte 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
 target:     .space 32
 lz_words:   .word 1, 0xFFFF0000, 0x12345678, 0x12345678
 
-    .section .rodata
-
-    .bss
-    .balign 16
-results:    .space 64 * 16
-
-    .text
-    .globl main
-    .ent main
-main:
-    addiu   $sp, $sp, -48
-    sd      $31, 0($sp)
-    sd      $16, 8($sp)
-    sd      $17, 16($sp)
-    sd      $18, 24($sp)
-    sd      $19, 32($sp)
-    la      $17, results
+    begin_results
 
     # MULT1: LO1 keeps the low word zero-extended, HI1 is sign-extended.
     li      $8, -1
@@ -147,25 +110,4 @@ main:
     result  $11, "sq unaligned high", 0x0000000017161514
 
     # Compare and print every result.
-    la      $4, names_start
-    la      $5, results
-    la      $6, expected_start
-    la      $8, expected_end
-    subu    $7, $8, $6
-    jal     zcheck_quadwords
-    srl     $7, $7, 4
-
-    jal     zdone
-    nop
-    ld      $31, 0($sp)
-    ld      $16, 8($sp)
-    ld      $17, 16($sp)
-    ld      $18, 24($sp)
-    ld      $19, 32($sp)
-    jr      $31
-    addiu   $sp, $sp, 48
-    .end main
-
-    .pushsection .rodata.expected, "a"
-expected_end:
-    .popsection
+    end_results

@@ -7,19 +7,7 @@
 
     .set noreorder
 
-    .macro expect name, lo, hi
-    .pushsection .rodata.expected, "a"
-    .balign 8
-    .dword \lo, \hi
-    .popsection
-    .pushsection .rodata.names, "a"
-    .balign 4
-    .word 9f
-    .popsection
-    .pushsection .rodata.strings, "a"
-9:  .asciz "\name"
-    .popsection
-    .endm
+#include "result_table.inc"
 
 # A whole vector register as the result.
     .macro vector vf, name, lo, hi
@@ -41,15 +29,6 @@
     ctc2    $0, $vi16
     .endm
 
-    .pushsection .rodata.expected, "a"
-    .balign 16
-expected_start:
-    .popsection
-    .pushsection .rodata.names, "a"
-    .balign 4
-names_start:
-    .popsection
-
     .data
     .balign 16
 one_to_four:    .float 1.0, 2.0, 3.0, 4.0
@@ -57,23 +36,7 @@ five_to_eight:  .float 5.0, 6.0, 7.0, 8.0
 mixed:          .float 16.0, -4.0, 0.0, 2.0
 big:            .float 65536.0, 0.0, 0.0, 0.0
 
-    .section .rodata
-
-    .bss
-    .balign 16
-results:    .space 64 * 16
-
-    .text
-    .globl main
-    .ent main
-main:
-    addiu   $sp, $sp, -48
-    sd      $31, 0($sp)
-    sd      $16, 8($sp)
-    sd      $17, 16($sp)
-    sd      $18, 24($sp)
-    sd      $19, 32($sp)
-    la      $17, results
+    begin_results
 
     # vf1 through a general register, the others straight from memory.
     la      $8, one_to_four
@@ -170,25 +133,4 @@ main:
     control $vi2, "vsqi index wraps", 0
 
     # Compare and print every result.
-    la      $4, names_start
-    la      $5, results
-    la      $6, expected_start
-    la      $8, expected_end
-    subu    $7, $8, $6
-    jal     zcheck_quadwords
-    srl     $7, $7, 4
-
-    jal     zdone
-    nop
-    ld      $31, 0($sp)
-    ld      $16, 8($sp)
-    ld      $17, 16($sp)
-    ld      $18, 24($sp)
-    ld      $19, 32($sp)
-    jr      $31
-    addiu   $sp, $sp, 48
-    .end main
-
-    .pushsection .rodata.expected, "a"
-expected_end:
-    .popsection
+    end_results
