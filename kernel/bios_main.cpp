@@ -67,26 +67,22 @@ void runHandler(const HandlerEntry& entry, u32 number) {
     MipsCpu.LO = saved.LO;
 }
 
-// One status bit's turn: run its handler, then write back the status read at
-// the start of the turn with the bit cleared (bits raised meanwhile are lost).
-void deliverIntc(u32 cause) {
-    const u32 status = SpecialAreaReadW(INTC_STAT_OFFSET);
-    const u32 bit = 1u << cause;
-    const HandlerEntry& entry = Ps2Bios.IntcHandlers[cause];
-    if (!(status & bit) || !entry.InUse) return;
-    if (debug_print_syscall) PrintfToBIOSOutput("--Exec IntrptC:cause %d ( %s )\n", int(cause), causeName(cause));
-    runHandler(entry, cause);
-    SpecialAreaWriteW(INTC_STAT_OFFSET, status & ~bit);
+void traceIntcDelivery(u32 cause) {
+    PrintfToBIOSOutput("--Exec IntrptC:cause %d ( %s )\n", int(cause), causeName(cause));
 }
 
-void deliverDmac(u32 channel) {
-    const u32 status = SpecialAreaReadW(DMAC_STAT_OFFSET);
-    const u32 bit = 1u << channel;
-    const HandlerEntry& entry = Ps2Bios.DmacHandlers[channel];
+void traceDmacDelivery(u32 channel) { PrintfToBIOSOutput("--Exec DMA Handler Channel: %d\n", int(channel)); }
+
+// One status bit's turn (an INTC cause or a DMA channel): run its handler,
+// then write back the status read at the start of the turn with the bit
+// cleared (bits raised meanwhile are lost).
+void deliver(u32 statusOffset, const HandlerEntry& entry, u32 number, void (*trace)(u32)) {
+    const u32 status = SpecialAreaReadW(statusOffset);
+    const u32 bit = 1u << number;
     if (!(status & bit) || !entry.InUse) return;
-    if (debug_print_syscall) PrintfToBIOSOutput("--Exec DMA Handler Channel: %d\n", int(channel));
-    runHandler(entry, channel);
-    SpecialAreaWriteW(DMAC_STAT_OFFSET, status & ~bit);
+    if (debug_print_syscall) trace(number);
+    runHandler(entry, number);
+    SpecialAreaWriteW(statusOffset, status & ~bit);
 }
 
 // A handler that paused the machine ends delivery: the pending bits left wait
@@ -95,9 +91,13 @@ bool paused() { return MipsCpu.RunState != RUNSTATE_RUNNING; }
 
 void deliverPending() {
     if (Ps2Bios.IntEnabled == 1) {
-        for (u32 cause = 0; cause < INTC_CAUSES && !paused(); ++cause) deliverIntc(cause);
+        for (u32 cause = 0; cause < INTC_CAUSES && !paused(); ++cause) {
+            deliver(INTC_STAT_OFFSET, Ps2Bios.IntcHandlers[cause], cause, traceIntcDelivery);
+        }
     }
-    for (u32 channel = 0; channel < DMA_CHANNELS && !paused(); ++channel) deliverDmac(channel);
+    for (u32 channel = 0; channel < DMA_CHANNELS && !paused(); ++channel) {
+        deliver(DMAC_STAT_OFFSET, Ps2Bios.DmacHandlers[channel], channel, traceDmacDelivery);
+    }
 }
 
 }  // namespace
