@@ -2,13 +2,13 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "dma/DMA_main.h"
+#include "kernel/intc.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
 
 constexpr u32 kQuadwordBytes = 16;
-constexpr u32 kIntcCauseGs = 1u << 0;
 
 // DMA tag: the first 64 bits of a quadword in guest memory.
 enum DmaTagId : u32 { TAG_REFE = 0, TAG_CNT = 1, TAG_REF = 3, TAG_END = 7 };
@@ -76,8 +76,6 @@ bool followTag() {
     }
 }
 
-void raiseGsInterruptCause() { SpecialAreaWriteW(INTC_STAT_OFFSET, SpecialAreaReadW(INTC_STAT_OFFSET) | kIntcCauseGs); }
-
 }  // namespace
 
 // The registers are left as the walk leaves them: after cnt, MADR points at
@@ -116,5 +114,5 @@ void DMA_GS_Transfer() {
     DmaFinishTransfer(DMA_CH_GIF);
     // Raised after every start, whatever the mode; the kernel's delivery decides
     // whether it reaches a handler.
-    raiseGsInterruptCause();
+    IntcRaise(IntcCause::Gs);
 }

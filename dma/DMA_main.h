@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "kernel/intc.h"  // INTC_STAT and INTC_MASK sit in this window (trace only)
 
 // Channel numbers.
 constexpr int DMA_CH_VIF0 = 0, DMA_CH_VIF1 = 1, DMA_CH_GIF = 2, DMA_CH_FROM_IPU = 3, DMA_CH_TO_IPU = 4;
@@ -20,8 +21,6 @@ constexpr u32 TO_SPR_CHCR_BYTE1_OFFSET = 0xD401;
 // Special-area offsets of the controller's registers.
 constexpr u32 DMAC_CTRL_OFFSET = 0xE000;
 constexpr u32 DMAC_STAT_OFFSET = 0xE010;   // D_STAT
-constexpr u32 INTC_STAT_OFFSET = 0xF000;
-constexpr u32 INTC_MASK_OFFSET = 0xF010;
 constexpr u32 SERIAL_OUT_OFFSET = 0xF180;
 constexpr u32 DMAC_STAT_ADDRESS = 0x1000E010;
 
