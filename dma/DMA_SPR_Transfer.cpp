@@ -1,5 +1,6 @@
-// The frame and the copy shared by the two scratchpad channels (8 fromSPR,
-// 9 toSPR): normal mode only, one block between the scratchpad and memory.
+// The scratchpad channels, 8 fromSPR and 9 toSPR: their start functions, the
+// start frame they share and the copy (normal mode only, one block between the
+// scratchpad and memory).
 #include <cstring>
 
 #include "base/debug_switches.h"
@@ -57,3 +58,9 @@ void DmaScratchpadChannelStart(int channel, ScratchpadDirection direction) {
     }
     DmaFinishTransfer(channel);
 }
+
+// DMA channel 8: scratchpad to memory.
+void DMA_FromSPR_Transfer() { DmaScratchpadChannelStart(DMA_CH_FROM_SPR, ScratchpadDirection::FromScratchpad); }
+
+// DMA channel 9: memory to scratchpad.
+void DMA_ToSPR_Transfer() { DmaScratchpadChannelStart(DMA_CH_TO_SPR, ScratchpadDirection::ToScratchpad); }
