@@ -30,7 +30,7 @@ void sendToGs(u32 address, u32 quadwords) {
 
 u64 readTag(u32 address) {
     Reg128 tag{};
-    MipsMemoryRead(&tag, DataType::DW, address, 0);
+    MipsMemoryRead(&tag, DataType::DW, DmaQuadwordAddress(address), 0);
     return tag.UD[0];
 }
 

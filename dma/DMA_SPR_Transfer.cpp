@@ -22,7 +22,7 @@ void copyBetweenScratchpadAndMemory(ScratchpadDirection direction, u32 scratchpa
     u8* memory = DmaHostPointer(memoryAddress, &room);
     if (!memory || !SPRMemory) return;
     if (length > room) length = room;
-    u32 sprOffset = scratchpadAddress & kSprOffsetMask;
+    u32 sprOffset = DmaQuadwordAddress(scratchpadAddress) & kSprOffsetMask;
     while (length > 0) {
         const u32 chunk = u32(length < SPR_SIZE - sprOffset ? length : SPR_SIZE - sprOffset);
         if (direction == ScratchpadDirection::ToScratchpad) {

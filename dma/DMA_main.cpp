@@ -190,6 +190,7 @@ void DmaUpdate() {
 }
 
 u8* DmaHostPointer(u32 address, u32* maxLength) {
+    address = DmaQuadwordAddress(address);
     u8* store = MipsMemory;
     u32 offset = address & MAIN_RAM_MASK;
     u32 size = MAIN_RAM_SIZE;

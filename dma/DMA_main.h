@@ -55,9 +55,14 @@ void DmaTraceModeNotHandled(u32 mode);
 // loops back on itself cannot hang the emulator.
 constexpr u32 DMA_GIF_CHAIN_MAX_TAGS = 65536;
 
-// Host pointer of a DMA memory address: main RAM, or the scratchpad for
-// addresses of the scratchpad form. maxLength receives how many bytes from
-// there on stay inside that store.
+// The controller moves whole quadwords: the console ignores the low 4 bits of
+// every memory, tag and scratchpad address.
+constexpr u32 DMA_QUADWORD_ADDRESS_MASK = ~0xFu;
+inline u32 DmaQuadwordAddress(u64 address) { return u32(address) & DMA_QUADWORD_ADDRESS_MASK; }
+
+// Host pointer of a DMA memory address (its low 4 bits dropped): main RAM, or
+// the scratchpad for addresses of the scratchpad form. maxLength receives how
+// many bytes from there on stay inside that store.
 u8* DmaHostPointer(u32 address, u32* maxLength);
 
 // Serial output line being assembled.

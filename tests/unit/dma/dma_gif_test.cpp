@@ -203,6 +203,33 @@ TEST_F(DmaTest, GifChainThatLoopsForeverIsCutAfterTheTagLimit) {
     EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
 }
 
+// The controller moves quadwords: the low 4 bits of MADR, TADR and of the
+// tags' addresses are dropped, so the plugin always gets aligned blocks.
+TEST_F(DmaTest, GifAddressesDropTheirLowFourBits) {
+    PutTag(0x1000, kRef, 1, 0x5003);   // data at 0x5000
+    PutTag(0x1010, kEnd, 2, 0);        // data right behind it, at 0x1020
+    const struct {
+        u32 chcr, madr, qwc, tadr;
+        Store store;
+        u32 offset;  // of the first block
+        size_t blocks;
+    } cases[] = {
+        {0x101, 0x2001, 3, 0, Store::MainRam, 0x2000, 1},
+        {0x101, 0x200F, 3, 0, Store::MainRam, 0x2000, 1},
+        {0x101, 0x80000109, 1, 0, Store::Scratchpad, 0x100, 1},
+        {0x105, 0x3005, 1, 0x1008, Store::MainRam, 0x3000, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.madr);
+        gsBlocks.clear();
+        StartGif(c.chcr, c.madr, c.qwc, c.tadr);
+        ASSERT_EQ(gsBlocks.size(), c.blocks);
+        ExpectBlock(0, c.store, c.offset, c.qwc);
+    }
+    ExpectBlock(1, Store::MainRam, 0x5000, 1);
+    ExpectBlock(2, Store::MainRam, 0x1020, 2);
+}
+
 TEST_F(DmaTest, GifBlocksPastTheEndOfAStoreAreCut) {
     struct Case {
         u32 madr;
@@ -213,7 +240,7 @@ TEST_F(DmaTest, GifBlocksPastTheEndOfAStoreAreCut) {
     };
     const Case cases[] = {
         {0x01FFFFE0, 5, Store::MainRam, 0x1FFFFE0, 2},
-        {0x01FFFFF8, 1, Store::MainRam, 0x1FFFFF8, 0},       // half a quadword left
+        {0x01FFFFF8, 1, Store::MainRam, 0x1FFFFF0, 1},       // low bits dropped: the last quadword
         {0x81FFFFF0, 0xFFFF, Store::MainRam, 0x1FFFFF0, 1},
         {0x80003FF0, 4, Store::Scratchpad, 0x3FF0, 1},
         {0xFFFFFFF0, 0xFFFFFFFF, Store::Scratchpad, 0x3FF0, 1},
