@@ -54,6 +54,10 @@ void DmaTraceModeNotHandled(u32 mode);
 // A GIF chain walk reads at most this many tags per start, so a chain that
 // loops back on itself cannot hang the emulator.
 constexpr u32 DMA_GIF_CHAIN_MAX_TAGS = 65536;
+// One channel start moves at most this many quadwords (2 Mi): as much as the
+// console's 32 MiB of main RAM holds. Without it 65,536 tags of 0xFFFF
+// quadwords each would push 64 GiB through the plugin inside one guest store.
+constexpr u32 DMA_MAX_QUADWORDS_PER_START = (32u << 20) / 16;
 
 // The controller moves whole quadwords: the console ignores the low 4 bits of
 // every memory, tag and scratchpad address.
