@@ -81,6 +81,7 @@ void LWC1() {
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the trace names the register by number ("fp%ld"), unlike LWC1.
 void SWC1() {
     if (debug_op)
         FormatTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);

@@ -33,6 +33,7 @@ void ADD_S() {
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the only trace line of this family that ends in a line feed.
 void SUB_S() {
     if (debug_op) FormatTrace("%8.8llx: sub_s %s,%s,%s\n", tracePc(), fd(), fs(), ft());
     fpuWrite(fpuFd(), fpuRead(fpuFs()) - fpuRead(fpuFt()));
@@ -56,6 +57,7 @@ void DIV_S() {
     MipsCpu.PC += 4;
 }
 
+// Reads ft, as the console does. Deliberate: the trace names ft before fd (here and in RSQRT_S).
 void SQRT_S() {
     if (debug_op) FormatTrace("%8.8llx: sqrt_s %s,%s", tracePc(), ft(), fd());
     fpuWrite(fpuFd(), std::sqrt(std::fabs(fpuRead(fpuFt()))));
@@ -112,6 +114,7 @@ void MSUB_S() {
     MipsCpu.PC += 4;
 }
 
+// Deliberate: no trace line (MAX_S neither).
 void MADDA_S() {
     fpuWriteAcc(std::fma(fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
     MipsCpu.PC += 4;
@@ -137,6 +140,7 @@ void CVT_W_S() {
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the trace calls it cvt_w_s and names fs before fd.
 void CVTS_W() {
     if (debug_op) FormatTrace("%8.8llx: cvt_w_s\t%s,%s", tracePc(), fs(), fd());
     fpuWrite(fpuFd(), float(s32(MipsCpu.FPR[fpuFs()])));
@@ -165,6 +169,7 @@ void C_OLT_S() {
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the trace prints PC with %8.8lx, unlike its neighbours.
 void C_OLE_S() {
     if (debug_op) FormatTrace("%8.8lx: c_ole_s %s,%s", tracePcLong(), fs(), ft());
     setCondition(fpuRead(fpuFs()) <= fpuRead(fpuFt()));

@@ -1,3 +1,4 @@
+// Pad services: the pad bookkeeping reset at program start, and the pad poll (nothing to do yet).
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 

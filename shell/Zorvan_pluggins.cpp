@@ -1,3 +1,4 @@
+// The plugin host: loads the plugin libraries and binds their entries and the SIF servers.
 #include "shell/Zorvan_pluggins.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The headless runner: starts a program without any window and runs it until the machine pauses.
 #include "shell/headless.h"
 
 #include <climits>
@@ -39,7 +40,7 @@ void printLine(std::FILE* stream, const char* text) {
     std::fputc('\n', stream);
 }
 
-void toStdout(const char* text) { printLine(stdout, text); }
+void toStdout(const char* text) { HeadlessPrintLine(stdout, text); }
 void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
@@ -107,6 +108,13 @@ void installHeadlessHooks() {
 }
 
 }  // namespace
+
+void HeadlessPrintLine(std::FILE* stream, const char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == '\n') --length;
+    std::fwrite(text, 1, length, stream);
+    std::fputc('\n', stream);
+}
 
 // Runs the initialisation steps until the run loop takes over.
 bool StartProgramHeadless(const char* path) {

@@ -2,6 +2,8 @@
 // window, for scripts, tests and CI.
 #pragma once
 
+#include <cstdio>
+
 // Exit statuses besides the guest's own Exit code.
 constexpr int HEADLESS_BUDGET_SPENT = 124;
 constexpr int HEADLESS_STOPPED = 125;
@@ -17,6 +19,12 @@ bool WantsHeadless(int argc, char** argv);
 // the exit status the runner would return.
 bool StartProgramHeadless(const char* path);
 int RunUntilPaused(unsigned long long instructionBudget);
+
+// Writes one text of the output pane to standard output as one line: the line
+// feeds it ends with are dropped first. A serial line carries two (the guest's
+// and the message's own) and the output file a third; there they stay, as
+// the file's format wants them, but on a terminal they were blank lines.
+void HeadlessPrintLine(std::FILE* stream, const char* text);
 
 // Moves to the folder of the running executable, so that zorvan.ini,
 // output.txt and relative plugin paths resolve beside the program.

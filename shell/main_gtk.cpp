@@ -1,3 +1,4 @@
+// The windowed program's life cycle: start-up, idle callbacks and the exit path.
 #include "shell/main_gtk.h"
 
 #include <cstdio>

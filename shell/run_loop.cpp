@@ -1,3 +1,4 @@
+// Run control: the run-loop turn, breakpoints, the stop sequence and the speed meter.
 #include "shell/run_loop.h"
 
 #include <cstdio>
