@@ -8,6 +8,7 @@
 
 #include "memory/r5900_memory.h"
 #include "support/test_support.h"
+#include "vu/VIF_main.h"
 #include "vu/r5900_cop2_micromode.h"
 #include "vu/vu_state.h"
 
@@ -80,6 +81,7 @@ void Vu1Test::SetUp() {
     for (u32& reg : VectorUnit1.CCR) reg = 0;
     VectorUnit1.MicroPC = 0;
     VectorUnit1.Running = 1;
+    VIF1_TransferAbandoned = 0;
 }
 
 void Vu1Test::TearDown() {
