@@ -13,7 +13,6 @@ u8 VU1_BudgetSpent;
 
 namespace {
 
-u64 pairsLeft;
 int delaySlotDepth;
 
 // Micro memory repeats every 16 KiB like data memory: a micro PC set by
@@ -48,11 +47,6 @@ void Vu1SetDataWord(u32 byteAddress, u32 value) {
 }
 
 void VectorUnit1_Execute_OneOpcode() {
-    if (pairsLeft == 0) {
-        VectorUnit1.Running = 1;
-        return;
-    }
-    --pairsLeft;
     // Both words come from the same pair so a branch's delay slot sees its own.
     const u32 pc = VectorUnit1.MicroPC;
     const u32 lower = microWord(pc);
@@ -71,16 +65,19 @@ void VectorUnit1_Execute_OneOpcode() {
     if (VectorUnit1.MicroPC > VU1_MICRO_PC_LAST) VectorUnit1.Running = 1;
 }
 
+// The budget counts the pairs of this loop; a delay slot runs inside its
+// branch's pair, and their nesting has its own bound.
 void VU1_Execute() {
-    pairsLeft = VU1_PAIR_BUDGET;
     delaySlotDepth = 0;
     VU1_BudgetSpent = 0;
-    while (VectorUnit1.Running == 0) VectorUnit1_Execute_OneOpcode();
-    if (pairsLeft == 0) {
-        VU1_BudgetSpent = 1;
-        PrintfToEmuOutput("VU1: microprogram stopped after %llu pairs without an end bit, at micro PC 0x%4.4x",
-                          (unsigned long long)VU1_PAIR_BUDGET, VectorUnit1.MicroPC & (VU1_MEMORY_SIZE - 1));
-        return;
+    for (u64 pairs = 0; VectorUnit1.Running == 0; ++pairs) {
+        if (pairs == VU1_PAIR_BUDGET) {
+            VU1_BudgetSpent = 1;
+            PrintfToEmuOutput("VU1: microprogram stopped after %llu pairs without an end bit, at micro PC 0x%4.4x",
+                              (unsigned long long)VU1_PAIR_BUDGET, VectorUnit1.MicroPC & (VU1_MEMORY_SIZE - 1));
+            return;
+        }
+        VectorUnit1_Execute_OneOpcode();
     }
     VectorUnit1_Execute_OneOpcode();
 }

@@ -75,7 +75,11 @@ void runCase(const MicroCase& c) {
     for (const Word& m : c.memoryAfter) EXPECT_EQ(dataWord(m.byteAddress), m.value) << "data byte " << m.byteAddress;
 }
 
+}  // namespace
+
 class Vu1MicroTest : public Vu1Test {};
+
+namespace {
 
 // Lower opcodes and sub-operations used below.
 constexpr u32 LQ = 0x00, SQ = 0x01, ILW = 0x04, ISW = 0x05, IADDIU = 0x08, ISUBIU = 0x09;
@@ -370,6 +374,24 @@ TEST_F(Vu1MicroTest, NotImplementedReportsBothWordsAndStopsAfterTheNextPair) {
     ASSERT_EQ(emu.size(), 4u);  // each line once for the upper and once for the lower handler
     EXPECT_EQ(emu[0], "VU1_PC:000c:" + std::string("01e0001d:VU1:UP: VU1_MAXi \n"));
     EXPECT_EQ(emu[1], "VU1_PC:0008:4a000000:VU1:LW: VU1_JALR \n");
+}
+
+}  // namespace
+
+namespace {
+
+// The pair step works on its own too (the branch handlers use it for their
+// delay slots): one pair, the counter, the micro PC.
+TEST_F(Vu1MicroTest, OnePairStepsOnItsOwn) {
+    PutPairs(3, {{Imm15(0x08, 1, 1, 9), UPPER_NOP}});
+    VectorUnit1.MicroPC = 24;
+    VectorUnit1.Running = 0;
+    const u64 before = MipsCpu.InstrNumber;
+    VectorUnit1_Execute_OneOpcode();
+    EXPECT_EQ(Vi(1), 9u);
+    EXPECT_EQ(VectorUnit1.MicroPC, 32u);
+    EXPECT_EQ(VectorUnit1.Running, 0);
+    EXPECT_EQ(MipsCpu.InstrNumber - before, 1u);
 }
 
 }  // namespace
