@@ -29,7 +29,7 @@ function(zorvan_add_guest_program target)
     OUTPUT ${G_OUTPUT}
     COMMAND ${GUEST_CC} ${flags} -T ${GUEST_RT_DIR}/guest.ld -o ${G_OUTPUT} ${G_SOURCES} ${GUEST_RT_SOURCES}
     DEPENDS ${G_SOURCES} ${G_DEPENDS} ${GUEST_RT_SOURCES} ${GUEST_RT_DIR}/guest.ld ${GUEST_RT_DIR}/zorvan_guest.h
-            ${GUEST_ENCODINGS}
+            ${GUEST_ENCODINGS} ${GUEST_RT_DIR}/zorvan_packets.h
     COMMENT "Guest program ${target}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${G_OUTPUT})

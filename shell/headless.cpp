@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "kernel/r5900_syscalls.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
+#include "shell/Zorvan_pluggins.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -23,11 +25,26 @@ namespace {
 
 constexpr unsigned long long kDefaultInstructionBudget = 2000000000ULL;
 
+// Where snapshots go unless --snapshot-dir says otherwise: the F8 folder.
+constexpr const char* kDefaultSnapshotDirectory = "screenshots/";
+
 struct HeadlessOptions {
     unsigned long long maxInstructions = kDefaultInstructionBudget;
     bool trace = false;
     const char* program = nullptr;
+    std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
+    const char* snapshotDir = nullptr;
 };
+
+// Snapshots asked for on the command line, taken from inside the GS plugin's
+// vertical-blank call so that they need no display.
+struct SnapshotPlan {
+    std::vector<unsigned long long> at;
+    std::string directory;  // with its trailing slash
+    unsigned long long vblanks = 0;
+    GSvsyncFn pluginVsync = nullptr;
+};
+SnapshotPlan snapshots;
 
 struct HeadlessState {
     bool runLoopInstalled = false;
@@ -45,7 +62,19 @@ void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
 void usage() {
-    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+    std::fprintf(stderr,
+                 "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
+                 "[--snapshot-dir DIR] PROGRAM.elf\n");
+}
+
+bool parsePositive(const char* option, const char* text, unsigned long long& value) {
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 0);
+    if (!end || *end != '\0' || value == 0 || text[0] == '-') {
+        std::fprintf(stderr, "zorvan: %s takes a positive number, not '%s'\n", option, text);
+        return false;
+    }
+    return true;
 }
 
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
@@ -55,12 +84,13 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
         if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            options.maxInstructions = std::strtoull(argv[++i], &end, 0);
-            if (!end || *end != '\0' || options.maxInstructions == 0) {
-                std::fprintf(stderr, "zorvan: --max-instructions takes a positive number, not '%s'\n", argv[i]);
-                return false;
-            }
+            if (!parsePositive(arg, argv[++i], options.maxInstructions)) return false;
+        } else if (std::strcmp(arg, "--snapshot-at") == 0 && i + 1 < argc) {
+            unsigned long long vblank = 0;
+            if (!parsePositive(arg, argv[++i], vblank)) return false;
+            options.snapshotAt.push_back(vblank);
+        } else if (std::strcmp(arg, "--snapshot-dir") == 0 && i + 1 < argc) {
+            options.snapshotDir = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -84,6 +114,42 @@ std::string absoluteProgramPath(const char* program) {
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return program;
     return std::string(cwd) + "/" + program;
+}
+
+// At each vertical blank asked for, the frame drawn since the previous one
+// is still in the back buffer: snapshot it, then let the plugin present.
+void vsyncWithSnapshots() {
+    ++snapshots.vblanks;
+    for (unsigned long long at : snapshots.at) {
+        if (at == snapshots.vblanks && GSmakeSnapshot) {
+            if (!GSmakeSnapshot(snapshots.directory.c_str())) {
+                std::fprintf(stderr, "zorvan: snapshot at vertical blank %llu failed\n", at);
+            }
+            break;
+        }
+    }
+    if (snapshots.pluginVsync) snapshots.pluginVsync();
+}
+
+// The directory as the caller meant it, before the working directory moves.
+std::string snapshotDirectory(const char* asked) {
+    if (!asked) return kDefaultSnapshotDirectory;
+    std::string directory = asked[0] == '/' ? std::string(asked) : absoluteProgramPath(asked);
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory;
+}
+
+void planSnapshots(const HeadlessOptions& options) {
+    snapshots = {};
+    snapshots.at = options.snapshotAt;
+    snapshots.directory = snapshotDirectory(options.snapshotDir);
+}
+
+// Once the plugins are bound: the vertical-blank slot goes through the planner.
+void interceptVsync() {
+    if (snapshots.at.empty() || !GSvsync) return;
+    snapshots.pluginVsync = GSvsync;
+    GSvsync = vsyncWithSnapshots;
 }
 
 void installHeadlessSinks(bool trace) {
@@ -163,6 +229,7 @@ int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
+    planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.
@@ -171,6 +238,7 @@ int RunHeadless(int argc, char** argv) {
     if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     LoadConfiguredPlugins();
+    interceptVsync();
 
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
     int status = RunUntilPaused(options.maxInstructions);
