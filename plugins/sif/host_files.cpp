@@ -15,6 +15,7 @@
 namespace {
 
 std::string hostRoot = ".";
+bool walkComponentsOnly = false;
 int hostFds[HOST_FD_LIMIT];  // host descriptor + 1 per guest descriptor; 0 = free
 
 std::vector<std::string> splitComponents(const std::string& path) {
@@ -67,6 +68,7 @@ int openWithoutLinks(int folderFd, const std::string& relative, int flags, int p
 }
 
 int openBeneath(int folderFd, const std::string& relative, int flags, int permissions) {
+    if (walkComponentsOnly) return openWithoutLinks(folderFd, relative, flags, permissions);
     open_how how = {};
     how.flags = u64(flags);
     how.mode = (flags & O_CREAT) ? u64(permissions) : 0;
@@ -80,6 +82,7 @@ int openBeneath(int folderFd, const std::string& relative, int flags, int permis
 
 void HostFilesSetRoot(const char* dir) { hostRoot = (dir && *dir) ? dir : "."; }
 const std::string& HostFilesRoot() { return hostRoot; }
+void HostFilesWalkComponentsOnly(bool on) { walkComponentsOnly = on; }
 
 HostPath HostPathFromGuest(const std::string& device, const std::string& filePath) {
     HostPath path{"", "", nullptr};

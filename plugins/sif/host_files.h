@@ -9,6 +9,9 @@
 // The folder that holds host/ and the device folders; "." until set.
 void HostFilesSetRoot(const char* dir);
 const std::string& HostFilesRoot();
+// Opens by walking the path one component at a time, following no link at
+// all: what kernels without openat2 get. The tests switch it on to prove it.
+void HostFilesWalkComponentsOnly(bool on);
 
 // A guest path split into the folder below the root ("host", or the device
 // for the absolute form) and a clean relative path inside it. When refused,
