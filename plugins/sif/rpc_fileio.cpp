@@ -269,7 +269,8 @@ void fileRead(const RpcCall& call) {
             count = readHostFile(HostFdLookup(s32(fd)), target, bytes);
     }
     RpcAnswer(call, u32(count));
-    if (count <= 0) return;
+    // A failed read completes too: the guest waits for every asynchronous request.
+    if (count == 0) return;
     ReadParts parts = readParts(buffer, count);
     if (request.async) {
         complete(request, OP_READ, count, &parts);

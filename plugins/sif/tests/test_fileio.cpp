@@ -267,6 +267,18 @@ TEST_F(FileioTest, AsynchronousReadWritesTheLongRecord) {
     EXPECT_EQ(GuestWord(RESULT_ADDRESS), 200u);
 }
 
+TEST_F(FileioTest, AsynchronousReadsCompleteUnlessNothingWasRead) {
+    WriteHostFile(root + "/host/empty.bin", "");
+    fsInit();
+    s32 fd = open("host0:empty.bin", 1);
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, READ, async(4).Word(u32(fd)).Word(0x100000).Word(16).Word(0), 32), 0u);
+    EXPECT_TRUE(SignalledSemas().empty());
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, READ, async(4).Word(0x1E).Word(0x100000).Word(16).Word(0), 32), RPC_ERROR);
+    EXPECT_EQ(SignalledSemas(), std::vector<s32>{4});
+    EXPECT_EQ(GuestWord(COMPLETION_AREA + 16), RPC_ERROR);
+    EXPECT_EQ(GuestWord(RESULT_ADDRESS), RPC_ERROR);
+}
+
 TEST_F(FileioTest, AsynchronousRequestsWithANegativeSemaphoreDoNotComplete) {
     WriteHostFile(root + "/host/a.bin", "x");
     fsInit();
