@@ -1,10 +1,12 @@
 // The SIF plugin interface of Nimbrel. The host calls every entry on its one
 // thread: Initialize and BindModule at start-up, SetRPCVersion when the guest
 // resets the IOP, the rest from its menus.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "plugins/platform/message_box.h"
+#include "plugins/platform/message_dialog.h"
 #include "plugins/ps2e_types.h"
 #include "plugins/sif/cdvd_plugin.h"
 #include "plugins/sif/host_files.h"
@@ -28,6 +30,11 @@ bool desktopPresent() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+void showPlainBox(const char* text) {
+    if (!ShowMessageDialog(MessageKind::Information, text, text, DialogParent::ActiveWindow))
+        std::fprintf(stderr, "%s\n", text);
+}
+
 }  // namespace
 
 // Host, optional: the plugin's identity (16-bit 0x0100, 16-bit 2, then its name).
@@ -46,8 +53,8 @@ NIMBREL_EXPORT u32 GetDllInfo(void* info) {
 NIMBREL_EXPORT void CloseDLL() {}
 
 // Host menus.
-NIMBREL_EXPORT void DllAbout(void*) { PlatformMessageBox("DllAbout", "DllAbout"); }
-NIMBREL_EXPORT void DllTest(void*) { PlatformMessageBox("DllTest", "DllTest"); }
+NIMBREL_EXPORT void DllAbout(void*) { showPlainBox("DllAbout"); }
+NIMBREL_EXPORT void DllTest(void*) { showPlainBox("DllTest"); }
 NIMBREL_EXPORT void DllConfig(void*) { NimbrelConfigDialog(); }
 
 // Host, before Initialize when the user names a folder for guest files.
