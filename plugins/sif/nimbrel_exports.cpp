@@ -1,0 +1,85 @@
+// The SIF plugin interface of Nimbrel. The host calls every entry on its one
+// thread: Initialize and BindModule at start-up, SetRPCVersion when the guest
+// resets the IOP, the rest from its menus.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "plugins/platform/message_box.h"
+#include "plugins/platform/message_dialog.h"
+#include "plugins/ps2e_types.h"
+#include "plugins/sif/cdvd_plugin.h"
+#include "plugins/sif/host_files.h"
+#include "plugins/sif/iop_memory.h"
+#include "plugins/sif/nimbrel_config.h"
+#include "plugins/sif/nimbrel_services.h"
+#include "plugins/sif/nimbrel_version.h"
+#include "plugins/sif/rpc_fileio.h"
+
+#define NIMBREL_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr const char* NIMBREL_DESCRIPTION = "Nimbrel SIF plugin";
+constexpr const char* NO_DVD_PLUGIN = "Could not find DVD plugin";
+
+// Only a real desktop gets a dialog; headless runs and tests get the log line.
+bool desktopPresent() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+void showPlainBox(const char* text) {
+    if (!ShowMessageDialog(MessageKind::Information, text, text, DialogParent::ActiveWindow))
+        std::fprintf(stderr, "%s\n", text);
+}
+
+}  // namespace
+
+// Host, optional: the plugin's identity (16-bit 0x0100, 16-bit 2, then its name).
+NIMBREL_EXPORT u32 GetDllInfo(void* info) {
+    if (!info) return 0;
+    u8* record = static_cast<u8*>(info);
+    record[0] = 0x00;
+    record[1] = 0x01;
+    record[2] = 2;
+    record[3] = 0;
+    std::memcpy(record + 4, NIMBREL_DESCRIPTION, std::strlen(NIMBREL_DESCRIPTION) + 1);
+    return 1;
+}
+
+// Host, never called: nothing to release.
+NIMBREL_EXPORT void CloseDLL() {}
+
+// Host menus.
+NIMBREL_EXPORT void DllAbout(void*) { showPlainBox("DllAbout"); }
+NIMBREL_EXPORT void DllTest(void*) { showPlainBox("DllTest"); }
+NIMBREL_EXPORT void DllConfig(void*) { NimbrelConfigDialog(); }
+
+// Host, before Initialize when the user names a folder for guest files.
+NIMBREL_EXPORT void NimbrelSetHostRoot(const char* dir) { HostFilesSetRoot(dir); }
+
+// Host start-up: the callbacks, the default CDVD plugin, a fresh IOP.
+NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, NimbrelSignalSemaFn signalSema,
+                               NimbrelLogFn log) {
+    NimbrelHost = {getMemoryPointer, signalSema, log};
+    FileioReset();
+    IopHeapReset();
+    if (!CdvdPluginLoad(CDVD_DEFAULT_PLUGIN)) {
+        if (desktopPresent())
+            PlatformMessageBox("Error", NO_DVD_PLUGIN);
+        else
+            NimbrelPrint("%s\n", NO_DVD_PLUGIN);
+    }
+    IopVersionReset();
+}
+
+// Host start-up, once per server id: 1 and the handler when served.
+NIMBREL_EXPORT u32 BindModule(SifBindRecord* record) { return NimbrelBindRecord(record); }
+
+// Kernel, on the guest's IOP reset: the text after "cdrom", or null.
+NIMBREL_EXPORT void SetRPCVersion(const char* text) { IopVersionFromResetText(text); }
+
+// File > Load ISO: 1 when the disc does not open.
+NIMBREL_EXPORT u32 Run_DVD() { return CdvdPluginOpen() == -1 ? 1 : 0; }

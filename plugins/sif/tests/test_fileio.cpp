@@ -1,0 +1,294 @@
+// The file service on a temporary host folder: plain and asynchronous
+// requests, the read-data and completion records, the descriptor table, and
+// guest sizes that would run past the end of guest RAM (the guard page).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "plugins/sif/host_files.h"
+#include "plugins/sif/nimbrel_services.h"
+#include "plugins/sif/nimbrel_version.h"
+#include "sif_test_support.h"
+
+namespace sif_test {
+namespace {
+
+constexpr u32 OPEN = 0, CLOSE = 1, READ = 2, WRITE = 3, LSEEK = 4, FSINIT = 255;
+constexpr u32 COMPLETION_AREA = 0x30000;
+constexpr u32 RESULT_ADDRESS = 0x31000;
+
+class FileioTest : public SifTest {
+protected:
+    std::string root;
+
+    void SetUp() override {
+        SifTest::SetUp();
+        root = MakeTempFolder();
+        mkdir((root + "/host").c_str(), 0700);
+        mkdir((root + "/host/data").c_str(), 0700);
+        mkdir((root + "/host0").c_str(), 0700);
+        mkdir((root + "/host0/data").c_str(), 0700);
+        HostFilesSetRoot(root.c_str());
+    }
+    void TearDown() override {
+        SifTest::TearDown();
+        std::string command = "rm -rf '" + root + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // Version "2000" and below take the path from byte 4 of the plain form.
+    s32 open(const std::string& path, u32 mode) {
+        return s32(CallService(RPC_80000001_FileIO, OPEN, Send().Word(mode).Text(4, path)));
+    }
+    s32 read(u32 fd, u32 buffer, u32 size, u32 readData = 0x40000) {
+        return s32(CallService(RPC_80000001_FileIO, READ, Send().Word(fd).Word(buffer).Word(size).Word(readData)));
+    }
+    s32 write(u32 fd, u32 buffer, u32 size) {
+        return s32(CallService(RPC_80000001_FileIO, WRITE, Send().Word(fd).Word(buffer).Word(size).Word(0)));
+    }
+    s32 lseek(u32 fd, s32 offset, u32 whence) {
+        return s32(CallService(RPC_80000001_FileIO, LSEEK, Send().Word(fd).Word(u32(offset)).Word(whence)));
+    }
+    s32 close(u32 fd) { return s32(CallService(RPC_80000001_FileIO, CLOSE, Send().Word(fd))); }
+    void fsInit() { CallService(RPC_80000001_FileIO, FSINIT, Send().Word(COMPLETION_AREA)); }
+    // The asynchronous form: semaphore, result address, result size, then the plain arguments.
+    Send async(s32 sema, u32 resultSize = 4) {
+        return Send().Word(u32(sema)).Word(RESULT_ADDRESS | 0xA0000000).Word(resultSize);
+    }
+};
+
+TEST_F(FileioTest, RelativePathsOpenBelowHostAndAbsoluteOnesBelowTheDeviceFolder) {
+    WriteHostFile(root + "/host/data/a.bin", "relative");
+    WriteHostFile(root + "/host0/data/a.bin", "absolute");
+    struct Case {
+        const char* path;
+        const char* content;
+    } cases[] = {{"host0:data/a.bin", "relative"}, {"host0:/data/a.bin", "absolute"}, {"host0:data\\a.bin", "relative"},
+                 {"host0:\\data\\a.bin", "absolute"}, {"host:./data//a.bin", "relative"}};
+    for (const Case& c : cases) {
+        s32 fd = open(c.path, 1);
+        ASSERT_GE(fd, 3) << c.path;
+        EXPECT_EQ(read(u32(fd), 0x50000, 64), s32(std::strlen(c.content))) << c.path;
+        EXPECT_EQ(GuestBytes(0x50000, u32(std::strlen(c.content))), c.content) << c.path;
+        EXPECT_EQ(close(u32(fd)), 0);
+    }
+}
+
+TEST_F(FileioTest, OpenLogsTheCallAndTheDescriptor) {
+    WriteHostFile(root + "/host/data/a.bin", "x");
+    s32 fd = open("host0:data/a.bin", 1);
+    ASSERT_EQ(LogLines().size(), 2u);
+    EXPECT_EQ(LogLines()[0], "[RPC:fileio] open(\"host0:data/a.bin\", mode=00000001)\n");
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "             [host0] data/a.bin => fd=0x%08X\n", u32(fd));
+    EXPECT_EQ(LogLines()[1], expected);
+}
+
+TEST_F(FileioTest, OpenFailuresAnswerMinusOneWithTheirLines) {
+    struct Case {
+        const char* path;
+        u32 mode;
+        const char* line;
+    } cases[] = {
+        {"host0:data/a.bin", 0x10, "             unsuported flags: 0x00000010\n"},
+        {"host0:data/a.bin", 0x80000001, "             unsuported flags: 0x80000000\n"},
+        {"tty0:data/a.bin", 1, "             unsuported device: \"tty0\"\n"},
+        {"host0:missing.bin", 1, "             ENOENT File or path not found\n"},
+        {"host0:data", 1, "             EACCES Tried to open read-only file for writing, or file\u2019s sharing mode does "
+                          "not allow specified operations, or given path is directory\n"},
+        {"cdrom0:\\SYSTEM.CNF;1", 1, "             disc files are not served yet\n"},
+        {"sjdata:music.bin", 1, "[SjDATA:    ] sjdata files are not served yet\n"},
+    };
+    for (const Case& c : cases) {
+        LogLines().clear();
+        EXPECT_EQ(open(c.path, c.mode), -1) << c.path;
+        ASSERT_GE(LogLines().size(), 2u) << c.path;
+        EXPECT_EQ(LogLines()[1], c.line) << c.path;
+    }
+}
+
+TEST_F(FileioTest, VersionsAbove2100TakeThePlainPathFromByte8) {
+    WriteHostFile(root + "/host/a.bin", "x");
+    std::memcpy(IopVersion, "2300", 5);
+    EXPECT_GE(s32(CallService(RPC_80000001_FileIO, OPEN, Send().Word(1).Word(0).Text(8, "host0:a.bin"))), 3);
+    std::memcpy(IopVersion, "2100", 5);
+    EXPECT_GE(s32(CallService(RPC_80000001_FileIO, OPEN, Send().Word(1).Text(4, "host0:a.bin"))), 3);
+}
+
+TEST_F(FileioTest, WriteCreateSeekAndCloseOnAHostFile) {
+    s32 fd = open("host0:out.txt", 0x602);  // create, truncate, write
+    ASSERT_GE(fd, 3);
+    PutGuestBytes(0x50000, "hello world");
+    EXPECT_EQ(write(u32(fd), 0x50000, 11), 11);
+    EXPECT_EQ(lseek(u32(fd), 0, 1), 11);
+    EXPECT_EQ(LogLines().back(), "[RPC:fileio] lseek(fd=0x00000003, off=0, SEEK_CUR) => 11(0x0000000B)\n");
+    EXPECT_EQ(lseek(u32(fd), -5, 2), 6);
+    EXPECT_EQ(lseek(u32(fd), 2, 0), 2);
+    EXPECT_EQ(lseek(u32(fd), 0, 3), -1);
+    EXPECT_EQ(close(u32(fd)), 0);
+    EXPECT_EQ(ReadHostFile(root + "/host/out.txt"), "hello world");
+    struct stat info;
+    ASSERT_EQ(stat((root + "/host/out.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(FileioTest, PlainReadWritesTheReadDataRecord) {
+    std::string content;
+    for (int i = 0; i < 100; ++i) content += char('A' + i % 26);
+    WriteHostFile(root + "/host/r.bin", content);
+    s32 fd = open("host0:r.bin", 1);
+    LogLines().clear();
+    EXPECT_EQ(read(u32(fd), 0x80100008, 100, 0x40000), 100);  // bit 31 of the buffer is dropped
+    EXPECT_EQ(GuestBytes(0x100008, 100), content);
+    EXPECT_EQ(GuestWord(0x40000), 8u);          // start size
+    EXPECT_EQ(GuestWord(0x40004), 12u);         // end size
+    EXPECT_EQ(GuestWord(0x40008), 0x100008u);   // start address
+    EXPECT_EQ(GuestWord(0x4000C), 0x100060u);   // end address
+    EXPECT_EQ(GuestBytes(0x40010, 16), content.substr(0, 16));
+    EXPECT_EQ(GuestBytes(0x40020, 12), content.substr(88, 12));
+    ASSERT_EQ(LogLines().size(), 2u);
+    EXPECT_EQ(LogLines()[0], "[RPC:fileio] read(fd=0x00000003, buf=0x80100008, size=100)(_intr_data=0x00040000)\n");
+    EXPECT_EQ(LogLines()[1], "                  startsize=8|0x00100010<-80->0x00100060|endsize=12\n");
+}
+
+TEST_F(FileioTest, DescriptorsNotOpenedByTheServiceAreRefused) {
+    int probe = ::open("/dev/null", O_RDONLY);  // a descriptor of the host's own
+    ASSERT_GE(probe, 0);
+    struct Case {
+        u32 fd;
+        u32 op;
+        s32 result;
+    } cases[] = {{0, CLOSE, -1}, {1, CLOSE, -1}, {2, CLOSE, -1}, {u32(probe), CLOSE, -1}, {u32(probe), READ, -1},
+                 {u32(probe), WRITE, -1}, {u32(probe), LSEEK, -1}, {0, READ, -1}, {0, WRITE, -1}, {31, READ, -1},
+                 {0x1F, CLOSE, -1}, {0xFFFFFFFF, CLOSE, -1}, {0x80, READ, -1}, {0x12345678, WRITE, -1}};
+    for (const Case& c : cases) {
+        s32 result = c.op == CLOSE ? close(c.fd) : c.op == READ ? read(c.fd, 0x50000, 4)
+                                 : c.op == WRITE ? write(c.fd, 0x50000, 4) : lseek(c.fd, 0, 0);
+        EXPECT_EQ(result, c.result) << c.fd << " op " << c.op;
+    }
+    EXPECT_NE(fcntl(probe, F_GETFD), -1);  // still open, untouched
+    EXPECT_NE(fcntl(1, F_GETFD), -1);
+    ::close(probe);
+}
+
+TEST_F(FileioTest, StandardOutputWritesPrintAtMostSizeBytes) {
+    struct Case {
+        u32 fd;
+        u32 address;
+        std::string bytes;  // placed as they are, no terminator added
+        u32 size;
+        const char* line;
+    } cases[] = {
+        {1, 0x50000, "hello world!!!!", 5, "hello\n"},
+        {2, 0x50000, std::string("abc\0def", 7), 7, "abc\n"},
+        {1, GUEST_RAM_SIZE - 5, "abcde", 100, "abcde\n"},  // ends at the guard page
+        {1, GUEST_RAM_SIZE - 5, "abcde", 0xFFFFFFFF, "\n"},
+    };
+    for (const Case& c : cases) {
+        PutGuestBytes(c.address, c.bytes);
+        LogLines().clear();
+        EXPECT_EQ(write(c.fd, c.address, c.size), s32(c.size));
+        ASSERT_EQ(LogLines().size(), 2u);
+        EXPECT_EQ(LogLines()[1], c.line);
+    }
+}
+
+TEST_F(FileioTest, ReadsAndWritesAreCutAtTheEndOfGuestRam) {
+    WriteHostFile(root + "/host/big.bin", std::string(100, 'z'));
+    s32 fd = open("host0:big.bin", 3);
+    LogLines().clear();
+    EXPECT_EQ(read(u32(fd), GUEST_RAM_SIZE - 10, 100, GUEST_RAM_SIZE - 4), 10);
+    EXPECT_EQ(GuestBytes(GUEST_RAM_SIZE - 10, 6), std::string(6, 'z'));
+    EXPECT_EQ(GuestWord(GUEST_RAM_SIZE - 4), 10u);  // the record's first word, the rest cut off
+    EXPECT_EQ(LogLines()[1], "             read size cut to 10 bytes at the end of guest memory\n");
+    EXPECT_EQ(read(u32(fd), 0x50000, 0x80000000), -1);  // negative
+    EXPECT_EQ(lseek(u32(fd), 0, 0), 0);
+    EXPECT_EQ(write(u32(fd), GUEST_RAM_SIZE - 3, 0x7FFFFFFF), 3);
+}
+
+TEST_F(FileioTest, TheDescriptorTableFillsUp) {
+    WriteHostFile(root + "/host/a.bin", "x");
+    std::vector<s32> fds;
+    for (s32 i = 3; i < 0x20; ++i) {
+        fds.push_back(open("host0:a.bin", 1));
+        EXPECT_EQ(fds.back(), i);
+    }
+    LogLines().clear();
+    EXPECT_EQ(open("host0:a.bin", 1), -1);
+    EXPECT_EQ(LogLines()[1], "             EMFILE No more file handles available (too many open files)\n");
+    EXPECT_EQ(close(10), 0);
+    EXPECT_EQ(open("host0:a.bin", 1), 10);
+}
+
+TEST_F(FileioTest, SceFsInitKeepsTheAreasAndAnswersTheVersion) {
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, FSINIT, Send().Word(0x1000)), 0x30303032u);
+    EXPECT_EQ(LogLines().back(), "[RPC:fileio] sceFsInit(addr=0x00001000, addr2=0x00001000) => 2000\n");
+    CallService(RPC_80000001_FileIO, FSINIT, Send().Word(0x1000).Word(0x2000));
+    EXPECT_EQ(LogLines().back(), "[RPC:fileio] sceFsInit(addr=0x00001000, addr2=0x00002000) => 2000\n");
+}
+
+TEST_F(FileioTest, AsynchronousOpenCloseAndSeekComplete) {
+    WriteHostFile(root + "/host/a.bin", "0123456789");
+    fsInit();
+    Send openRequest = async(5).Word(1).Word(0).Text(20, "host0:a.bin");
+    s32 fd = s32(CallService(RPC_80000001_FileIO, OPEN, openRequest, 1048));
+    ASSERT_GE(fd, 3);
+    EXPECT_EQ(SignalledSemas(), std::vector<s32>{5});
+    const u32 expected[] = {5, 0, RESULT_ADDRESS | 0xA0000000, 4, u32(fd)};
+    for (u32 i = 0; i < 5; ++i) EXPECT_EQ(GuestWord(COMPLETION_AREA + i * 4), expected[i]) << i;
+    EXPECT_EQ(GuestWord(RESULT_ADDRESS), u32(fd));
+
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, LSEEK, async(6).Word(u32(fd)).Word(4).Word(0), 28), 1u);
+    EXPECT_EQ(GuestWord(COMPLETION_AREA + 4), 4u);
+    EXPECT_EQ(GuestWord(COMPLETION_AREA + 16), 4u);
+    EXPECT_EQ(GuestWord(RESULT_ADDRESS), 4u);
+
+    EXPECT_EQ(s32(CallService(RPC_80000001_FileIO, CLOSE, async(7).Word(u32(fd)), 20)), 0);
+    EXPECT_EQ(SignalledSemas(), (std::vector<s32>{5, 6, 7}));
+    EXPECT_EQ(GuestWord(COMPLETION_AREA + 4), 1u);
+}
+
+TEST_F(FileioTest, AsynchronousReadWritesTheLongRecord) {
+    std::string content;
+    for (int i = 0; i < 200; ++i) content += char(i);
+    WriteHostFile(root + "/host/a.bin", content);
+    fsInit();
+    s32 fd = open("host0:a.bin", 1);
+    std::memset(GuestRam() + COMPLETION_AREA, 0xEE, 200);
+    Send request = async(2, 8).Word(u32(fd)).Word(0x100004).Word(200).Word(0);
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, READ, request, 32), 200u);
+    const u32 expected[] = {2, 2, RESULT_ADDRESS | 0xA0000000, 8, 200, 12, 12, 0x100004, 0x1000C0};
+    for (u32 i = 0; i < 9; ++i) EXPECT_EQ(GuestWord(COMPLETION_AREA + i * 4), expected[i]) << i;
+    EXPECT_EQ(GuestBytes(COMPLETION_AREA + 36, 64), content.substr(0, 64));
+    EXPECT_EQ(GuestBytes(COMPLETION_AREA + 100, 12), content.substr(188, 12));
+    EXPECT_EQ(GuestWord(COMPLETION_AREA + 164), 0xEEEEEEEEu);  // 164 bytes, no more
+    EXPECT_EQ(GuestWord(RESULT_ADDRESS), 200u);
+}
+
+TEST_F(FileioTest, AsynchronousReadsCompleteUnlessNothingWasRead) {
+    WriteHostFile(root + "/host/empty.bin", "");
+    fsInit();
+    s32 fd = open("host0:empty.bin", 1);
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, READ, async(4).Word(u32(fd)).Word(0x100000).Word(16).Word(0), 32), 0u);
+    EXPECT_TRUE(SignalledSemas().empty());
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, READ, async(4).Word(0x1E).Word(0x100000).Word(16).Word(0), 32), RPC_ERROR);
+    EXPECT_EQ(SignalledSemas(), std::vector<s32>{4});
+    EXPECT_EQ(GuestWord(COMPLETION_AREA + 16), RPC_ERROR);
+    EXPECT_EQ(GuestWord(RESULT_ADDRESS), RPC_ERROR);
+}
+
+TEST_F(FileioTest, AsynchronousRequestsWithANegativeSemaphoreDoNotComplete) {
+    WriteHostFile(root + "/host/a.bin", "x");
+    fsInit();
+    PutGuestWord(RESULT_ADDRESS, 0x11111111);
+    s32 fd = s32(CallService(RPC_80000001_FileIO, OPEN, async(-1).Word(1).Word(0).Text(20, "host0:a.bin"), 1048));
+    EXPECT_GE(fd, 3);
+    EXPECT_TRUE(SignalledSemas().empty());
+    EXPECT_EQ(GuestWord(RESULT_ADDRESS), 0x11111111u);
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, LSEEK, async(-1).Word(u32(fd)).Word(1).Word(0), 28), 1u);
+}
+
+}  // namespace
+}  // namespace sif_test
