@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/debug_switches.h"
@@ -13,6 +14,7 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/r5900_syscalls.h"
 #include "shell/Zorvan_config.h"
+#include "shell/Zorvan_pluggins.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -25,6 +27,7 @@ struct HeadlessOptions {
     unsigned long long maxInstructions = kDefaultInstructionBudget;
     bool trace = false;
     const char* program = nullptr;
+    const char* hostFolder = nullptr;
 };
 
 struct HeadlessState {
@@ -43,7 +46,7 @@ void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
 void usage() {
-    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] [--host DIR] PROGRAM.elf\n");
 }
 
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
@@ -59,6 +62,8 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
                 std::fprintf(stderr, "zorvan: --max-instructions takes a positive number, not '%s'\n", argv[i]);
                 return false;
             }
+        } else if (std::strcmp(arg, "--host") == 0 && i + 1 < argc) {
+            options.hostFolder = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -150,10 +155,25 @@ bool ChangeToProgramDirectory(const char* argv0) {
     return chdir(directory.c_str()) == 0;
 }
 
+bool UseHostFolder(const char* folder) {
+    char resolved[PATH_MAX];
+    struct stat info {};
+    if (!realpath(folder, resolved) || stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "zorvan: --host needs an existing folder, '%s' is not one\n", folder);
+        return false;
+    }
+    if (!SetSifHostRoot(resolved)) {
+        std::fprintf(stderr, "zorvan: --host folder path is too long: '%s'\n", resolved);
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
+    if (options.hostFolder && !UseHostFolder(options.hostFolder)) return HEADLESS_STOPPED;
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.

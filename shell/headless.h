@@ -6,7 +6,7 @@
 constexpr int HEADLESS_BUDGET_SPENT = 124;
 constexpr int HEADLESS_STOPPED = 125;
 
-// zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf
+// zorvan --headless [--max-instructions N] [--trace] [--host DIR] PROGRAM.elf
 // Returns the process exit status.
 int RunHeadless(int argc, char** argv);
 // True when the command line asks for the headless runner.
@@ -17,6 +17,11 @@ bool WantsHeadless(int argc, char** argv);
 // the exit status the runner would return.
 bool StartProgramHeadless(const char* path);
 int RunUntilPaused(unsigned long long instructionBudget);
+
+// --host DIR (GUI and headless): the folder, made absolute against the
+// current directory, that the SIF plugin serves host files from. False, with
+// a message on standard error, when it is no existing folder.
+bool UseHostFolder(const char* folder);
 
 // Moves to the folder of the running executable, so that zorvan.ini,
 // output.txt and relative plugin paths resolve beside the program.
