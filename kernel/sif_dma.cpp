@@ -51,8 +51,8 @@ struct SifElement {
 // which a one-element list takes its send data from.
 bool readElement(u32 array, s64 index, SifElement& element) {
     const s64 start = s64(array & MAIN_RAM_MASK) + index * s64(SIF_ELEMENT_BYTES);
-    u32 offset = 0;
-    if (start < 0 || !blockOffset(u64(start), SIF_ELEMENT_BYTES, offset)) return false;
+    if (start < 0 || start + SIF_ELEMENT_BYTES > MAIN_RAM_SIZE) return false;
+    const u32 offset = u32(start);
     element = {ramWord(offset), ramWord(offset + 4)};
     return true;
 }
