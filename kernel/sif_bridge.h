@@ -8,7 +8,7 @@
 
 // A service function of the SIF plugin: the call packet, the send data and
 // the receive buffer, as host pointers. It answers into the receive buffer.
-using SifRpcHandlerFn = void (*)(void* packet, void* send, void* receive);
+using SifRpcHandlerFn = NimbrelRpcHandlerFn;
 
 // What the kernel needs of the SIF plugin. The host points BindRecords at its
 // bind table, so a record whose Handler is null is simply not served.
@@ -58,7 +58,7 @@ constexpr u32 SIF_SERVER_XPADMAN = 0x80000100;
 // end of main RAM, the kernel hands it a copy of that tail instead and copies
 // it back afterwards, so no reach within this span leaves the store. 64 KiB is
 // far beyond any send or receive block of the IOP services.
-constexpr u32 SIF_RPC_BUFFER_SPAN = 0x10000;
+constexpr u32 SIF_RPC_BUFFER_SPAN = NIMBREL_RPC_BUFFER_SPAN;
 
 // Globals of the last RPC and of the SIF registers.
 extern u8* srpccall;      // host pointer of the last call packet

@@ -73,6 +73,11 @@ struct SifBindRecord {
     void* Handler;  // the plugin's RPC handler for that server, non-null when bound
 };
 
+// A service function of the plugin, as the host calls it through a bind
+// record: the call packet, the send data and the receive buffer. The plugin
+// may reach NIMBREL_RPC_BUFFER_SPAN bytes from each of the three pointers.
+using NimbrelRpcHandlerFn = void (*)(void* packet, void* send, void* receive);
+
 using SIFGetDllInfoFn = std::uint32_t (*)(void* info);
 using SIFCloseDLLFn = void (*)();
 using SIFDllAboutFn = void (*)(void* parent);
@@ -85,6 +90,10 @@ using SIFRun_DVDFn = void (*)();
 // called before Initialize when the user gave one.
 using SIFSetHostRootFn = void (*)(const char* directory);
 }
+
+// The reach of each RPC handler pointer: 64 KiB, far beyond any send or
+// receive block of the IOP services.
+constexpr std::uint32_t NIMBREL_RPC_BUFFER_SPAN = 0x10000;
 
 // Bytes of main RAM from a guest address to the end of the store: the most a
 // plugin may read or write behind a GetMemoryPointer result.
