@@ -13,6 +13,7 @@
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "kernel/r5900_syscalls.h"
+#include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
 #include "shell/machine_start.h"
@@ -177,7 +178,7 @@ int RunHeadless(int argc, char** argv) {
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ChooseOffscreenVideo();
     installHeadlessSinks(options.trace);
     if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();

@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plugins/platform/dialog_fields.h"
+
 const char* const GsFixedResolutionLabels[GS_FIXED_RESOLUTIONS] = {
     "320 x 200 - default", "320 x 240 - default", "400 x 300 - default",  "512 x 384 - default",
     "640 x 480 - default", "800 x 600 - default", "1024 x 768 - default", "1152 x 864 - default",
     "1280 x 1024 - default", "1600 x 1200 - default",
 };
+
+const char* const GsDepthLabels[GS_DEPTH_ENTRIES] = {"16 bit", "32 bit"};
 
 namespace {
 
@@ -62,11 +66,7 @@ int GsFindDepth(u32 bitsPerPixel) {
 }
 
 u32 GsFrameRateFromField(const char* text) {
-    u32 rate = 0;
-    if (!text || !readNumber(text, &rate)) rate = 0;
-    if (rate < GS_DIALOG_MIN_RATE) return GS_DIALOG_MIN_RATE;
-    if (rate > GS_DIALOG_MAX_RATE) return GS_DIALOG_MAX_RATE;
-    return rate;
+    return DialogNumberFromText(text, GS_DIALOG_MIN_RATE, GS_DIALOG_MAX_RATE);
 }
 
 void GsApplyDialogDefaults(GsPluginSettings& settings) {

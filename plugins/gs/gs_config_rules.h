@@ -15,6 +15,10 @@ constexpr u32 GS_DIALOG_MAX_RATE = 200;
 constexpr int GS_FIXED_RESOLUTIONS = 10;
 extern const char* const GsFixedResolutionLabels[GS_FIXED_RESOLUTIONS];
 
+// The colour depths offered, in order.
+constexpr int GS_DEPTH_ENTRIES = 2;
+extern const char* const GsDepthLabels[GS_DEPTH_ENTRIES];
+
 // "%4d x %4d - default", the label of a mode the system lists.
 void GsSystemModeLabel(char* label, std::size_t size, int width, int height);
 // Index of the entry reading exactly "%d x %d - default"; 0 when none does.

@@ -1,4 +1,5 @@
-// The plugin's GTK 3 dialogs: settings (GSconfigure) and About.
+// The plugin's dialogs: settings (GSconfigure) and About, shown through the
+// platform layer.
 #pragma once
 
 void GsConfigure();

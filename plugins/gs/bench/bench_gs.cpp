@@ -1,6 +1,6 @@
 // GS plugin throughput: GIF packets per second and primitives per second
-// through the exported entries, drawn by Mesa's software renderer under SDL's
-// offscreen driver (unless SDL_VIDEODRIVER says otherwise).
+// through the exported entries, drawn offscreen by Mesa's software renderer
+// (unless the environment names another video driver).
 #include <GL/gl.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 
 #include "plugins/gs/gs_exports.h"
 #include "plugins/gs/gs_registers.h"
+#include "plugins/platform/offscreen_video.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void runStrips() {
 }  // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ChooseOffscreenVideo();
     // Settings of the benchmark's own, never the user's.
     char folder[] = "/tmp/quillra-bench-XXXXXX";
     if (mkdtemp(folder)) setenv("XDG_CONFIG_HOME", folder, 1);

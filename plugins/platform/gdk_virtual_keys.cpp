@@ -1,4 +1,5 @@
-#include "plugins/pad/gdk_virtual_keys.h"
+// GDK key values as Windows virtual-key codes, for the key-capture dialog.
+#include "plugins/platform/gdk_virtual_keys.h"
 
 #include <gdk/gdk.h>
 
