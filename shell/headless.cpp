@@ -63,7 +63,11 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
                 std::fprintf(stderr, "zorvan: --max-instructions takes a positive number, not '%s'\n", argv[i]);
                 return false;
             }
-        } else if (std::strcmp(arg, "--host") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(arg, "--host") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zorvan: --host takes a folder\n");
+                return false;
+            }
             options.hostFolder = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);

@@ -100,7 +100,11 @@ void usage(std::FILE* stream) {
 bool readCommandLine(int argc, char** argv, const std::string& startFolder, std::string& program) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--host") == 0 && i + 1 < argc) {
+        if (std::strcmp(arg, "--host") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zorvan: --host takes a folder\n");
+                return false;
+            }
             const char* folder = argv[++i];
             const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
             if (!UseHostFolder(absolute.c_str())) return false;

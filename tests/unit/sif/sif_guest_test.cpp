@@ -126,4 +126,16 @@ TEST(SifHostRoot, CommandLineFolderMustExistAndBecomesAbsolute) {
     SetSifHostRoot(nullptr);
 }
 
+// The headless command line refuses a --host that names no folder before
+// anything starts.
+TEST(SifHostRoot, HeadlessRunnerStopsOnABadHostFolder) {
+    zorvan_test::ResetMachine();
+    SetSifHostRoot(nullptr);
+    const char* missing[] = {"zorvan", "--headless", "--host", "/nonexistent/zorvan-host", "program.elf"};
+    EXPECT_EQ(RunHeadless(5, const_cast<char**>(missing)), HEADLESS_STOPPED);
+    EXPECT_STREQ(SifHostRoot, "");
+    const char* noValue[] = {"zorvan", "--headless", "program.elf", "--host"};
+    EXPECT_EQ(RunHeadless(4, const_cast<char**>(noValue)), HEADLESS_STOPPED);
+}
+
 }  // namespace
