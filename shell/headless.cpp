@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/debug_switches.h"
@@ -34,6 +35,7 @@ struct HeadlessOptions {
     const char* program = nullptr;
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
+    const char* hostFolder = nullptr;
 };
 
 // Snapshots asked for on the command line, taken from inside the GS plugin's
@@ -64,7 +66,7 @@ void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
-                 "[--snapshot-dir DIR] PROGRAM.elf\n");
+                 "[--snapshot-dir DIR] [--host DIR] PROGRAM.elf\n");
 }
 
 bool parsePositive(const char* option, const char* text, unsigned long long& value) {
@@ -91,6 +93,12 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
             options.snapshotAt.push_back(vblank);
         } else if (std::strcmp(arg, "--snapshot-dir") == 0 && i + 1 < argc) {
             options.snapshotDir = argv[++i];
+        } else if (std::strcmp(arg, "--host") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zorvan: --host takes a folder\n");
+                return false;
+            }
+            options.hostFolder = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -225,10 +233,25 @@ bool ChangeToProgramDirectory(const char* argv0) {
     return chdir(directory.c_str()) == 0;
 }
 
+bool UseHostFolder(const char* folder) {
+    char resolved[PATH_MAX];
+    struct stat info {};
+    if (!realpath(folder, resolved) || stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "zorvan: --host needs an existing folder, '%s' is not one\n", folder);
+        return false;
+    }
+    if (!SetSifHostRoot(resolved)) {
+        std::fprintf(stderr, "zorvan: --host folder path is too long: '%s'\n", resolved);
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
+    if (options.hostFolder && !UseHostFolder(options.hostFolder)) return HEADLESS_STOPPED;
     planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");

@@ -8,7 +8,7 @@
 constexpr int HEADLESS_BUDGET_SPENT = 124;
 constexpr int HEADLESS_STOPPED = 125;
 
-// zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf
+// zorvan --headless [--max-instructions N] [--trace] [--host DIR] PROGRAM.elf
 // Returns the process exit status.
 int RunHeadless(int argc, char** argv);
 // True when the command line asks for the headless runner.
@@ -25,6 +25,11 @@ int RunUntilPaused(unsigned long long instructionBudget);
 // and the message's own) and the output file a third; there they stay, as
 // the file's format wants them, but on a terminal they were blank lines.
 void HeadlessPrintLine(std::FILE* stream, const char* text);
+
+// --host DIR (GUI and headless): the folder, made absolute against the
+// current directory, that the SIF plugin serves host files from. False, with
+// a message on standard error, when it is no existing folder.
+bool UseHostFolder(const char* folder);
 
 // Moves to the folder of the running executable, so that zorvan.ini,
 // output.txt and relative plugin paths resolve beside the program.

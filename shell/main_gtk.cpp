@@ -90,16 +90,27 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [PROGRAM.elf]\n"
-                 "       zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+                 "usage: zorvan [--host DIR] [PROGRAM.elf]\n"
+                 "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
-// the user started from (the working directory moves beside the program).
-// Returns false, with a message, for anything else on the line.
-bool readProgramArgument(int argc, char** argv, const std::string& startFolder, std::string& program) {
+// the user started from (the working directory moves beside the program),
+// and the --host folder, made absolute the same way. Returns false, with a
+// message, for anything else on the line.
+bool readCommandLine(int argc, char** argv, const std::string& startFolder, std::string& program) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "--host") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zorvan: --host takes a folder\n");
+                return false;
+            }
+            const char* folder = argv[++i];
+            const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
+            if (!UseHostFolder(absolute.c_str())) return false;
+            continue;
+        }
         if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             usage(stderr);
@@ -160,7 +171,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string program;
-    if (!readProgramArgument(argc, argv, folder, program)) return 2;
+    if (!readCommandLine(argc, argv, folder, program)) return 2;
 
     installShellHooks();
     BuildMainWindow();
