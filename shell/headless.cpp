@@ -13,6 +13,7 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/r5900_syscalls.h"
 #include "shell/Zorvan_config.h"
+#include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -25,6 +26,7 @@ struct HeadlessOptions {
     unsigned long long maxInstructions = kDefaultInstructionBudget;
     bool trace = false;
     const char* program = nullptr;
+    const char* gdbEndpoint = nullptr;  // --gdb [HOST:]PORT
 };
 
 struct HeadlessState {
@@ -43,7 +45,7 @@ void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
 void usage() {
-    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] [--gdb [HOST:]PORT] PROGRAM.elf\n");
 }
 
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
@@ -59,6 +61,8 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
                 std::fprintf(stderr, "zorvan: --max-instructions takes a positive number, not '%s'\n", argv[i]);
                 return false;
             }
+        } else if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
+            options.gdbEndpoint = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -163,8 +167,10 @@ int RunHeadless(int argc, char** argv) {
     ZorvanLoadConfig();
     LoadConfiguredPlugins();
 
+    if (options.gdbEndpoint && !GdbStubListen(options.gdbEndpoint)) return HEADLESS_STOPPED;
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
-    int status = RunUntilPaused(options.maxInstructions);
+    int status = options.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
+    GdbStubShutdown();
     StopEmulation();
     std::fflush(stdout);
     return status;

@@ -11,6 +11,7 @@
 #include "shell/Zorvan_config.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
+#include "shell/gdb_stub.h"
 #include "shell/gui_selftest.h"
 #include "shell/gui_windows.h"
 #include "shell/headless.h"
@@ -90,15 +91,21 @@ void installShellHooks() {
 void usage(std::FILE* stream) {
     std::fprintf(stream,
                  "usage: zorvan [PROGRAM.elf]\n"
-                 "       zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+                 "       zorvan --gdb [HOST:]PORT PROGRAM.elf\n"
+                 "       zorvan --headless [--max-instructions N] [--trace] [--gdb [HOST:]PORT] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
 // the user started from (the working directory moves beside the program).
 // Returns false, with a message, for anything else on the line.
-bool readProgramArgument(int argc, char** argv, const std::string& startFolder, std::string& program) {
+bool readProgramArgument(int argc, char** argv, const std::string& startFolder, std::string& program,
+                         const char*& gdbEndpoint) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
+            gdbEndpoint = argv[++i];
+            continue;
+        }
         if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             usage(stderr);
@@ -159,7 +166,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string program;
-    if (!readProgramArgument(argc, argv, folder, program)) return 2;
+    const char* gdbEndpoint = nullptr;
+    if (!readProgramArgument(argc, argv, folder, program, gdbEndpoint)) return 2;
+    if (gdbEndpoint && program.empty()) {
+        std::fprintf(stderr, "zorvan: --gdb needs the program to debug\n");
+        return 2;
+    }
 
     installShellHooks();
     BuildMainWindow();
@@ -168,6 +180,7 @@ int main(int argc, char** argv) {
     LoadConfiguredPlugins();
 
     gtk_widget_show_all(win);
+    if (gdbEndpoint && !GdbStubListen(gdbEndpoint)) return 2;
     if (!program.empty()) StartProgramFromGui(program.c_str());
     if (SelfTestActive()) SelfTestStart();
     gtk_main();
