@@ -1,0 +1,47 @@
+#!/bin/sh
+# Runs a program headless under --gdb on a free port, drives it with a
+# gdb-multiarch script, and checks that the session printed the expected lines
+# in order and that the emulator ended with the program's exit status.
+#   run_gdb_session.sh ZORVAN GDB PROGRAM.elf SCRIPT EXPECT EXPECTED_EXIT
+zorvan=$1 gdb=$2 program=$3 script=$4 expect=$5 expected_exit=$6
+work=$(mktemp -d)
+trap 'kill "$emulator" 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work"
+
+"$zorvan" --headless --max-instructions 100000000 --gdb 127.0.0.1:0 "$program" >"$work/emulator.txt" 2>&1 &
+emulator=$!
+port=""
+for attempt in $(seq 1 100); do
+    port=$(sed -n 's/.*GDB: waiting for a debugger on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/emulator.txt")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+if [ -z "$port" ]; then
+    cat "$work/emulator.txt"
+    echo "run_gdb_session: the emulator never announced its port"
+    exit 1
+fi
+
+timeout 60 "$gdb" -batch -nx -ex "file $program" -ex "target remote 127.0.0.1:$port" -x "$script" \
+    >"$work/gdb.txt" 2>&1
+wait "$emulator"
+status=$?
+emulator=""
+echo "---- gdb"; cat "$work/gdb.txt"
+echo "---- emulator"; cat "$work/emulator.txt"
+
+# Each expected fragment must appear on a line after the previous one's.
+line=0
+while IFS= read -r wanted; do
+    found=$(tail -n +"$((line + 1))" "$work/gdb.txt" | grep -nF -- "$wanted" | head -1 | cut -d: -f1)
+    if [ -z "$found" ]; then
+        echo "run_gdb_session: after line $line the session lacks: $wanted"
+        exit 1
+    fi
+    line=$((line + found))
+done <"$expect"
+
+if [ "$status" -ne "$expected_exit" ]; then
+    echo "run_gdb_session: emulator exit status $status, expected $expected_exit"
+    exit 1
+fi
