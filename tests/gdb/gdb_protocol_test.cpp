@@ -366,7 +366,15 @@ TEST_F(GdbStubTest, WatchpointsReportTheAccessThatTouchedThem) {
          kStart + 8},
         // A store in a jump's delay slot.
         {{0, jump(kStart + 0x40), sw(T0, 0, kCounter + 2), 0}, "Z2,201,4", "T05watch:201;thread:1;", kStart + 0x40},
+        // A store of the value already there is still a write.
+        {{0, sw(0, 0, kCounter), 0}, "Z2,200,4", "T05watch:200;thread:1;", kStart + 8},
         {{0, lw(T1, 0, kCounter), 0}, "Z3,200,4", "T05rwatch:200;thread:1;", kStart + 8},
+        // Loads change nothing: these are found by decoding, in a delay slot and through a mirror.
+        {{0, jump(kStart + 0x40), lw(T1, 0, kCounter), 0}, "Z3,200,4", "T05rwatch:200;thread:1;", kStart + 0x40},
+        // 0x80004000 is main RAM again, just past the scratchpad's read window.
+        {{EncodeI(0x0F, 0, T1, 0x8000), lw(T1, T1, 0x4000), 0}, "Z3,4000,4", "T05rwatch:4000;thread:1;", kStart + 8},
+        // A load next to the watched bytes does not fire; the store after it does.
+        {{lw(T1, 0, kCounter + 4), sw(T0, 0, kCounter + 3), 0}, "Z4,200,4", "T05awatch:200;thread:1;", kStart + 8},
         {{0, lw(T1, 0, kCounter), 0}, "Z4,200,1", "T05awatch:200;thread:1;", kStart + 8},
     };
     for (const Case& c : cases) {
