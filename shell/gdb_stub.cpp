@@ -25,7 +25,21 @@
 #include "shell/headless.h"
 #include "shell/run_loop.h"
 
-GdbStubState GdbStub{false, false, false, GdbResume::None, false, false, false, false, GDB_SIGTRAP, {}, -1, -1};
+namespace {
+
+// No port, no connection, nothing held.
+GdbStubState closedState() {
+    GdbStubState state{};
+    state.Resume = GdbResume::None;
+    state.StopSignal = GDB_SIGTRAP;
+    state.ListenFd = -1;
+    state.ClientFd = -1;
+    return state;
+}
+
+}  // namespace
+
+GdbStubState GdbStub = closedState();
 
 namespace {
 
@@ -33,7 +47,8 @@ GdbPacketReader reader;
 std::string lastReply;  // framed, for a resend after '-'
 u16 listeningPort = 0;
 
-const char REFUSAL[] = "zorvan: a debugger is already attached; only one at a time\n";
+const char REFUSAL_ATTACHED[] = "zorvan: a debugger is already attached; only one at a time\n";
+const char REFUSAL_OVER[] = "zorvan: the program has ended; nothing is left to debug\n";
 // How long a reply may wait for the debugger to read (a stuck debugger is dropped).
 constexpr int SEND_TIMEOUT_MS = 5000;
 constexpr int READ_CHUNK = 4096;
@@ -127,9 +142,14 @@ void takeClient(int fd, const std::string& peer) {
 }
 
 void refuseClient(int fd, const std::string& peer) {
-    sendAll(fd, REFUSAL, sizeof REFUSAL - 1);
+    const char* why = GdbStub.ProgramOver ? REFUSAL_OVER : REFUSAL_ATTACHED;
+    sendAll(fd, why, std::strlen(why));
     close(fd);
-    PrintfToEmuOutput("GDB: refused a second debugger from %s: one is attached", peer.c_str());
+    if (GdbStub.ProgramOver) {
+        PrintfToEmuOutput("GDB: refused a debugger from %s: the program has ended", peer.c_str());
+    } else {
+        PrintfToEmuOutput("GDB: refused a second debugger from %s: one is attached", peer.c_str());
+    }
 }
 
 void acceptConnections() {
@@ -138,8 +158,12 @@ void acceptConnections() {
         socklen_t size = sizeof peer;
         const int fd = accept(GdbStub.ListenFd, reinterpret_cast<sockaddr*>(&peer), &size);
         if (fd < 0) return;
-        if (GdbStub.Attached || GdbStub.ProgramOver || !setNonBlocking(fd)) {
+        if (GdbStub.Attached || GdbStub.ProgramOver) {
             refuseClient(fd, peerName(peer));
+            continue;
+        }
+        if (!setNonBlocking(fd)) {
+            close(fd);
             continue;
         }
         const int one = 1;
@@ -284,7 +308,10 @@ bool GdbStubListen(const char* endpoint) {
         std::fprintf(stderr, "zorvan: warning: the debugger port listens on %s and is reachable from other machines\n",
                      host.c_str());
     }
-    GdbStub = {true, false, true, GdbResume::None, false, false, false, false, GDB_SIGTRAP, {}, fd, -1};
+    GdbStub = closedState();
+    GdbStub.Enabled = true;
+    GdbStub.HoldAtStart = true;
+    GdbStub.ListenFd = fd;
     GdbClearBreakAndWatch();
     PrintfToEmuOutput("GDB: waiting for a debugger on %s:%u", host.c_str(), unsigned(listeningPort));
     std::fflush(stdout);
@@ -297,7 +324,7 @@ void GdbStubShutdown() {
     closeFd(GdbStub.ClientFd);
     closeFd(GdbStub.ListenFd);
     GdbClearBreakAndWatch();
-    GdbStub = {false, false, false, GdbResume::None, false, false, false, false, GDB_SIGTRAP, {}, -1, -1};
+    GdbStub = closedState();
 }
 
 void GdbStubTurn() {
@@ -356,7 +383,8 @@ void GdbKillProgram() {
 }
 
 void GdbDetach() {
-    // The OK goes out before the connection closes: close on the next turn.
+    // Only the read side closes here: the OK still goes out, then the next
+    // read sees the end of the connection and drops it.
     GdbClearBreakAndWatch();
     GdbStub.Resume = GdbResume::None;
     if (!GdbStub.ProgramOver) MipsCpu.RunState = RUNSTATE_RUNNING;

@@ -423,6 +423,19 @@ TEST_F(GdbStubTest, ExitReportsTheStatusAndNothingResumesAfterwards) {
     EXPECT_TRUE(GuestExit.Called);
     EXPECT_EQ(ask("?"), "W07");
     EXPECT_EQ(ask("c"), "E03");
+    // Once the debugger has gone, nobody can attach to the ended program.
+    close(client.fd);
+    client.fd = -1;
+    turnUntil([] { return !GdbStub.Attached; });
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+    Client late;
+    ASSERT_TRUE(late.connectTo(GdbStubPort()));
+    bool closed = false;
+    for (int i = 0; i < kMaxTurns && !closed; ++i) {
+        ZorvanMainEmuProc();
+        closed = !late.drain();
+    }
+    EXPECT_NE(late.pending.find("program has ended"), std::string::npos) << late.pending;
 }
 
 TEST_F(GdbStubTest, DetachLetsTheProgramRunOnWithoutBreakpoints) {
