@@ -232,11 +232,11 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 
 // vCont;action[:thread]...: one thread, so the first action decides.
 Reply vContCommand(Args& args) {
-    if (!args.take(';')) return ERROR_MALFORMED;
+    if (!args.take(';') || args.done()) return ERROR_MALFORMED;
     const std::string_view rest = args.Rest;
     const size_t end = rest.find_first_of(";:");
     Args action{rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1)};
-    switch (rest.empty() ? '\0' : rest.front()) {
+    switch (rest.front()) {
     case 'c': return action.done() ? resume(action, GdbResume::Continue, false) : ERROR_MALFORMED;
     case 's': return action.done() ? resume(action, GdbResume::Step, false) : ERROR_MALFORMED;
     case 'C': return resume(action, GdbResume::Continue, true);

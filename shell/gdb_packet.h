@@ -23,12 +23,12 @@ enum class GdbInput : u8 {
 
 struct GdbPacketReader {
     enum class State : u8 { Idle, Body, Check1, Check2 } Phase = State::Idle;
-    u8 Body[GDB_MAX_PACKET];
     u32 Length = 0;      // bytes in Body
     bool Overflow = false;
     u8 Sum = 0;          // running checksum of the body
     u8 Check = 0;        // checksum digits read so far
     bool CheckValid = true;
+    u8 Body[GDB_MAX_PACKET];  // last, so that an overrun would leave the record
 };
 
 void GdbResetReader(GdbPacketReader& reader);
