@@ -85,3 +85,23 @@ TEST(GdbHostile, HandlersStayWithinTheBody) {
     }
     GdbClearBreakAndWatch();
 }
+
+TEST(GdbHostile, RandomBodiesFromTheProtocolAlphabet) {
+    zorvan_test::ResetMachine();
+    const char alphabet[] = "mMXpPgGcCsSZzvqQHTkD?0123456789abcdefABCDEF,;:=}#$*xf:ContKill";
+    u32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 3000; ++round) {
+        const size_t length = 1 + (next() >> 16) % 48;
+        GuardedBuffer memory(length);
+        u8* at = memory.tail(length);
+        for (size_t i = 0; i < length; ++i) at[i] = u8(alphabet[(next() >> 16) % (sizeof alphabet - 1)]);
+        GdbHandlePacket(at, u32(length));
+        MipsCpu.RunState = RUNSTATE_PAUSED;
+        GdbStub.Resume = GdbResume::None;
+        GdbStub.NoAck = false;
+        GdbStub.ProgramOver = false;
+        GdbStub.Killed = false;
+    }
+    GdbClearBreakAndWatch();
+}
