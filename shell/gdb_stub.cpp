@@ -366,6 +366,9 @@ void GdbRunBatch(int limit) {
 void GdbResumeMachine(GdbResume how) {
     GdbStub.Resume = how;
     GdbStub.SkipBreakpointOnce = true;
+    // A pause the program makes itself (an instruction the emulator does not
+    // run, a kernel call that stops it) reports as a trap.
+    GdbStub.StopSignal = GDB_SIGTRAP;
     GdbStub.Watch = {};
     GdbWatchResnapshot();
     MipsCpu.RunState = RUNSTATE_RUNNING;

@@ -415,6 +415,10 @@ TEST_F(GdbStubTest, InterruptStopsARunningProgram) {
     const u64 stoppedAt = MipsCpu.InstrNumber;
     for (int i = 0; i < 5; ++i) ZorvanMainEmuProc();
     EXPECT_EQ(MipsCpu.InstrNumber, stoppedAt);
+    // An instruction the emulator does not run pauses the program: a trap, not the old interrupt.
+    PutInstructions(kStart, {0x13u << 26});
+    EXPECT_EQ(ask("c"), "T05thread:1;");
+    EXPECT_EQ(MipsCpu.PC, u64(kStart));
 }
 
 TEST_F(GdbStubTest, ExitReportsTheStatusAndNothingResumesAfterwards) {
