@@ -46,6 +46,7 @@ namespace {
 GdbPacketReader reader;
 std::string lastReply;  // framed, for a resend after '-'
 u16 listeningPort = 0;
+std::string listeningHost;
 
 const char REFUSAL_ATTACHED[] = "zorvan: a debugger is already attached; only one at a time\n";
 const char REFUSAL_OVER[] = "zorvan: the program has ended; nothing is left to debug\n";
@@ -304,6 +305,7 @@ bool GdbStubListen(const char* endpoint) {
         return false;
     }
     listeningPort = boundPort(fd);
+    listeningHost = host;
     if (!isLoopback(host)) {
         std::fprintf(stderr, "zorvan: warning: the debugger port listens on %s and is reachable from other machines\n",
                      host.c_str());
@@ -313,12 +315,17 @@ bool GdbStubListen(const char* endpoint) {
     GdbStub.HoldAtStart = true;
     GdbStub.ListenFd = fd;
     GdbClearBreakAndWatch();
-    PrintfToEmuOutput("GDB: waiting for a debugger on %s:%u", host.c_str(), unsigned(listeningPort));
+    PrintfToEmuOutput("GDB: waiting for a debugger on %s", GdbStubEndpoint().c_str());
     std::fflush(stdout);
     return true;
 }
 
 u16 GdbStubPort() { return listeningPort; }
+
+std::string GdbStubEndpoint() {
+    const bool ipv6 = listeningHost.find(':') != std::string::npos;
+    return (ipv6 ? "[" + listeningHost + "]" : listeningHost) + ":" + std::to_string(listeningPort);
+}
 
 void GdbStubShutdown() {
     closeFd(GdbStub.ClientFd);

@@ -40,8 +40,9 @@ bool GdbParseEndpoint(const char* text, std::string& host, u16& port);
 // when the endpoint is malformed or the port cannot be opened. Listening
 // anywhere but the loopback interface prints a warning.
 bool GdbStubListen(const char* endpoint);
-// The port actually listened on (useful with port 0).
+// The port actually listened on (useful with port 0), and "HOST:PORT".
 u16 GdbStubPort();
+std::string GdbStubEndpoint();
 // Closes the connection and the port and forgets the session.
 void GdbStubShutdown();
 

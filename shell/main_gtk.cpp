@@ -180,7 +180,12 @@ int main(int argc, char** argv) {
     LoadConfiguredPlugins();
 
     gtk_widget_show_all(win);
-    if (gdbEndpoint && !GdbStubListen(gdbEndpoint)) return 2;
+    if (gdbEndpoint) {
+        if (!GdbStubListen(gdbEndpoint)) return 2;
+        // The output pane is not where a terminal user looks for the port.
+        std::printf("GDB: waiting for a debugger on %s\n", GdbStubEndpoint().c_str());
+        std::fflush(stdout);
+    }
     if (!program.empty()) StartProgramFromGui(program.c_str());
     if (SelfTestActive()) SelfTestStart();
     gtk_main();
