@@ -387,9 +387,9 @@ void GdbKillProgram() {
     GdbStub.Resume = GdbResume::None;
     GdbStub.ProgramOver = true;
     GdbStub.Killed = true;
-    closeFd(GdbStub.ClientFd);
-    GdbStub.Attached = false;
     GdbClearBreakAndWatch();
+    // vKill is answered: the connection ends after the reply, as on detach.
+    if (GdbStub.ClientFd >= 0) shutdown(GdbStub.ClientFd, SHUT_RD);
 }
 
 void GdbDetach() {
@@ -398,7 +398,7 @@ void GdbDetach() {
     GdbClearBreakAndWatch();
     GdbStub.Resume = GdbResume::None;
     if (!GdbStub.ProgramOver) MipsCpu.RunState = RUNSTATE_RUNNING;
-    shutdown(GdbStub.ClientFd, SHUT_RD);
+    if (GdbStub.ClientFd >= 0) shutdown(GdbStub.ClientFd, SHUT_RD);
 }
 
 std::string GdbStopReply() {

@@ -79,8 +79,11 @@ struct Client {
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
         return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK) == 0;
     }
-    ~Client() {
+    ~Client() { reset(); }
+    void reset() {
         if (fd >= 0) close(fd);
+        fd = -1;
+        pending.clear();
     }
     void sendRaw(const std::string& bytes) { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
     void sendPacket(const std::string& body) { sendRaw(frame(body)); }
@@ -464,12 +467,22 @@ TEST_F(GdbStubTest, DebuggerThatVanishesLetsTheProgramRunOn) {
 }
 
 TEST_F(GdbStubTest, KillEndsTheProgram) {
-    client.sendPacket("k");
-    turnUntil([] { return GdbStub.Killed; });
-    EXPECT_TRUE(GdbStub.ProgramOver);
-    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
-    ZorvanMainEmuProc();
-    EXPECT_EQ(MipsCpu.InstrNumber, 0u);
+    for (const char* kill : {"k", "vKill;1"}) {
+        client.sendPacket(kill);
+        turnUntil([] { return GdbStub.Killed && !GdbStub.Attached; });
+        EXPECT_TRUE(GdbStub.ProgramOver) << kill;
+        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED) << kill;
+        EXPECT_FALSE(client.drain()) << kill << ": connection still open";
+        ZorvanMainEmuProc();
+        EXPECT_EQ(MipsCpu.InstrNumber, 0u) << kill;
+        if (std::string(kill) == "vKill;1") {
+            EXPECT_NE(client.pending.find(frame("OK")), std::string::npos) << "vKill is answered";
+        }
+        // A fresh session for the second form.
+        TearDown();
+        client.reset();
+        SetUp();
+    }
 }
 
 TEST_F(GdbStubTest, SecondDebuggerIsRefusedWithAMessage) {
