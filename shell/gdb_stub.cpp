@@ -252,26 +252,26 @@ u16 boundPort(int fd) {
 }  // namespace
 
 bool GdbParseEndpoint(const char* text, std::string& host, u16& port) {
-    std::string spec = text ? text : "";
+    std::string endpoint = text ? text : "";
     host = "127.0.0.1";
-    std::string portText = spec;
-    if (!spec.empty() && spec[0] == '[') {
-        const size_t close = spec.find("]:");
+    std::string portText = endpoint;
+    if (!endpoint.empty() && endpoint[0] == '[') {
+        const size_t close = endpoint.find("]:");
         if (close == std::string::npos) {
-            std::fprintf(stderr, "zorvan: --gdb takes [HOST:]PORT, not '%s'\n", spec.c_str());
+            std::fprintf(stderr, "zorvan: --gdb takes [HOST:]PORT, not '%s'\n", endpoint.c_str());
             return false;
         }
-        host = spec.substr(1, close - 1);
-        portText = spec.substr(close + 2);
-    } else if (const size_t colon = spec.rfind(':'); colon != std::string::npos) {
-        host = spec.substr(0, colon);
-        portText = spec.substr(colon + 1);
+        host = endpoint.substr(1, close - 1);
+        portText = endpoint.substr(close + 2);
+    } else if (const size_t colon = endpoint.rfind(':'); colon != std::string::npos) {
+        host = endpoint.substr(0, colon);
+        portText = endpoint.substr(colon + 1);
     }
     char* end = nullptr;
     const unsigned long value = portText.empty() ? 0 : std::strtoul(portText.c_str(), &end, 10);
     if (host.empty() || portText.empty() || !end || *end != '\0' || value > 65535 ||
         portText.find_first_not_of("0123456789") != std::string::npos) {
-        std::fprintf(stderr, "zorvan: --gdb takes [HOST:]PORT (PORT 0 to 65535), not '%s'\n", spec.c_str());
+        std::fprintf(stderr, "zorvan: --gdb takes [HOST:]PORT (PORT 0 to 65535), not '%s'\n", endpoint.c_str());
         return false;
     }
     port = u16(value);
