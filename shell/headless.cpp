@@ -18,6 +18,7 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -36,6 +37,7 @@ struct HeadlessOptions {
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
     const char* hostFolder = nullptr;
+    const char* gdbEndpoint = nullptr;  // --gdb [HOST:]PORT
 };
 
 // Snapshots asked for on the command line, taken from inside the GS plugin's
@@ -66,7 +68,8 @@ void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
-                 "[--snapshot-dir DIR] [--host DIR] PROGRAM.elf\n");
+                 "[--snapshot-dir DIR] [--host DIR]\n"
+                 "       [--gdb [HOST:]PORT] PROGRAM.elf\n");
 }
 
 bool parsePositive(const char* option, const char* text, unsigned long long& value) {
@@ -99,6 +102,8 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
                 return false;
             }
             options.hostFolder = argv[++i];
+        } else if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
+            options.gdbEndpoint = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -263,8 +268,10 @@ int RunHeadless(int argc, char** argv) {
     LoadConfiguredPlugins();
     interceptVsync();
 
+    if (options.gdbEndpoint && !GdbStubListen(options.gdbEndpoint)) return HEADLESS_STOPPED;
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
-    int status = RunUntilPaused(options.maxInstructions);
+    int status = options.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
+    GdbStubShutdown();
     StopEmulation();
     std::fflush(stdout);
     return status;
