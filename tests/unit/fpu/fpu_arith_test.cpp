@@ -54,7 +54,7 @@ TEST_F(FpuArith, BinaryOperationsAndDivisionByZero) {
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
         MipsCpu.FPR[3] = 0x12345678;
-        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
         EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
     }
@@ -63,7 +63,7 @@ TEST_F(FpuArith, BinaryOperationsAndDivisionByZero) {
 TEST_F(FpuArith, DivisionWithNaNOperandGivesNaN) {
     MipsCpu.FPR[1] = QUIET_NAN;
     SetF(2, 3.0f);
-    RunCop1(Cop1S(DIV, 3, 1, 2));
+    RunWord(Cop1S(DIV, 3, 1, 2));
     EXPECT_TRUE(std::isnan(GetF(3)));
 }
 
@@ -88,7 +88,7 @@ TEST_F(FpuArith, UnaryOperations) {
         const bool readsFt = c.funct == SQRT;
         MipsCpu.FPR[1] = readsFt ? 0 : c.source;
         MipsCpu.FPR[2] = readsFt ? c.source : 0;
-        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -96,33 +96,33 @@ TEST_F(FpuArith, UnaryOperations) {
 TEST_F(FpuArith, ReciprocalSquareRootDividesFsByTheRootOfFt) {
     SetF(1, 8.0f);
     SetF(2, 16.0f);
-    RunCop1(Cop1S(RSQRT, 3, 1, 2));
+    RunWord(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_EQ(GetF(3), 2.0f);
 
     SetF(2, -16.0f);  // no guard: the root of a negative is NaN
-    RunCop1(Cop1S(RSQRT, 3, 1, 2));
+    RunWord(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_TRUE(std::isnan(GetF(3)));
 
     SetF(2, 0.0f);
-    RunCop1(Cop1S(RSQRT, 3, 1, 2));
+    RunWord(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_TRUE(std::isinf(GetF(3)));
 }
 
 TEST_F(FpuArith, AccumulatorForms) {
     SetF(1, 3.0f);
     SetF(2, 4.0f);
-    RunCop1(Cop1S(ADDA, 0, 1, 2));
+    RunWord(Cop1S(ADDA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 7.0f);
-    RunCop1(Cop1S(MULA, 0, 1, 2));
+    RunWord(Cop1S(MULA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 12.0f);
-    RunCop1(Cop1S(MADDA, 0, 1, 2));
+    RunWord(Cop1S(MADDA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 24.0f);
-    RunCop1(Cop1S(MSUBA, 0, 1, 2));
+    RunWord(Cop1S(MSUBA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 12.0f);
-    RunCop1(Cop1S(MADD, 5, 1, 2));
+    RunWord(Cop1S(MADD, 5, 1, 2));
     EXPECT_EQ(GetF(5), 24.0f);
     EXPECT_EQ(GetAcc(), 12.0f);
-    RunCop1(Cop1S(MSUB, 5, 1, 2));
+    RunWord(Cop1S(MSUB, 5, 1, 2));
     EXPECT_EQ(GetF(5), 0.0f);
 }
 
@@ -150,7 +150,7 @@ TEST_F(FpuArith, MultiplyAddRoundsOnlyOnce) {
         MipsCpu.FPR[1] = ONE_PLUS_2M12;
         MipsCpu.FPR[2] = ONE_PLUS_2M12;
         MipsCpu.ACC = c.acc;
-        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(c.toAcc ? MipsCpu.ACC : MipsCpu.FPR[3], c.expected);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(FpuArith, ConvertToWordTruncatesAndSaturates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.source;
-        RunCop1(Cop1S(CVT_W, 3, 1, 0));
+        RunWord(Cop1S(CVT_W, 3, 1, 0));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(FpuArith, ConvertWordToSingleRoundsToNearest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         MipsCpu.FPR[1] = u32(c.word);
-        RunCop1(Cop1(FMT_W, 0, 1, 3, CVT_S));
+        RunWord(Cop1(FMT_W, 0, 1, 3, CVT_S));
         EXPECT_EQ(GetF(3), c.expected);
     }
 }
@@ -212,7 +212,7 @@ TEST_F(FpuArith, MaxKeepsFsOnEqualityAndTakesFtWhenUnordered) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
-        RunCop1(Cop1S(MAX, 3, 1, 2));
+        RunWord(Cop1S(MAX, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -244,7 +244,7 @@ TEST_F(FpuArith, ComparesAreOrdered) {
             MipsCpu.FCR[31] = OTHER_BITS | (before ? 0x00800000 : 0);
             MipsCpu.FPR[1] = c.fs;
             MipsCpu.FPR[2] = c.ft;
-            RunCop1(Cop1S(c.funct, 0, 1, 2));
+            RunWord(Cop1S(c.funct, 0, 1, 2));
             EXPECT_EQ(Condition(), c.condition);
             EXPECT_EQ(MipsCpu.FCR[31] & ~u64(0x00800000), OTHER_BITS);
         }
@@ -257,7 +257,7 @@ TEST_F(FpuArith, ArithmeticGoesThroughTheRegisterViews) {
     SetF(1, 1.0f);
     SetF(2, 2.0f);
     MipsCpu.FPRPtr[3] = &elsewhere;
-    RunCop1(Cop1S(ADD, 3, 1, 2));
+    RunWord(Cop1S(ADD, 3, 1, 2));
     EXPECT_EQ(elsewhere, Bits(3.0f));
     EXPECT_EQ(MipsCpu.FPR[3], 0u);
     MipsCpu.FPRPtr[3] = &MipsCpu.FPR[3];
