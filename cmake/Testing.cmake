@@ -6,6 +6,17 @@
 # and one label per plugin (gs, and the plugins to come).
 
 option(ZORVAN_SANITIZE "Build everything, plugins and test libraries included, with ASan and UBSan" OFF)
+option(ZORVAN_FUZZ "Build the fuzz targets in fuzz/ (clang and libFuzzer; implies ZORVAN_SANITIZE)" OFF)
+
+if(ZORVAN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang and libFuzzer: configure with CC=clang CXX=clang++ (make fuzz does)")
+  endif()
+  set(ZORVAN_SANITIZE ON)
+  # Coverage for libFuzzer in everything a target links; the targets alone
+  # link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 if(ZORVAN_SANITIZE)
   # Options rather than CMAKE_CXX_FLAGS: the build type's own flags (-O2 for

@@ -111,6 +111,13 @@ void ResetPureState() {
     GsGif = GifInterpreter{};
 }
 
+GuardedLocalMemory::GuardedLocalMemory() : buffer_(GS_LOCAL_MEMORY_BYTES), saved_(GSLocalMemory) {
+    std::memcpy(buffer_.data(), saved_, GS_LOCAL_MEMORY_BYTES);
+    GSLocalMemory = buffer_.as<u32>();
+}
+
+GuardedLocalMemory::~GuardedLocalMemory() { GSLocalMemory = saved_; }
+
 void GsGlTest::SetUp() {
     // Default settings, whatever an earlier test saved.
     char* settings = SettingsStorePath(GS_SETTINGS_FILE);
