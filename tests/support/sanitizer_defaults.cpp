@@ -24,6 +24,8 @@ const char* __lsan_default_suppressions() {
            "leak:libGLX\n"
            "leak:libGL.so\n"
            "leak:libEGL\n"
+           "leak:libglapi\n"
+           "leak:libdrm\n"
            "leak:_dri.so\n"
            "leak:libgallium\n"
            "leak:libLLVM\n";
