@@ -2,10 +2,15 @@
 # make run      build, then start the bundled demo (headless without a display)
 # make test     build, then run every test
 # make bench    build, then print the benchmark figures
+# make test-sanitize  build with ASan and UBSan into build-sanitize/, run every test
+# make fuzz FUZZ_SECONDS=N  build the fuzz targets (clang) into build-fuzz/, run each N seconds
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-sanitize
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run test bench test-sanitize fuzz clean
 
 all: build
 
@@ -25,5 +30,16 @@ test: build
 bench: build
 	@scripts/run-bench.sh $(BUILD_DIR)
 
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DZORVAN_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	@scripts/run-tests.sh $(SANITIZE_BUILD_DIR)
+
+fuzz: setup
+	@scripts/setup.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DZORVAN_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_targets
+	@scripts/run-fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

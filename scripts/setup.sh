@@ -1,9 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages that building, testing and running Zorvan need,
 # when any is missing: as root directly, through sudo otherwise.
+# `setup.sh fuzz` installs what the fuzz targets need instead: clang and its
+# runtime libraries (libFuzzer and the sanitizers).
 set -eu
 
-PACKAGES="
+if [ "${1:-}" = fuzz ]; then
+    PACKAGES="clang libclang-rt-14-dev"
+else
+    PACKAGES="
 build-essential cmake pkg-config
 libglib2.0-dev libgtk-3-dev libiniparser-dev libsdl2-dev
 libgl-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -12,6 +17,7 @@ gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
 xvfb xauth x11-utils xdotool xdg-utils time
 gdb-multiarch
 "
+fi
 
 missing=""
 for package in $PACKAGES; do

@@ -1,32 +1,13 @@
-// Helpers shared by the unit tests: a freshly allocated machine, captured
-// printer output, and small builders of instruction words.
+// Helpers shared by the unit tests: a freshly reset machine (test_machine.h),
+// dispatch-table checks, one instruction run in place, and instruction encoders.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "base/types.h"
+#include "support/test_machine.h"
 
 namespace zorvan_test {
-
-// Allocates and zeroes the five stores, resets MipsCpu and the kernel tables
-// the way a program start does (PC at 0x00100000), and captures every printer.
-void ResetMachine();
-
-// Everything printed since the last ResetMachine / ClearCapturedOutput.
-struct CapturedOutput {
-    std::vector<std::string> emu;      // PrintToEmuOutput texts
-    std::vector<std::string> opcode;   // PrintToOpcodeOutput texts
-    std::vector<std::string> bios;     // PrintToBIOSOutput texts
-    std::string dma;                   // PrintToDmaOutput, concatenated
-};
-CapturedOutput& Captured();
-void ClearCapturedOutput();
-// True when some emulator-pane text contains the fragment.
-bool EmuOutputContains(const std::string& fragment);
-
-// Writes instruction words into main RAM from the given guest address on.
-void PutInstructions(u32 address, const std::vector<u32>& words);
 
 // One slot of a dispatch table and its mnemonic twin: the name the twin must
 // hold there, and whether the handler must be NI (exactly when the name is "NI").
@@ -38,9 +19,32 @@ struct TableSlot {
 };
 void ExpectTableSlots(const std::vector<TableSlot>& slots);
 
-// Instruction encoders.
+// Where RunWord executes: the address a program start puts PC at.
+constexpr u32 TEST_PC = 0x00100000;
+
+// Executes one word in place at TEST_PC through the primary table, without
+// fetching it from memory.
+void RunWord(u32 word);
+
+// One instruction word and the trace line it must leave.
+struct TraceCase {
+    u32 word;
+    const char* text;
+};
+// Readies the machine with `prepare`, runs each word traced, and checks the
+// line it leaves; a failure names the expected line.
+void ExpectTraceLines(const std::vector<TraceCase>& cases, void (*prepare)());
+
+// After RunWord of a word that is not emulated: the machine paused on it and
+// the output pane names `report`.
+void ExpectPausedOn(const char* report);
+
+// Instruction encoders: the R form's fields below a primary opcode.
 inline u32 EncodeR(u32 rs, u32 rt, u32 rd, u32 sa, u32 funct) {
     return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | funct;
+}
+inline u32 EncodeOp(u32 op, u32 rs, u32 rt, u32 rd, u32 sa, u32 funct) {
+    return (op << 26) | EncodeR(rs, rt, rd, sa, funct);
 }
 inline u32 EncodeI(u32 op, u32 rs, u32 rt, u32 imm16) {
     return (op << 26) | (rs << 21) | (rt << 16) | (imm16 & 0xFFFF);

@@ -1,6 +1,8 @@
 #include "gs_test_support.h"
 
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,30 @@ void ResetPureState() {
     GsGif = GifInterpreter{};
 }
 
+GuardedLocalMemory::GuardedLocalMemory() : buffer_(GS_LOCAL_MEMORY_BYTES), saved_(GSLocalMemory) {
+    std::memcpy(buffer_.data(), saved_, GS_LOCAL_MEMORY_BYTES);
+    GSLocalMemory = buffer_.as<u32>();
+}
+
+GuardedLocalMemory::~GuardedLocalMemory() { GSLocalMemory = saved_; }
+
+namespace {
+
+int pinLibrary(dl_phdr_info* info, size_t, void*) {
+    const char* path = info->dlpi_name;
+    if (path && path[0] == '/' && !std::strstr(path, "Quillra")) dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+// Keeps every library loaded so far loaded for good. SDL unloads OpenGL, EGL
+// and Mesa's driver when the window closes; a leak report at exit (sanitizer
+// build) could then not name them, and the suppressions of those libraries'
+// own leaks would not apply. The plugin library stays unloadable for the tests
+// that load it afresh.
+void pinLoadedLibraries() { dl_iterate_phdr(pinLibrary, nullptr); }
+
+}  // namespace
+
 void GsGlTest::SetUp() {
     // Default settings, whatever an earlier test saved.
     char* settings = SettingsStorePath(GS_SETTINGS_FILE);
@@ -119,6 +145,7 @@ void GsGlTest::SetUp() {
     ASSERT_EQ(GSinit(), 0);
     ASSERT_EQ(GSopen(&slot_, "test"), 0);
     ASSERT_TRUE(GsPlugin.glReady) << "no OpenGL context offscreen";
+    pinLoadedLibraries();
     GifPacket::Registers({{GS_FRAME_1, Frame(0, 10)},
                           {GS_SCISSOR_1, Scissor(0, 639, 0, 479)},
                           {GS_TEST_1, TestBits(0, 0, 0, 1, 1)}})

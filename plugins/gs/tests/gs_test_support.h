@@ -9,6 +9,7 @@
 
 #include "base/types.h"
 #include "plugins/gs/gs_registers.h"
+#include "tests/support/guarded_buffer.h"
 
 namespace gs_test {
 
@@ -51,6 +52,19 @@ u64 Trxreg(u32 rrw, u32 rrh);
 
 // Fresh register file and queue, no OpenGL (tests of the pure parts).
 void ResetPureState();
+
+// For the life of this object the plugin's local memory, contents copied,
+// lies between guard pages: a hostile transfer or texture that strays outside
+// it faults at once instead of passing unseen in a plain heap buffer.
+class GuardedLocalMemory {
+public:
+    GuardedLocalMemory();
+    ~GuardedLocalMemory();  // the plugin's own buffer comes back
+
+private:
+    zorvan_test::GuardedBuffer buffer_;
+    u32* saved_;
+};
 
 // The plugin opened offscreen with default settings: 640 x 480, context 0
 // with a 640-pixel FRAME, the whole scissor, depth test always passing, the

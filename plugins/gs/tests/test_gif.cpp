@@ -1,44 +1,20 @@
 // GIF tag walking, and hostile packets against guard pages.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cstring>
 
 #include "gs_test_support.h"
 #include "plugins/gs/gs_exports.h"
 #include "plugins/gs/gs_gif.h"
 #include "plugins/gs/gs_vertex_queue.h"
+#include "tests/support/guarded_buffer.h"
 
 using namespace gs_test;
+using zorvan_test::GuardedBuffer;
 
 namespace {
 
 class GsGifWalk : public ::testing::Test {
 protected:
     void SetUp() override { ResetPureState(); }
-};
-
-// Memory whose end touches an inaccessible page: reading one byte past the
-// given size faults.
-class GuardedBuffer {
-public:
-    explicit GuardedBuffer(size_t bytes) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        dataPages_ = (bytes + page - 1) / page * page;
-        total_ = dataPages_ + page;
-        base_ = static_cast<u8*>(mmap(nullptr, total_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        mprotect(base_ + dataPages_, page, PROT_NONE);
-        data_ = reinterpret_cast<u32*>(base_ + dataPages_ - bytes);
-        std::memset(data_, 0, bytes);
-    }
-    ~GuardedBuffer() { munmap(base_, total_); }
-    u32* data() { return data_; }
-
-private:
-    u8* base_;
-    u32* data_;
-    size_t dataPages_, total_;
 };
 
 u32 FloatBits(float value) { return std::bit_cast<u32>(value); }
@@ -144,7 +120,7 @@ TEST_F(GsGifWalk, HostileTagsNeverReadPastTheTransfer) {
     const u32 formats[] = {0, 1, 2};
     for (u32 flg : formats) {
         GuardedBuffer buffer(2 * 16);
-        u32* words = buffer.data();
+        u32* words = buffer.as<u32>();
         u32 w1 = (flg << 26) | (0u << 28);
         words[0] = 0x7FFF;
         words[1] = w1;
@@ -158,7 +134,7 @@ TEST_F(GsGifWalk, HostileTagsNeverReadPastTheTransfer) {
 
 TEST_F(GsGifWalk, Transfer2ReadsAtMostVu1DataMemory) {
     GuardedBuffer buffer(GIF_PACKET_LIMIT_QUADWORDS * 16);
-    u32* words = buffer.data();
+    u32* words = buffer.as<u32>();
     // Empty PACKED tags without EOP all the way to the end of the 16 KiB...
     GSgifTransfer2(words);
     // ...and a tag at the last quadword that promises more.

@@ -331,6 +331,7 @@ TEST_F(GsRender, TexturesDifferingOnlyInClutBaseShareOneTexture) {
 TEST_F(GsRender, HostileTextureDescriptionsStayInsideLocalMemory) {
     // Largest base, width and size: a straight upload would read megabytes
     // past the end of local memory.
+    GuardedLocalMemory guarded;
     for (u32 psm : {PSMCT32, PSMCT24, PSMCT16, PSMT8, PSMT4, PSMT8H}) {
         u64 tex0 = Tex0(0x3FFF, 63, psm, 10, 10, 1, 1, 0x3FFF, 0, 1);
         GifPacket::Registers({{GS_TEXCLUT, 0x3FFFFF}, {GS_TEX0_1, tex0}}).Send();
@@ -424,6 +425,7 @@ TEST_F(GsRender, ResizingTheWindowRescalesTheView) {
 }
 
 TEST_F(GsRender, TextureCacheKeepsWithinItsBounds) {
+    GuardedLocalMemory guarded;
     for (u32 i = 0; i < GS_TEXTURE_CACHE_MAX_ENTRIES + 100; ++i) {
         GsWriteRegister(GS_TEX0_1, Tex0(i, 1, PSMCT32, 0, 0, 1, 1));
     }
@@ -435,6 +437,7 @@ TEST_F(GsRender, TextureCacheKeepsWithinItsBounds) {
 }
 
 TEST_F(GsRender, ScreenTransferStaysInsideItsImageWhenTheSizeChangesMidway) {
+    GuardedLocalMemory guarded;
     GifPacket packet;
     packet.AdTag(4)
         .Ad(GS_BITBLTBUF, Bitbltbuf(0, 0, 0, 0, 10, PSMCT32))

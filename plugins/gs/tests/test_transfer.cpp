@@ -105,6 +105,7 @@ TEST_F(GsLocalTransfer, TwentyFourBitPixelsArePacked) {
 TEST_F(GsLocalTransfer, HostileTransfersStayInsideLocalMemory) {
     const u32 formats[] = {PSMCT32, PSMCT24, PSMCT16, PSMT8, PSMT4, 0x3F};
     std::vector<u32> words(1024, 0xDEADBEEF);
+    GuardedLocalMemory guarded;
     for (u32 format : formats) Transfer(0x3FFF, 63, format, 2047, 2047, 4095, 4095, words);
     SUCCEED();
 }

@@ -56,7 +56,7 @@ TEST_F(FpuArith, BinaryOperationsAndDivisionByZero) {
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
         MipsCpu.FPR[3] = 0x12345678;
-        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
         EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
     }
@@ -65,7 +65,7 @@ TEST_F(FpuArith, BinaryOperationsAndDivisionByZero) {
 TEST_F(FpuArith, DivisionOfAnExponent255NumberIsOrdinary) {
     MipsCpu.FPR[1] = QUIET_NAN;  // 1.5 x 2^128
     SetF(2, 3.0f);
-    RunCop1(Cop1S(DIV, 3, 1, 2));
+    RunWord(Cop1S(DIV, 3, 1, 2));
     EXPECT_EQ(MipsCpu.FPR[3], 0x7F000000u);  // 2^127
 }
 
@@ -90,7 +90,7 @@ TEST_F(FpuArith, UnaryOperations) {
         const bool readsFt = c.funct == SQRT;
         MipsCpu.FPR[1] = readsFt ? 0 : c.source;
         MipsCpu.FPR[2] = readsFt ? c.source : 0;
-        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -98,33 +98,33 @@ TEST_F(FpuArith, UnaryOperations) {
 TEST_F(FpuArith, ReciprocalSquareRootDividesFsByTheRootOfFt) {
     SetF(1, 8.0f);
     SetF(2, 16.0f);
-    RunCop1(Cop1S(RSQRT, 3, 1, 2));
+    RunWord(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_EQ(GetF(3), 2.0f);
 
     SetF(2, -16.0f);  // the root of the magnitude, as SQRT.S takes it
-    RunCop1(Cop1S(RSQRT, 3, 1, 2));
+    RunWord(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_EQ(GetF(3), 2.0f);
 
     SetF(2, 0.0f);  // the division-by-zero answer of DIV.S
-    RunCop1(Cop1S(RSQRT, 3, 1, 2));
+    RunWord(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_EQ(MipsCpu.FPR[3], FLOAT_MAX);
 }
 
 TEST_F(FpuArith, AccumulatorForms) {
     SetF(1, 3.0f);
     SetF(2, 4.0f);
-    RunCop1(Cop1S(ADDA, 0, 1, 2));
+    RunWord(Cop1S(ADDA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 7.0f);
-    RunCop1(Cop1S(MULA, 0, 1, 2));
+    RunWord(Cop1S(MULA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 12.0f);
-    RunCop1(Cop1S(MADDA, 0, 1, 2));
+    RunWord(Cop1S(MADDA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 24.0f);
-    RunCop1(Cop1S(MSUBA, 0, 1, 2));
+    RunWord(Cop1S(MSUBA, 0, 1, 2));
     EXPECT_EQ(GetAcc(), 12.0f);
-    RunCop1(Cop1S(MADD, 5, 1, 2));
+    RunWord(Cop1S(MADD, 5, 1, 2));
     EXPECT_EQ(GetF(5), 24.0f);
     EXPECT_EQ(GetAcc(), 12.0f);
-    RunCop1(Cop1S(MSUB, 5, 1, 2));
+    RunWord(Cop1S(MSUB, 5, 1, 2));
     EXPECT_EQ(GetF(5), 0.0f);
 }
 
@@ -152,7 +152,7 @@ TEST_F(FpuArith, MultiplyAddRoundsOnlyOnce) {
         MipsCpu.FPR[1] = ONE_PLUS_2M12;
         MipsCpu.FPR[2] = ONE_PLUS_2M12;
         MipsCpu.ACC = c.acc;
-        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(c.toAcc ? MipsCpu.ACC : MipsCpu.FPR[3], c.expected);
     }
 }
@@ -179,7 +179,7 @@ TEST_F(FpuArith, ConvertToWordTruncatesAndSaturates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.source;
-        RunCop1(Cop1S(CVT_W, 3, 1, 0));
+        RunWord(Cop1S(CVT_W, 3, 1, 0));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -197,7 +197,7 @@ TEST_F(FpuArith, ConvertWordToSingleRoundsTowardZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         MipsCpu.FPR[1] = u32(c.word);
-        RunCop1(Cop1(FMT_W, 0, 1, 3, CVT_S));
+        RunWord(Cop1(FMT_W, 0, 1, 3, CVT_S));
         EXPECT_EQ(GetF(3), c.expected);
     }
 }
@@ -220,7 +220,7 @@ TEST_F(FpuArith, MaxKeepsFsOnEqualityAndOrdersExponent255) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
-        RunCop1(Cop1S(MAX, 3, 1, 2));
+        RunWord(Cop1S(MAX, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -257,7 +257,7 @@ TEST_F(FpuArith, ComparesOrderEveryValue) {
             MipsCpu.FCR[31] = OTHER_BITS | (before ? 0x00800000 : 0);
             MipsCpu.FPR[1] = c.fs;
             MipsCpu.FPR[2] = c.ft;
-            RunCop1(Cop1S(c.funct, 0, 1, 2));
+            RunWord(Cop1S(c.funct, 0, 1, 2));
             EXPECT_EQ(Condition(), c.condition);
             EXPECT_EQ(MipsCpu.FCR[31] & ~u64(0x00800000), OTHER_BITS);
         }
@@ -270,7 +270,7 @@ TEST_F(FpuArith, ArithmeticGoesThroughTheRegisterViews) {
     SetF(1, 1.0f);
     SetF(2, 2.0f);
     MipsCpu.FPRPtr[3] = &elsewhere;
-    RunCop1(Cop1S(ADD, 3, 1, 2));
+    RunWord(Cop1S(ADD, 3, 1, 2));
     EXPECT_EQ(elsewhere, Bits(3.0f));
     EXPECT_EQ(MipsCpu.FPR[3], 0u);
     MipsCpu.FPRPtr[3] = &MipsCpu.FPR[3];

@@ -72,7 +72,7 @@ TEST_F(FpuConsoleModel, ArithmeticTable) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
-        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected) << std::hex << MipsCpu.FPR[3];
         EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
     }
@@ -84,15 +84,15 @@ TEST_F(FpuConsoleModel, MultiplyAddTruncatesTheExactSum) {
     MipsCpu.ACC = ONE;
     MipsCpu.FPR[1] = TWO_M40;
     MipsCpu.FPR[2] = TWO_M40 | MINUS_ZERO;
-    RunCop1(Cop1S(MADD, 3, 1, 2));
+    RunWord(Cop1S(MADD, 3, 1, 2));
     EXPECT_EQ(MipsCpu.FPR[3], 0x3F7FFFFFu);
     MipsCpu.FPR[2] = TWO_M40;
-    RunCop1(Cop1S(MSUB, 3, 1, 2));
+    RunWord(Cop1S(MSUB, 3, 1, 2));
     EXPECT_EQ(MipsCpu.FPR[3], 0x3F7FFFFFu);
     MipsCpu.ACC = LARGEST;
     MipsCpu.FPR[1] = TWO_127;
     MipsCpu.FPR[2] = FOUR;
-    RunCop1(Cop1S(MADD, 3, 1, 2));
+    RunWord(Cop1S(MADD, 3, 1, 2));
     EXPECT_EQ(MipsCpu.FPR[3], LARGEST);
 }
 
@@ -104,7 +104,7 @@ TEST_F(FpuConsoleModel, SubtractIntoTheAccumulator) {
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
         MipsCpu.FPR[3] = 0x12345678;
-        RunCop1(Cop1S(SUBA, 3, 1, 2));
+        RunWord(Cop1S(SUBA, 3, 1, 2));
         EXPECT_EQ(MipsCpu.ACC, c.acc);
         EXPECT_EQ(MipsCpu.FPR[3], 0x12345678u) << "SUBA writes only the accumulator";
     }
@@ -127,7 +127,7 @@ TEST_F(FpuConsoleModel, MinimumKeepsFsOnEqualityAndOrdersEveryValue) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
-        RunCop1(Cop1S(MIN, 3, 1, 2));
+        RunWord(Cop1S(MIN, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -137,7 +137,7 @@ TEST_F(FpuConsoleModel, CompareFalseClearsTheConditionOnly) {
         MipsCpu.FCR[31] = before;
         MipsCpu.FPR[1] = ONE;
         MipsCpu.FPR[2] = ONE;
-        RunCop1(Cop1S(C_F, 0, 1, 2));
+        RunWord(Cop1S(C_F, 0, 1, 2));
         EXPECT_FALSE(Condition());
         EXPECT_EQ(MipsCpu.FCR[31], before & ~u64(0x00800000));
     }
@@ -149,20 +149,20 @@ TEST_F(FpuConsoleModel, ControlRegisterReads) {
     constexpr u32 T0 = 8;
     MipsCpu.GPR[T0].UD[1] = 0xAAAA;
     MipsCpu.FCR[0] = 0x1234;
-    RunCop1(Cop1Move(CFC1, T0, 0));
+    RunWord(Cop1Move(CFC1, T0, 0));
     EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 0x2E30u);
     EXPECT_EQ(MipsCpu.GPR[T0].UD[1], 0xAAAAu);
 
     MipsCpu.GPR[9].UD[0] = 0x81000001;
-    RunCop1(Cop1Move(CTC1, 9, 31));
+    RunWord(Cop1Move(CTC1, 9, 31));
     MipsCpu.FPR[1] = ONE;
     MipsCpu.FPR[2] = ONE;
-    RunCop1(Cop1S(0x32, 0, 1, 2));  // c.eq.s sets C
-    RunCop1(Cop1Move(CFC1, T0, 31));
+    RunWord(Cop1S(0x32, 0, 1, 2));  // c.eq.s sets C
+    RunWord(Cop1Move(CFC1, T0, 31));
     EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 0xFFFFFFFF81800001u);
     EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
 
-    RunCop1(Cop1Move(CFC1, 0, 31));
+    RunWord(Cop1Move(CFC1, 0, 31));
     EXPECT_EQ(MipsCpu.GPR[0].UD[0], 0u);
 }
 
@@ -180,7 +180,7 @@ TEST_F(FpuConsoleModel, TraceLines) {
         SCOPED_TRACE(c.text);
         std::memset(debugTempText, 0, sizeof debugTempText);
         debug_op = 1;
-        RunCop1(c.word);
+        RunWord(c.word);
         debug_op = 0;
         EXPECT_STREQ(debugTempText, c.text);
     }

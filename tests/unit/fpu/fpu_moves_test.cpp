@@ -29,33 +29,33 @@ protected:
 TEST_F(FpuMoves, MoveFromSignExtendsAndKeepsTheUpperHalf) {
     MipsCpu.FPR[5] = 0x80000000;
     MipsCpu.GPR[T0].UD[1] = 0xAAAABBBBCCCCDDDD;
-    RunCop1(Cop1Move(MFC1, T0, 5));
+    RunWord(Cop1Move(MFC1, T0, 5));
     EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 0xFFFFFFFF80000000);
     EXPECT_EQ(MipsCpu.GPR[T0].UD[1], 0xAAAABBBBCCCCDDDD);
     EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
 
-    RunCop1(Cop1Move(MFC1, 0, 5));
+    RunWord(Cop1Move(MFC1, 0, 5));
     EXPECT_EQ(MipsCpu.GPR[0].UD[0], 0u);
 }
 
 TEST_F(FpuMoves, MoveToAndControlWriteTakeTheLowWord) {
     MipsCpu.GPR[T0].UD[0] = 0x12345678DEADBEEF;
-    RunCop1(Cop1Move(MTC1, T0, 7));
+    RunWord(Cop1Move(MTC1, T0, 7));
     EXPECT_EQ(MipsCpu.FPR[7], 0xDEADBEEF);
 
     MipsCpu.FCR[31] = 0xFFFFFFFFFFFFFFFF;
-    RunCop1(Cop1Move(CTC1, T0, 31));
+    RunWord(Cop1Move(CTC1, T0, 31));
     EXPECT_EQ(MipsCpu.FCR[31], 0x00000000DEADBEEF);
 }
 
 TEST_F(FpuMoves, LoadAndStoreWordWithSignedOffset) {
     MipsMemoryWriteW(MipsMemory, 0x3F800000, 0x2000);
     MipsCpu.GPR[SP].UD[0] = 0x2010;
-    RunCop1(EncodeI(0x31, SP, 4, 0xFFF0));  // lwc1 fp4, -16(sp)
+    RunWord(EncodeI(0x31, SP, 4, 0xFFF0));  // lwc1 fp4, -16(sp)
     EXPECT_EQ(MipsCpu.FPR[4], 0x3F800000);
 
     MipsCpu.FPR[6] = 0xCAFEF00D;
-    RunCop1(EncodeI(0x39, SP, 6, 0x0004));  // swc1 fp6, 4(sp)
+    RunWord(EncodeI(0x39, SP, 6, 0x0004));  // swc1 fp6, 4(sp)
     u32 stored = 0;
     std::memcpy(&stored, MipsMemory + 0x2014, sizeof stored);
     EXPECT_EQ(stored, 0xCAFEF00D);
@@ -114,19 +114,13 @@ TEST_F(FpuMoves, NotEmulatedEncodingsPauseOnThemselves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zorvan_test::ResetMachine();
-        RunCop1(c.word);
-        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC);
-        EXPECT_TRUE(zorvan_test::EmuOutputContains(std::string(": ") + c.report + " "));
+        RunWord(c.word);
+        zorvan_test::ExpectPausedOn(c.report);
     }
 }
 
 TEST_F(FpuMoves, TraceLines) {
-    struct Case {
-        u32 word;
-        const char* text;
-    };
-    const Case cases[] = {
+    zorvan_test::ExpectTraceLines({
         {Cop1S(0x00, 3, 1, 2), "00100000: add_s fp3,fp1,fp2"},
         {Cop1S(0x01, 3, 1, 2), "00100000: sub_s fp3,fp1,fp2\n"},
         {Cop1S(0x03, 3, 1, 2), "00100000: div_s fp3,fp1,fp2"},
@@ -143,18 +137,7 @@ TEST_F(FpuMoves, TraceLines) {
         {EncodeI(0x31, SP, 4, 0xFFF0), "00100000: lwc1 fp4,fff0(sp)"},
         {EncodeI(0x39, SP, 4, 0x0010), "00100000: swc1 fp4,  10(sp)"},
         {Cop1Move(BC1, 1, 0) | 3, "00100000: bc1t 0,100010"},  // not taken: C is clear
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        zorvan_test::ResetMachine();
-        debug_op = 1;
-        std::memset(debugTempText, 0, sizeof debugTempText);
-        MipsCpu.Opcode = c.word;
-        MipsCpu.PC = TEST_PC;
-        normal_opc[c.word >> 26]();
-        EXPECT_STREQ(debugTempText, c.text);
-    }
-    debug_op = 0;
+    }, zorvan_test::ResetMachine);
 }
 
 TEST_F(FpuMoves, TablesAndTheirMnemonicTwins) {

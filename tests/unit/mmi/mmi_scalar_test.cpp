@@ -161,19 +161,13 @@ TEST_F(MmiScalar, UnassignedEncodingsPauseOnThemselves) {
         zorvan_test::ResetMachine();
         MipsCpu.GPR[3].UD[0] = 0x1234;
         RunWord(c.word);
-        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC);
+        zorvan_test::ExpectPausedOn(c.name);
         EXPECT_EQ(MipsCpu.GPR[3].UD[0], 0x1234u);
-        EXPECT_TRUE(zorvan_test::EmuOutputContains(std::string(": ") + c.name + " "));
     }
 }
 
 TEST_F(MmiScalar, TraceLines) {
-    struct Case {
-        u32 word;
-        const char* text;
-    };
-    const Case cases[] = {
+    zorvan_test::ExpectTraceLines({
         {Special2(MMI0, 1, 2, 3, 0x09), "00100000: psubb v1,at,v0,"},
         {Special2(MMI1, 1, 2, 3, 0x18), "00100000: paddub v1,at,v0,"},
         {Special2(MMI0, 1, 2, 3, 0x12), "00100000: pextlw v1,at,v0,"},
@@ -188,17 +182,10 @@ TEST_F(MmiScalar, TraceLines) {
         {Special2(MTLO1, 1, 0, 0), "00100000: mtlo1 at"},
         {EncodeI(OP_LQ, 29, 3, 0xFFF8), "00100000: lq v1,fff8(sp)"},
         {EncodeI(OP_SQ, 29, 3, 0x0010), "00100000: sq v1,  10(sp)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+    }, [] {
         zorvan_test::ResetMachine();
         MipsCpu.GPR[29].UD[0] = 0x4000;
-        debug_op = 1;
-        std::memset(debugTempText, 0, sizeof debugTempText);
-        RunWord(c.word);
-        EXPECT_STREQ(debugTempText, c.text);
-    }
-    debug_op = 0;
+    });
 }
 
 TEST_F(MmiScalar, TablesAndTheirMnemonicTwins) {

@@ -4,16 +4,18 @@
 #include <initializer_list>
 
 #include "base/types.h"
+#include "support/test_support.h"
 
 namespace mmi_test {
 
-constexpr u32 TEST_PC = 0x00100000;
+using zorvan_test::RunWord;
+using zorvan_test::TEST_PC;
 constexpr u32 OP_SPECIAL2 = 0x1C;
 // SPECIAL2 functs that lead to the four sub-tables.
 constexpr u32 MMI0 = 0x08, MMI1 = 0x28, MMI2 = 0x09, MMI3 = 0x29;
 
 inline u32 Special2(u32 funct, u32 rs, u32 rt, u32 rd, u32 sa = 0) {
-    return (OP_SPECIAL2 << 26) | (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | funct;
+    return zorvan_test::EncodeOp(OP_SPECIAL2, rs, rt, rd, sa, funct);
 }
 
 inline Reg128 Dwords(u64 d0, u64 d1) {
@@ -42,8 +44,5 @@ inline Reg128 Bytes(std::initializer_list<u8> lanes) {
     for (u8 lane : lanes) r.UB[i++] = lane;
     return r;
 }
-
-// Executes one word in place at TEST_PC through the primary table.
-void RunWord(u32 word);
 
 }  // namespace mmi_test

@@ -1,7 +1,5 @@
 // Our input plugin through its PS2E entries: the digital pad's poll reply,
 // the default and configured key maps, key events and the open/close life.
-#ifdef ZORVAN_HAVE_TESSEL
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -325,5 +323,3 @@ TEST_F(TesselPad, GameControllerPlaysThePadAndMayComeAndGo) {
     controller->press(SDL_CONTROLLER_BUTTON_B, true);
     EXPECT_EQ(readPad(), (std::vector<std::uint8_t>{0x41, 0x5A, 0xFF, 0xDF}));
 }
-
-#endif  // ZORVAN_HAVE_TESSEL

@@ -148,19 +148,13 @@ TEST_F(Vu0Moves, NotEmulatedEncodingsPauseOnThemselves) {
         ResetVu0();
         SetVf(3, 9, 9, 9, 9);
         RunWord(c.word);
-        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC);
+        zorvan_test::ExpectPausedOn(c.report);
         EXPECT_EQ(VectorUnit0.VF[3].F[0], 9.0f);
-        EXPECT_TRUE(zorvan_test::EmuOutputContains(std::string(": ") + c.report + " "));
     }
 }
 
 TEST_F(Vu0Moves, TraceLines) {
-    struct Case {
-        u32 word;
-        const char* text;
-    };
-    const Case cases[] = {
+    zorvan_test::ExpectTraceLines({
         {VuOp(0x28, XYZW, 2, 1, 3), "00100000: VADD_f  VUf_3, VUf_1, VUf_2 "},
         {VuOp(0x2A, X, 2, 1, 3), "00100000: VMUL_8  VUf_3, VUf_1, VUf_2"},
         {VuOp(0x24, Y, 0, 1, 3), "00100000: VSUBq_4  VUf_3, VUf_1, Q "},
@@ -182,17 +176,10 @@ TEST_F(Vu0Moves, TraceLines) {
         {Cop2Move(QMTC2, A0, 6), "00100000: qmtc2 a0, vf06"},
         {Cop2Move(CFC2, A0, VU_STATUS), "00100000: cfc2 a0, status_flag"},
         {Cop2Move(CTC2, A0, VU_CMSAR1), "00100000: ctc2 a0, cmasr1 reg."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+    }, [] {
         ResetVu0();
         MipsCpu.GPR[29].UD[0] = 0x4000;
-        debug_op = 1;
-        std::memset(debugTempText, 0, sizeof debugTempText);
-        RunWord(c.word);
-        EXPECT_STREQ(debugTempText, c.text);
-    }
-    debug_op = 0;
+    });
 }
 
 TEST_F(Vu0Moves, TablesAndTheirMnemonicTwins) {
