@@ -1,5 +1,4 @@
-// VU0 in macro mode (COP2): decode tables, dispatch and the encodings that
-// are not emulated.
+// VU0 in macro mode (COP2): decode tables and dispatch.
 #include "ee/r5900_cpu.h"
 #include "ee/r5900_exec.h"
 #include "ee/r5900_table_macros.h"
@@ -48,19 +47,7 @@
     X(VRXOR)       X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
     NI8(X)
 
-// Encodings of VU0 macro mode that are not emulated, BC2 branches included.
-#define COP2_NOT_EMULATED_LIST(X) \
-    X(cop2_BC) \
-    X(VMAXi)       X(VMULi)       X(VMADDq)      X(VADDi)       X(VMADDi)      X(VSUBi)       X(VMSUBi)      X(VMADD) \
-    X(VMSUB)       X(VMINI)       X(VIADD)       X(VISUB)       X(VIADDI)      X(VIAND)       X(VIOR)        X(VCALLMS) \
-    X(VCALLMSR)    X(VSUBAbc)     X(VITOF4)      X(VITOF12)     X(VITOF15)     X(VFTOI12)     X(VFTOI15)     X(VMULAi) \
-    X(VADDAi)      X(VSUBAi)      X(VMULA)       X(VMULAq)      X(VADDAq)      X(VSUBAq)      X(VMADDAq)     X(VMSUBAq) \
-    X(VMADDAi)     X(VMSUBAi)     X(VADDA)       X(VSUBA)       X(VMADDA)      X(VMSUBA)      X(VLQI)        X(VLQD) \
-    X(VSQD)        X(VILWR)       X(VISWR)       X(VMTIR)       X(VMFIR)       X(VRNEXT)      X(VRGET)       X(VRXOR)
 // clang-format on
-
-#define AS_NOT_EMULATED(name) \
-    void name() { NotImplemented(); }
 
 ZV_DEFINE_OPCODE_TABLE(COP2_LIST, cop2_opc, debug_pcop2_opc, 32)
 ZV_DEFINE_OPCODE_TABLE(COP2_V_LIST, cop2_V_opc, debug_pcop2_V_opc, 64)
@@ -87,4 +74,3 @@ void Vopc_t61() { cop2_V_t61_opc[subOperation()](); }
 void Vopc_t62() { cop2_V_t62_opc[subOperation()](); }
 void Vopc_t63() { cop2_V_t63_opc[subOperation()](); }
 
-COP2_NOT_EMULATED_LIST(AS_NOT_EMULATED)

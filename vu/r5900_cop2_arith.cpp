@@ -176,3 +176,114 @@ void VWAITQ() {
     if (debug_op) FormatTrace("%8.8llx: VWAITQ  ", tracePc());
     MipsCpu.PC += 4;
 }
+
+void VSUBi() {
+    if (debug_op) FormatTrace("%8.8llx: VSUBi_%x  VUf_%d, VUf_%d, I ", tracePc(), dest(), fd(), fs());
+    run(VuOpSubI);
+}
+
+void VADDi() {
+    if (debug_op) FormatTrace("%8.8llx: VADDi_%x  VUf_%d, VUf_%d, I ", tracePc(), dest(), fd(), fs());
+    run(VuOpAddI);
+}
+
+void VMULi() {
+    if (debug_op) FormatTrace("%8.8llx: VMULi_%x  VUf_%d, VUf_%d, I ", tracePc(), dest(), fd(), fs());
+    run(VuOpMulI);
+}
+
+void VMAXi() {
+    if (debug_op) FormatTrace("%8.8llx: VMAXi_%x  VUf_%d, VUf_%d, I ", tracePc(), dest(), fd(), fs());
+    run(VuOpMaxI);
+}
+
+void VMADD() {
+    if (debug_op) FormatTrace("%8.8llx: VMADD_%x  VUf_%d, VUf_%d, VUf_%d ", tracePc(), dest(), fd(), fs(), ft());
+    run(VuOpMadd);
+}
+
+void VMSUB() {
+    if (debug_op) FormatTrace("%8.8llx: VMSUB_%x  VUf_%d, VUf_%d, VUf_%d ", tracePc(), dest(), fd(), fs(), ft());
+    run(VuOpMsub);
+}
+
+void VMINI() {
+    if (debug_op) FormatTrace("%8.8llx: VMINI_%x  VUf_%d, VUf_%d, VUf_%d ", tracePc(), dest(), fd(), fs(), ft());
+    run(VuOpMini);
+}
+
+void VMADDq() {
+    if (debug_op) FormatTrace("%8.8llx: VMADDq_%x  VUf_%d, VUf_%d, Q ", tracePc(), dest(), fd(), fs());
+    run(VuOpMaddQ);
+}
+
+void VMADDi() {
+    if (debug_op) FormatTrace("%8.8llx: VMADDi_%x  VUf_%d, VUf_%d, I ", tracePc(), dest(), fd(), fs());
+    run(VuOpMaddI);
+}
+
+void VMSUBi() {
+    if (debug_op) FormatTrace("%8.8llx: VMSUBi_%x  VUf_%d, VUf_%d, I ", tracePc(), dest(), fd(), fs());
+    run(VuOpMsubI);
+}
+
+void VSUBAbc() {
+    if (debug_op) FormatTrace("%8.8llx: VSUBAbc_%x  ACC, VUf_%d, VUf_%d (bc=%x)", tracePc(), dest(), fs(), ft(), bc());
+    run(VuOpSubABc);
+}
+
+// The accumulator forms with a whole register, Q or I as second operand.
+#define VU0_ACC_FORM(name, operation, operand)                                                             \
+    void name() {                                                                                          \
+        if (debug_op) FormatTrace("%8.8llx: " #name "_%x  ACC, VUf_%d, " operand " ", tracePc(), dest(), fs()); \
+        run(operation);                                                                                    \
+    }
+#define VU0_ACC_FORM_FT(name, operation)                                                                         \
+    void name() {                                                                                                \
+        if (debug_op) FormatTrace("%8.8llx: " #name "_%x  ACC, VUf_%d, VUf_%d ", tracePc(), dest(), fs(), ft()); \
+        run(operation);                                                                                          \
+    }
+
+VU0_ACC_FORM_FT(VADDA, VuOpAddA)
+VU0_ACC_FORM_FT(VSUBA, VuOpSubA)
+VU0_ACC_FORM_FT(VMULA, VuOpMulA)
+VU0_ACC_FORM_FT(VMADDA, VuOpMaddA)
+VU0_ACC_FORM_FT(VMSUBA, VuOpMsubA)
+VU0_ACC_FORM(VADDAq, VuOpAddAQ, "Q")
+VU0_ACC_FORM(VSUBAq, VuOpSubAQ, "Q")
+VU0_ACC_FORM(VMULAq, VuOpMulAQ, "Q")
+VU0_ACC_FORM(VMADDAq, VuOpMaddAQ, "Q")
+VU0_ACC_FORM(VMSUBAq, VuOpMsubAQ, "Q")
+VU0_ACC_FORM(VADDAi, VuOpAddAI, "I")
+VU0_ACC_FORM(VSUBAi, VuOpSubAI, "I")
+VU0_ACC_FORM(VMULAi, VuOpMulAI, "I")
+VU0_ACC_FORM(VMADDAi, VuOpMaddAI, "I")
+VU0_ACC_FORM(VMSUBAi, VuOpMsubAI, "I")
+
+// The fixed-point conversions, named by their fraction bits.
+#define VU0_CONVERSION(name, operation)                                                                  \
+    void name() {                                                                                        \
+        if (debug_op) FormatTrace("%8.8llx: " #name "_%x  VUf_%d, VUf_%d,", tracePc(), dest(), ft(), fs()); \
+        run(operation);                                                                                  \
+    }
+
+VU0_CONVERSION(VITOF4, VuOpItof4)
+VU0_CONVERSION(VITOF12, VuOpItof12)
+VU0_CONVERSION(VITOF15, VuOpItof15)
+VU0_CONVERSION(VFTOI12, VuOpFtoi12)
+VU0_CONVERSION(VFTOI15, VuOpFtoi15)
+
+void VRNEXT() {
+    if (debug_op) FormatTrace("%8.8llx: VRNEXT_%x  VUf_%d, R ", tracePc(), dest(), ft());
+    run(VuOpRnext);
+}
+
+void VRGET() {
+    if (debug_op) FormatTrace("%8.8llx: VRGET_%x  VUf_%d, R ", tracePc(), dest(), ft());
+    run(VuOpRget);
+}
+
+void VRXOR() {
+    if (debug_op) FormatTrace("%8.8llx: VRXOR  R ,VUf_%d_%d,  ", tracePc(), fs(), int(vuFsf()));
+    run(VuOpRxor);
+}

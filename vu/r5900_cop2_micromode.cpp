@@ -1,4 +1,4 @@
-// VU1 micro mode: the run loop, one pair, and the not-implemented report.
+// Micro mode: the run loop, one pair, and the not-implemented report.
 #include "vu/r5900_cop2_micromode.h"
 
 #include <cstdio>
@@ -11,16 +11,32 @@ u32 LowerOp;
 u32 UpperOp;
 u8 VU1_BudgetSpent;
 
+const VuMicroUnit VU0_MICRO_UNIT = {&VectorUnit0,     VectorUnit0.DataMemory, VectorUnit0.MicroMemory, VU0_MEMORY_SIZE,
+                                    &VectorUnit0.MicroPC, &VectorUnit0.Running,  "VU0"};
+const VuMicroUnit VU1_MICRO_UNIT = {&VectorUnit1,     VectorUnit1.DataMemory, VectorUnit1.MicroMemory, VU1_MEMORY_SIZE,
+                                    &VectorUnit1.MicroPC, &VectorUnit1.Running,  "VU1"};
+const VuMicroUnit* ActiveVuMicroUnit = &VU1_MICRO_UNIT;
+
+void RunOnVu0(void (*handler)()) {
+    const VuMicroUnit* previous = ActiveVuMicroUnit;
+    ActiveVuMicroUnit = &VU0_MICRO_UNIT;
+    handler();
+    ActiveVuMicroUnit = previous;
+}
+
 namespace {
+
+const VuMicroUnit& active() { return *ActiveVuMicroUnit; }
+u32 wrapMask() { return active().memorySize - 1; }
 
 int delaySlotDepth;
 
-// Micro memory repeats every 16 KiB like data memory: a micro PC set by
-// MSCAL, JR or a branch is read modulo its size, and so is the extra pair
-// after a stop at 0x3FF8.
+// Micro memory repeats like data memory (16 KiB on VU1, 4 KiB on VU0): a
+// micro PC set by MSCAL, VCALLMS, JR or a branch is read modulo its size, and
+// so is the extra pair after a stop at the last pair.
 u32 microWord(u32 byteAddress) {
     u32 word;
-    std::memcpy(&word, VectorUnit1.MicroMemory + (byteAddress & (VU1_MEMORY_SIZE - 4)), sizeof word);
+    std::memcpy(&word, active().micro + (byteAddress & (active().memorySize - 4)), sizeof word);
     return word;
 }
 
@@ -38,56 +54,70 @@ void runLower() {
 
 u32 Vu1DataWord(u32 byteAddress) {
     u32 word;
-    std::memcpy(&word, VectorUnit1.DataMemory + (byteAddress & (VU1_MEMORY_SIZE - 4)), sizeof word);
+    std::memcpy(&word, active().data + (byteAddress & (active().memorySize - 4)), sizeof word);
     return word;
 }
 
 void Vu1SetDataWord(u32 byteAddress, u32 value) {
-    std::memcpy(VectorUnit1.DataMemory + (byteAddress & (VU1_MEMORY_SIZE - 4)), &value, sizeof value);
+    std::memcpy(active().data + (byteAddress & (active().memorySize - 4)), &value, sizeof value);
 }
 
 void VectorUnit1_Execute_OneOpcode() {
     // Both words come from the same pair so a branch's delay slot sees its own.
-    const u32 pc = VectorUnit1.MicroPC;
+    const VuMicroUnit& unit = active();
+    const u32 pc = *unit.microPC;
     const u32 lower = microWord(pc);
     const u32 upper = microWord(pc + 4);
-    VectorUnit1.MicroPC = pc + VU1_PAIR_BYTES;
+    *unit.microPC = pc + VU1_PAIR_BYTES;
     LowerOp = lower;
     UpperOp = upper;
-    if (upper & VU_UPPER_E_BIT) VectorUnit1.Running = 1;
+    if (upper & VU_UPPER_E_BIT) *unit.running = 1;
     if (upper & VU_UPPER_I_BIT) {
-        VectorUnit1.CCR[VU_I] = lower;
+        unit.regs->CCR[VU_I] = lower;
     } else {
         runUpper();
         runLower();
     }
     ++MipsCpu.InstrNumber;
-    if (VectorUnit1.MicroPC > VU1_MICRO_PC_LAST) VectorUnit1.Running = 1;
+    if (*unit.microPC > unit.memorySize - VU1_PAIR_BYTES) *unit.running = 1;
 }
 
 // The budget counts the pairs of this loop; a delay slot runs inside its
 // branch's pair, and their nesting has its own bound.
-void VU1_Execute() {
+namespace {
+
+// Returns 0 when the pair budget cut the run.
+bool runUntilStop(const VuMicroUnit& unit) {
+    const VuMicroUnit* previous = ActiveVuMicroUnit;
+    ActiveVuMicroUnit = &unit;
     delaySlotDepth = 0;
-    VU1_BudgetSpent = 0;
-    for (u64 pairs = 0; VectorUnit1.Running == 0; ++pairs) {
+    bool finished = true;
+    for (u64 pairs = 0; *unit.running == 0; ++pairs) {
         if (pairs == VU1_PAIR_BUDGET) {
-            VU1_BudgetSpent = 1;
-            PrintfToEmuOutput("VU1: microprogram stopped after %llu pairs without an end bit, at micro PC 0x%4.4x",
-                              (unsigned long long)VU1_PAIR_BUDGET, VectorUnit1.MicroPC & (VU1_MEMORY_SIZE - 1));
-            return;
+            PrintfToEmuOutput("%s: microprogram stopped after %llu pairs without an end bit, at micro PC 0x%4.4x",
+                              unit.name, (unsigned long long)VU1_PAIR_BUDGET, *unit.microPC & wrapMask());
+            finished = false;
+            break;
         }
         VectorUnit1_Execute_OneOpcode();
     }
-    VectorUnit1_Execute_OneOpcode();
+    if (finished) VectorUnit1_Execute_OneOpcode();
+    ActiveVuMicroUnit = previous;
+    return finished;
 }
+
+}  // namespace
+
+void VU1_Execute() { VU1_BudgetSpent = runUntilStop(VU1_MICRO_UNIT) ? 0 : 1; }
+
+void VU0_Execute() { runUntilStop(VU0_MICRO_UNIT); }
 
 // Runs the delay-slot pair of a taken branch.
 void Vu1RunDelaySlot() {
     if (delaySlotDepth >= VU1_DELAY_SLOT_NESTING_MAX) {
-        PrintfToEmuOutput("VU1: branches nested %d deep in delay slots at micro PC 0x%4.4x; microprogram stopped",
-                          delaySlotDepth, VectorUnit1.MicroPC & (VU1_MEMORY_SIZE - 1));
-        VectorUnit1.Running = 1;
+        PrintfToEmuOutput("%s: branches nested %d deep in delay slots at micro PC 0x%4.4x; microprogram stopped",
+                          active().name, delaySlotDepth, *active().microPC & wrapMask());
+        *active().running = 1;
         return;
     }
     ++delaySlotDepth;
@@ -104,14 +134,14 @@ void reportName(const char* prefix, const char* format, const char* name) {
 }
 
 void reportPrefix(char* prefix, size_t size, u32 offset, u32 word) {
-    std::snprintf(prefix, size, "VU1_PC:%4.4x:%8.8lx:", offset, (unsigned long)word);
+    std::snprintf(prefix, size, "%s_PC:%4.4x:%8.8lx:", active().name, offset, (unsigned long)word);
 }
 
 }  // namespace
 
 void PrintDebugVUopcodeUpper() {
     char prefix[48];
-    reportPrefix(prefix, sizeof prefix, VectorUnit1.MicroPC - 4, UpperOp);
+    reportPrefix(prefix, sizeof prefix, *active().microPC - 4, UpperOp);
     const u32 funct = UpperOp & 0x3F, sub = (UpperOp >> 6) & 0x1F;
     switch (funct) {
     case 0x3C: reportName(prefix, "%sVU1:UP_60: %s \n", COP2_MI_VU1_UPPER_T60.name[sub]); break;
@@ -124,7 +154,7 @@ void PrintDebugVUopcodeUpper() {
 
 void PrintDebugVUopcodeLower() {
     char prefix[48];
-    reportPrefix(prefix, sizeof prefix, VectorUnit1.MicroPC - 8, LowerOp);
+    reportPrefix(prefix, sizeof prefix, *active().microPC - 8, LowerOp);
     const u32 opcode = LowerOp >> 25, funct = LowerOp & 0x3F, sub = (LowerOp >> 6) & 0x1F;
     if (opcode != 0x40) {
         reportName(prefix, "%sVU1:LW: %s \n", COP2_MI_VU1_LOWER.name[opcode]);
@@ -144,5 +174,5 @@ void PrintDebugVUopcodeLower() {
 void VU1NotImplemented() {
     PrintDebugVUopcodeUpper();
     PrintDebugVUopcodeLower();
-    VectorUnit1.Running = 1;
+    *active().running = 1;
 }

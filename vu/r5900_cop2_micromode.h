@@ -1,5 +1,6 @@
-// VU1 micro mode: the pair interpreter, its dispatch tables and the bounds
-// that keep a microprogram inside VU1's memories.
+// Micro mode: the pair interpreter, its dispatch tables and the bounds that
+// keep a microprogram inside its unit's memories. VU1 runs it under VIF1,
+// VU0 under VCALLMS.
 #pragma once
 
 #include "base/types.h"
@@ -23,6 +24,27 @@ extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_60;  // by bits 6-10
 extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_61;
 extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_62;
 extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_63;
+
+// The unit the micro-mode handlers work on. Handlers take no arguments, so
+// the unit is chosen once per run: VU1 when VIF1 starts a program, VU0 for
+// the length of a VCALLMS and of the macro instructions that share a
+// micro-mode handler.
+struct VuMicroUnit {
+    VectorUnitRegisters* regs;
+    u8* data;           // data memory
+    u8* micro;          // micro memory
+    u32 memorySize;     // of each memory; a power of two, wrapped at
+    u32* microPC;
+    u8* running;
+    const char* name;   // "VU0" or "VU1", for the reports
+};
+extern const VuMicroUnit VU0_MICRO_UNIT;
+extern const VuMicroUnit VU1_MICRO_UNIT;
+extern const VuMicroUnit* ActiveVuMicroUnit;
+inline VectorUnitRegisters& ActiveVu() { return *ActiveVuMicroUnit->regs; }
+
+// Runs a handler on VU0 and goes back to the unit that was active.
+void RunOnVu0(void (*handler)());
 
 // The two words of the pair being executed.
 extern u32 LowerOp;
@@ -48,6 +70,8 @@ constexpr int VU1_DELAY_SLOT_NESTING_MAX = 16;
 
 // Runs from the current micro PC until the stop, then one more pair.
 void VU1_Execute();
+// The same on VU0, from its micro PC.
+void VU0_Execute();
 // One pair: the upper instruction, then the lower one (or I from the lower word).
 void VectorUnit1_Execute_OneOpcode();
 // Runs the delay-slot pair of a taken branch (bounded nesting).
@@ -65,8 +89,9 @@ void VU1NotImplemented();
 // Data-memory byte address of a quadword index. VU1 data memory repeats
 // every 16 KiB as the console's address decoder ignores the upper bits, so
 // every index wraps (LQ, SQ, ILW, ISW and their register forms, XGKICK).
-inline u32 Vu1DataAddress(u32 quadwordIndex) { return (quadwordIndex * 16) & (VU1_MEMORY_SIZE - 1); }
-// The 32-bit word of data memory at a byte address inside it.
+// VU0's 4 KiB data memory wraps the same way.
+inline u32 Vu1DataAddress(u32 quadwordIndex) { return (quadwordIndex * 16) & (ActiveVuMicroUnit->memorySize - 1); }
+// The 32-bit word of the active unit's data memory at a byte address inside it.
 u32 Vu1DataWord(u32 byteAddress);
 void Vu1SetDataWord(u32 byteAddress, u32 value);
 

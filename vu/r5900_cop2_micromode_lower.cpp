@@ -1,4 +1,4 @@
-// VU1 micro mode, lower instructions: data memory, integer registers, flag
+// Micro mode, lower instructions: data memory, integer registers, flag
 // tests, the EFU results and the GS and VIF1 links.
 #include <bit>
 #include <cmath>
@@ -13,9 +13,13 @@ namespace {
 constexpr u32 VI_MASK = 0xFFFF;          // integer registers are 16 bits wide
 constexpr u32 CLIP_JUDGEMENTS = 0xFFF;   // the two newest clipping judgements
 constexpr u32 VIF1_TOP_OFFSET = 0x3CE0;  // register image of VIF1_TOP
+constexpr u32 VIF1_ITOP_OFFSET = 0x3CD0; // register image of VIF1_ITOP
+constexpr u32 CLIP_FLAGS = 0xFFFFFF;     // four judgements
+constexpr u32 STATUS_FLAGS = 0xFFF;
+constexpr u32 STATUS_STICKY = 0xFC0;     // the only status bits FSSET writes
 constexpr int VI01 = 1;
 
-u32& vi(u32 index) { return VectorUnit1.CCR[index]; }
+u32& vi(u32 index) { return ActiveVu().CCR[index]; }
 u32 op() { return MipsCpu.VUOpcode; }
 u32 it() { return vuFt(); }
 u32 is() { return vuFs(); }
@@ -24,19 +28,20 @@ s32 imm11() { return s32(op() << 21) >> 21; }
 u32 imm15() { return (((op() >> 21) & 0xF) << 11) | (op() & 0x7FF); }
 s32 imm5() { return s32(op() << 21) >> 27; }
 u32 imm24() { return op() & 0xFFFFFF; }
+u32 imm12() { return (((op() >> 21) & 1) << 11) | (op() & 0x7FF); }
 u32 vi16(u32 index) { return vi(index) & VI_MASK; }
 
 void loadLanes(u32 ft, u32 address) {
     const u32 mask = vuDestMask();
     for (int lane = 0; lane < 4; ++lane) {
-        if (vuLaneSelected(mask, lane)) VectorUnit1.VF[ft].UW[lane] = Vu1DataWord(address + 4 * lane);
+        if (vuLaneSelected(mask, lane)) ActiveVu().VF[ft].UW[lane] = Vu1DataWord(address + 4 * lane);
     }
 }
 
 void storeLanes(u32 fs, u32 address) {
     const u32 mask = vuDestMask();
     for (int lane = 0; lane < 4; ++lane) {
-        if (vuLaneSelected(mask, lane)) Vu1SetDataWord(address + 4 * lane, VectorUnit1.VF[fs].UW[lane]);
+        if (vuLaneSelected(mask, lane)) Vu1SetDataWord(address + 4 * lane, ActiveVu().VF[fs].UW[lane]);
     }
 }
 
@@ -55,8 +60,22 @@ void storeInteger(u32 address) {
     }
 }
 
-float laneOf(u32 reg, u32 lane) { return VectorUnit1.VF[reg].F[lane]; }
-void setP(float value) { VectorUnit1.CCR[VU_P] = std::bit_cast<u32>(value); }
+float laneOf(u32 reg, u32 lane) { return ActiveVu().VF[reg].F[lane]; }
+void setP(float value) { ActiveVu().CCR[VU_P] = std::bit_cast<u32>(value); }
+void setP(double value) { setP(float(value)); }
+double fsLane() { return laneOf(is(), vuFsf()); }
+double sumOfSquares() {
+    const u32 fs = is();
+    return double(laneOf(fs, 0)) * laneOf(fs, 0) + double(laneOf(fs, 1)) * laneOf(fs, 1) +
+           double(laneOf(fs, 2)) * laneOf(fs, 2);
+}
+
+// The GS and VIF1 links exist on VU1 only.
+bool onVu1() {
+    if (ActiveVuMicroUnit == &VU1_MICRO_UNIT) return true;
+    VU1NotImplemented();
+    return false;
+}
 
 }  // namespace
 
@@ -82,6 +101,12 @@ void VU1_SQI() {
     vi(base) = (vi(base) + 1) & VI_MASK;
 }
 
+void VU1_LQD() {
+    const u32 base = is();
+    vi(base) = (vi(base) - 1) & VI_MASK;
+    loadLanes(it(), Vu1DataAddress(vi16(base)));
+}
+
 void VU1_SQD() {
     const u32 base = it();
     vi(base) = (vi(base) - 1) & VI_MASK;
@@ -93,22 +118,52 @@ void VU1_ISUBIU() { vi(it()) = (vi(is()) - imm15()) & VI_MASK; }
 void VU1_IADD() { vi(id()) = (vi(is()) + vi(it())) & VI_MASK; }
 void VU1_ISUB() { vi(id()) = (vi(is()) - vi(it())) & VI_MASK; }
 void VU1_IAND() { vi(id()) = vi(is()) & vi(it()) & VI_MASK; }
+void VU1_IOR() { vi(id()) = (vi(is()) | vi(it())) & VI_MASK; }
 // The sum keeps the whole cell: readers of 16 bits see only its low half.
 void VU1_IADDI() { vi(it()) = (u32(imm5()) & VI_MASK) + vi(is()); }
 
-void VU1_FCAND() { vi(VI01) = (VectorUnit1.CCR[VU_CLIP] & imm24()) != 0 ? 1 : 0; }
-void VU1_FCOR() { vi(VI01) = (VectorUnit1.CCR[VU_CLIP] & imm24()) == imm24() ? 1 : 0; }
-void VU1_FMAND() { vi(it()) = vi(is()) & VectorUnit1.CCR[VU_MAC] & VI_MASK; }
-void VU1_FCGET() { vi(it()) = VectorUnit1.CCR[VU_CLIP] & CLIP_JUDGEMENTS; }
+void VU1_FCAND() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & imm24()) != 0 ? 1 : 0; }
+void VU1_FCOR() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & imm24()) == imm24() ? 1 : 0; }
+void VU1_FMAND() { vi(it()) = vi(is()) & ActiveVu().CCR[VU_MAC] & VI_MASK; }
+void VU1_FCGET() { vi(it()) = ActiveVu().CCR[VU_CLIP] & CLIP_JUDGEMENTS; }
+void VU1_FCEQ() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & CLIP_FLAGS) == imm24() ? 1 : 0; }
+void VU1_FCSET() { ActiveVu().CCR[VU_CLIP] = imm24(); }
+void VU1_FMEQ() { vi(it()) = vi16(is()) == (ActiveVu().CCR[VU_MAC] & VI_MASK) ? 1 : 0; }
+void VU1_FMOR() { vi(it()) = (vi(is()) | ActiveVu().CCR[VU_MAC]) & VI_MASK; }
+void VU1_FSEQ() { vi(it()) = (ActiveVu().CCR[VU_STATUS] & STATUS_FLAGS) == imm12() ? 1 : 0; }
+void VU1_FSAND() { vi(it()) = ActiveVu().CCR[VU_STATUS] & imm12(); }
+void VU1_FSOR() { vi(it()) = (ActiveVu().CCR[VU_STATUS] & STATUS_FLAGS) | imm12(); }
+// The non-sticky bits follow the results; only the sticky ones can be set.
+void VU1_FSSET() {
+    u32& status = ActiveVu().CCR[VU_STATUS];
+    status = (status & ~STATUS_STICKY) | (imm12() & STATUS_STICKY);
+}
 
-void VU1_MOVE() { VuOpMove(VectorUnit1); }
-void VU1_MR32() { VuOpMr32(VectorUnit1); }
-void VU1_DIV() { VuOpDiv(VectorUnit1); }
+void VU1_MOVE() { VuOpMove(ActiveVu()); }
+void VU1_MR32() { VuOpMr32(ActiveVu()); }
+void VU1_DIV() { VuOpDiv(ActiveVu()); }
+void VU1_SQRT() { VuOpSqrt(ActiveVu()); }
+void VU1_RSQRT() { VuOpRsqrt(ActiveVu()); }
+void VU1_RINIT() { VuOpRinit(ActiveVu()); }
+void VU1_RXOR() { VuOpRxor(ActiveVu()); }
+void VU1_RGET() { VuOpRget(ActiveVu()); }
+void VU1_RNEXT() { VuOpRnext(ActiveVu()); }
+
+void VU1_MTIR() { vi(it()) = ActiveVu().VF[is()].UW[vuFsf()] & VI_MASK; }
+
+// Each selected lane gets the integer register sign-extended to a word.
+void VU1_MFIR() {
+    const u32 ft = it(), mask = vuDestMask();
+    const u32 value = u32(s32(s16(vi(is()))));
+    for (int lane = 0; lane < 4; ++lane) {
+        if (vuLaneSelected(mask, lane)) ActiveVu().VF[ft].UW[lane] = value;
+    }
+}
 
 void VU1_MFP() {
     const u32 ft = it(), mask = vuDestMask();
     for (int lane = 0; lane < 4; ++lane) {
-        if (vuLaneSelected(mask, lane)) VectorUnit1.VF[ft].UW[lane] = VectorUnit1.CCR[VU_P];
+        if (vuLaneSelected(mask, lane)) ActiveVu().VF[ft].UW[lane] = ActiveVu().CCR[VU_P];
     }
 }
 
@@ -120,8 +175,32 @@ void VU1_ERSADD() {
     setP(1.0f / (laneOf(fs, 2) * laneOf(fs, 2) + laneOf(fs, 1) * laneOf(fs, 1) + laneOf(fs, 0) * laneOf(fs, 0)));
 }
 
-void VU1_XTOP() { vi(it()) = SpecialAreaReadW(VIF1_TOP_OFFSET) & VI_MASK; }
-void VU1_XGKICK() { Vu1KickPacket(vi(is())); }
+// The other EFU results: computed in double, rounded once into P. A zero
+// divisor gives the host's infinity, as ERSADD's does.
+void VU1_ESADD() { setP(sumOfSquares()); }
+void VU1_ELENG() { setP(std::sqrt(sumOfSquares())); }
+void VU1_ERLENG() { setP(1.0 / std::sqrt(sumOfSquares())); }
+void VU1_ESUM() {
+    const u32 fs = is();
+    setP(double(laneOf(fs, 0)) + laneOf(fs, 1) + laneOf(fs, 2) + laneOf(fs, 3));
+}
+void VU1_ERCPR() { setP(1.0 / fsLane()); }
+void VU1_ERSQRT() { setP(1.0 / std::sqrt(fsLane())); }
+void VU1_ESIN() { setP(std::sin(fsLane())); }
+void VU1_EATAN() { setP(std::atan(fsLane())); }
+void VU1_EATANxy() { setP(std::atan(double(laneOf(is(), 1)) / laneOf(is(), 0))); }
+void VU1_EATANxz() { setP(std::atan(double(laneOf(is(), 2)) / laneOf(is(), 0))); }
+void VU1_EEXP() { setP(std::exp(-fsLane())); }
+
+void VU1_XTOP() {
+    if (onVu1()) vi(it()) = SpecialAreaReadW(VIF1_TOP_OFFSET) & VI_MASK;
+}
+void VU1_XITOP() {
+    if (onVu1()) vi(it()) = SpecialAreaReadW(VIF1_ITOP_OFFSET) & VI_MASK;
+}
+void VU1_XGKICK() {
+    if (onVu1()) Vu1KickPacket(vi(is()));
+}
 
 // There is no pipeline to wait for.
 void VU1_WAITQ() {}

@@ -1,4 +1,4 @@
-// VU1 micro mode: the dispatch tables with their mnemonic halves, in the
+// Micro mode: the dispatch tables with their mnemonic halves, in the
 // order of the opcode map.
 #include "vu/r5900_cop2_micromode.h"
 
@@ -89,18 +89,8 @@
     X(VU1_RXOR)     X(VU1_NI)       X(VU1_NI)       X(VU1_NI)       X(VU1_NI)       X(VU1_NI)       X(VU1_NI)       X(VU1_NI) \
     X(VU1_NI)       X(VU1_NI)       X(VU1_NI)       X(VU1_NI)       X(VU1_ERLENG)   X(VU1_NI)       X(VU1_WAITP)    X(VU1_NI)
 
-// Encodings named by the tables that micro mode does not emulate.
-#define NOT_EMULATED_LIST(X) \
-    X(VU1_NI) \
-    X(VU1_MAXi)     X(VU1_MADDq)    X(VU1_SUBq)     X(VU1_MSUBq)    X(VU1_SUBi)     X(VU1_MSUBi)    X(VU1_MADD)     X(VU1_MSUB) \
-    X(VU1_ADDAbc)   X(VU1_SUBAbc)   X(VU1_MSUBAbc)  X(VU1_MULAq)    X(VU1_ADDAq)    X(VU1_SUBAq)    X(VU1_ADDA)     X(VU1_SUBBA) \
-    X(VU1_ITOF4)    X(VU1_ITOF12)   X(VU1_ITOF15)   X(VU1_FTOI12)   X(VU1_FTOI15)   X(VU1_MADDAq)   X(VU1_MSUBAq)   X(VU1_MADDA) \
-    X(VU1_MSUBA)    X(VU1_MULAi)    X(VU1_ADDAi)    X(VU1_SUBAi)    X(VU1_MULA)     X(VU1_MADDAi)   X(VU1_MSUBAi) \
-    X(VU1_FCEQ)     X(VU1_FCSET)    X(VU1_FSEQ)     X(VU1_FSSET)    X(VU1_FSAND)    X(VU1_FSOR)     X(VU1_FMEQ)     X(VU1_FMOR) \
-    X(VU1_JALR)     X(VU1_IBLEZ)    X(VU1_IBGEZ)    X(VU1_IOR)      X(VU1_MTIR)     X(VU1_MFIR)     X(VU1_RNEXT)    X(VU1_RGET) \
-    X(VU1_RINIT)    X(VU1_RXOR)     X(VU1_SQRT)     X(VU1_RSQRT)    X(VU1_LQD)      X(VU1_XITOP)    X(VU1_ESADD)    X(VU1_ESIN) \
-    X(VU1_EATAN)    X(VU1_EATANxy)  X(VU1_EATANxz)  X(VU1_ERSQRT)   X(VU1_ELENG)    X(VU1_ERLENG)   X(VU1_ESUM)     X(VU1_ERCPR) \
-    X(VU1_EEXP)
+// The empty slots of the opcode map.
+#define NOT_EMULATED_LIST(X) X(VU1_NI)
 // clang-format on
 
 VU_DEFINE_TABLE(UPPER_LIST, COP2_MI_VU1_UPPER, 64)

@@ -1,10 +1,11 @@
-// VU1 micro mode, upper instructions: the shared vector operations run on
-// VU1 with its own flags, without trace lines and without touching any PC.
+// Micro mode, upper instructions: the shared vector operations run on the
+// active unit with its own flags, without trace lines and without touching
+// any PC.
 #include "vu/r5900_cop2_micromode.h"
 #include "vu/r5900_cop2_ops.h"
 
 #define VU1_UPPER(name, operation) \
-    void name() { operation(VectorUnit1); }
+    void name() { operation(ActiveVu()); }
 
 VU1_UPPER(VU1_ADDbc, VuOpAddBc)
 VU1_UPPER(VU1_SUBbc, VuOpSubBc)
@@ -33,5 +34,36 @@ VU1_UPPER(VU1_FTOI4, VuOpFtoi4)
 VU1_UPPER(VU1_ABS, VuOpAbs)
 VU1_UPPER(VU1_OPMULA, VuOpOpmula)
 VU1_UPPER(VU1_CLIP, VuOpClip)
+VU1_UPPER(VU1_MAXi, VuOpMaxI)
+VU1_UPPER(VU1_MADDq, VuOpMaddQ)
+VU1_UPPER(VU1_SUBq, VuOpSubQ)
+VU1_UPPER(VU1_MSUBq, VuOpMsubQ)
+VU1_UPPER(VU1_SUBi, VuOpSubI)
+VU1_UPPER(VU1_MSUBi, VuOpMsubI)
+VU1_UPPER(VU1_MADD, VuOpMadd)
+VU1_UPPER(VU1_MSUB, VuOpMsub)
+VU1_UPPER(VU1_ADDAbc, VuOpAddABc)
+VU1_UPPER(VU1_SUBAbc, VuOpSubABc)
+VU1_UPPER(VU1_MSUBAbc, VuOpMsubABc)
+VU1_UPPER(VU1_MULAq, VuOpMulAQ)
+VU1_UPPER(VU1_ADDAq, VuOpAddAQ)
+VU1_UPPER(VU1_SUBAq, VuOpSubAQ)
+VU1_UPPER(VU1_ADDA, VuOpAddA)
+VU1_UPPER(VU1_SUBBA, VuOpSubA)
+VU1_UPPER(VU1_ITOF4, VuOpItof4)
+VU1_UPPER(VU1_ITOF12, VuOpItof12)
+VU1_UPPER(VU1_ITOF15, VuOpItof15)
+VU1_UPPER(VU1_FTOI12, VuOpFtoi12)
+VU1_UPPER(VU1_FTOI15, VuOpFtoi15)
+VU1_UPPER(VU1_MADDAq, VuOpMaddAQ)
+VU1_UPPER(VU1_MSUBAq, VuOpMsubAQ)
+VU1_UPPER(VU1_MADDA, VuOpMaddA)
+VU1_UPPER(VU1_MSUBA, VuOpMsubA)
+VU1_UPPER(VU1_MULAi, VuOpMulAI)
+VU1_UPPER(VU1_ADDAi, VuOpAddAI)
+VU1_UPPER(VU1_SUBAi, VuOpSubAI)
+VU1_UPPER(VU1_MULA, VuOpMulA)
+VU1_UPPER(VU1_MADDAi, VuOpMaddAI)
+VU1_UPPER(VU1_MSUBAi, VuOpMsubAI)
 
 void VU1_NOP() {}

@@ -12,6 +12,7 @@ constexpr u32 LANES_XYZ = 0xE;
 constexpr u32 CLIP_HISTORY_MASK = 0xFFFFFF;  // four judgements of six bits
 constexpr u32 R_FRACTION_MASK = 0x7FFFFF;
 constexpr u32 WORD_OUT_OF_RANGE = 0x80000000;
+constexpr u32 ONE_EXPONENT = 0x3F800000;  // the exponent bits of 1.0
 
 float lane(const VectorUnitRegisters& unit, u32 reg, int index) { return *unit.VFPtr[reg][index]; }
 float accLane(const VectorUnitRegisters& unit, int index) { return *unit.ACCPtr[index]; }
@@ -128,6 +129,11 @@ void VuOpSubQ(VectorUnitRegisters& unit) {
     toFd(unit, [&](double s, int) { return s - q; });
 }
 
+void VuOpSubI(VectorUnitRegisters& unit) {
+    const double value = controlFloat(unit, VU_I);
+    toFd(unit, [&](double s, int) { return s - value; });
+}
+
 void VuOpSubBc(VectorUnitRegisters& unit) {
     const double b = broadcast(unit);
     toFd(unit, [&](double s, int) { return s - b; });
@@ -151,6 +157,26 @@ void VuOpMulI(VectorUnitRegisters& unit) {
 void VuOpMulBc(VectorUnitRegisters& unit) {
     const double b = broadcast(unit);
     toFd(unit, [&](double s, int) { return s * b; });
+}
+
+void VuOpMadd(VectorUnitRegisters& unit) {
+    const u32 ft = vuFt();
+    toFd(unit, [&](double s, int i) { return s * lane(unit, ft, i) + accLane(unit, i); });
+}
+
+void VuOpMaddQ(VectorUnitRegisters& unit) {
+    const double q = controlFloat(unit, VU_Q);
+    toFd(unit, [&](double s, int i) { return s * q + accLane(unit, i); });
+}
+
+void VuOpMsub(VectorUnitRegisters& unit) {
+    const u32 ft = vuFt();
+    toFd(unit, [&](double s, int i) { return accLane(unit, i) - s * lane(unit, ft, i); });
+}
+
+void VuOpMsubI(VectorUnitRegisters& unit) {
+    const double value = controlFloat(unit, VU_I);
+    toFd(unit, [&](double s, int i) { return accLane(unit, i) - s * value; });
 }
 
 void VuOpMaddI(VectorUnitRegisters& unit) {
@@ -201,6 +227,102 @@ void VuOpMsubABc(VectorUnitRegisters& unit) {
                  [&](int i) { return double(accLane(unit, i)) - double(lane(unit, fs, i)) * b; });
 }
 
+namespace {
+
+// ACC from each fs lane and its index. ADDA, SUBA and MULA keep the MAC bits
+// of unselected lanes as ADDAbc and MULAbc do; MADDA and MSUBA clear them as
+// MADDAbc and MSUBAbc do.
+enum class MacFirst { Keep, Clear };
+
+template <typename Combine>
+void toAcc(VectorUnitRegisters& unit, MacFirst mac, Combine combine) {
+    if (mac == MacFirst::Clear) clearMac(unit);
+    const u32 fs = vuFs();
+    flaggedLanes(unit, unit.ACCPtr, vuDestMask(), [&](int i) { return combine(double(lane(unit, fs, i)), i); });
+}
+
+}  // namespace
+
+void VuOpAddA(VectorUnitRegisters& unit) {
+    const u32 ft = vuFt();
+    toAcc(unit, MacFirst::Keep, [&](double s, int i) { return s + lane(unit, ft, i); });
+}
+
+void VuOpAddAQ(VectorUnitRegisters& unit) {
+    const double q = controlFloat(unit, VU_Q);
+    toAcc(unit, MacFirst::Keep, [&](double s, int) { return s + q; });
+}
+
+void VuOpAddAI(VectorUnitRegisters& unit) {
+    const double value = controlFloat(unit, VU_I);
+    toAcc(unit, MacFirst::Keep, [&](double s, int) { return s + value; });
+}
+
+void VuOpSubA(VectorUnitRegisters& unit) {
+    const u32 ft = vuFt();
+    toAcc(unit, MacFirst::Keep, [&](double s, int i) { return s - lane(unit, ft, i); });
+}
+
+void VuOpSubAQ(VectorUnitRegisters& unit) {
+    const double q = controlFloat(unit, VU_Q);
+    toAcc(unit, MacFirst::Keep, [&](double s, int) { return s - q; });
+}
+
+void VuOpSubAI(VectorUnitRegisters& unit) {
+    const double value = controlFloat(unit, VU_I);
+    toAcc(unit, MacFirst::Keep, [&](double s, int) { return s - value; });
+}
+
+void VuOpSubABc(VectorUnitRegisters& unit) {
+    const double b = broadcast(unit);
+    toAcc(unit, MacFirst::Keep, [&](double s, int) { return s - b; });
+}
+
+void VuOpMulA(VectorUnitRegisters& unit) {
+    const u32 ft = vuFt();
+    toAcc(unit, MacFirst::Keep, [&](double s, int i) { return s * lane(unit, ft, i); });
+}
+
+void VuOpMulAQ(VectorUnitRegisters& unit) {
+    const double q = controlFloat(unit, VU_Q);
+    toAcc(unit, MacFirst::Keep, [&](double s, int) { return s * q; });
+}
+
+void VuOpMulAI(VectorUnitRegisters& unit) {
+    const double value = controlFloat(unit, VU_I);
+    toAcc(unit, MacFirst::Keep, [&](double s, int) { return s * value; });
+}
+
+void VuOpMaddA(VectorUnitRegisters& unit) {
+    const u32 ft = vuFt();
+    toAcc(unit, MacFirst::Clear, [&](double s, int i) { return s * lane(unit, ft, i) + accLane(unit, i); });
+}
+
+void VuOpMaddAQ(VectorUnitRegisters& unit) {
+    const double q = controlFloat(unit, VU_Q);
+    toAcc(unit, MacFirst::Clear, [&](double s, int i) { return s * q + accLane(unit, i); });
+}
+
+void VuOpMaddAI(VectorUnitRegisters& unit) {
+    const double value = controlFloat(unit, VU_I);
+    toAcc(unit, MacFirst::Clear, [&](double s, int i) { return s * value + accLane(unit, i); });
+}
+
+void VuOpMsubA(VectorUnitRegisters& unit) {
+    const u32 ft = vuFt();
+    toAcc(unit, MacFirst::Clear, [&](double s, int i) { return accLane(unit, i) - s * lane(unit, ft, i); });
+}
+
+void VuOpMsubAQ(VectorUnitRegisters& unit) {
+    const double q = controlFloat(unit, VU_Q);
+    toAcc(unit, MacFirst::Clear, [&](double s, int i) { return accLane(unit, i) - s * q; });
+}
+
+void VuOpMsubAI(VectorUnitRegisters& unit) {
+    const double value = controlFloat(unit, VU_I);
+    toAcc(unit, MacFirst::Clear, [&](double s, int i) { return accLane(unit, i) - s * value; });
+}
+
 void VuOpOpmula(VectorUnitRegisters& unit) {
     clearMac(unit);
     flaggedLanes(unit, unit.ACCPtr, LANES_XYZ, [&](int i) { return crossTerm(unit, i); });
@@ -228,6 +350,15 @@ void VuOpMaxBc(VectorUnitRegisters& unit) {
     plainLanes(unit.VFPtr[vuFd()], vuDestMask(), [&](int i) {
         const float s = lane(unit, fs, i);
         return b < s ? s : b;
+    });
+}
+
+void VuOpMaxI(VectorUnitRegisters& unit) {
+    const float value = controlFloat(unit, VU_I);
+    const u32 fs = vuFs();
+    plainLanes(unit.VFPtr[vuFd()], vuDestMask(), [&](int i) {
+        const float s = lane(unit, fs, i);
+        return value < s ? s : value;
     });
 }
 
@@ -279,11 +410,23 @@ void VuOpMr32(VectorUnitRegisters& unit) {
     }
 }
 
-void VuOpItof0(VectorUnitRegisters& unit) {
+namespace {
+
+// The word divided by 2^fractionBits; the scaling is exact, so only the
+// conversion to single rounds.
+void wordToFloat(VectorUnitRegisters& unit, int fractionBits) {
     clearMac(unit);
     const u32 fs = vuFs();
-    plainLanes(unit.VFPtr[vuFt()], vuDestMask(), [&](int i) { return float(unit.VF[fs].SW[i]); });
+    const double scale = std::ldexp(1.0, -fractionBits);
+    plainLanes(unit.VFPtr[vuFt()], vuDestMask(), [&](int i) { return float(unit.VF[fs].SW[i] * scale); });
 }
+
+}  // namespace
+
+void VuOpItof0(VectorUnitRegisters& unit) { wordToFloat(unit, 0); }
+void VuOpItof4(VectorUnitRegisters& unit) { wordToFloat(unit, 4); }
+void VuOpItof12(VectorUnitRegisters& unit) { wordToFloat(unit, 12); }
+void VuOpItof15(VectorUnitRegisters& unit) { wordToFloat(unit, 15); }
 
 void VuOpFtoi0(VectorUnitRegisters& unit) {
     floatToWord(unit, [](double value) { return value; });
@@ -291,6 +434,14 @@ void VuOpFtoi0(VectorUnitRegisters& unit) {
 
 void VuOpFtoi4(VectorUnitRegisters& unit) {
     floatToWord(unit, [](double value) { return value * 16.0; });
+}
+
+void VuOpFtoi12(VectorUnitRegisters& unit) {
+    floatToWord(unit, [](double value) { return value * 4096.0; });
+}
+
+void VuOpFtoi15(VectorUnitRegisters& unit) {
+    floatToWord(unit, [](double value) { return value * 32768.0; });
 }
 
 // A zero divisor leaves Q alone and says why: 0/0 is invalid, x/0 a divide
@@ -333,4 +484,25 @@ void VuOpClip(VectorUnitRegisters& unit) {
 
 void VuOpRinit(VectorUnitRegisters& unit) {
     *unit.CCRPtr[VU_R] = laneBits(unit, vuFs(), int(vuFsf())) & R_FRACTION_MASK;
+}
+
+void VuOpRxor(VectorUnitRegisters& unit) {
+    *unit.CCRPtr[VU_R] = (*unit.CCRPtr[VU_R] ^ laneBits(unit, vuFs(), int(vuFsf()))) & R_FRACTION_MASK;
+}
+
+void VuOpRget(VectorUnitRegisters& unit) {
+    const u32 value = ONE_EXPONENT | (*unit.CCRPtr[VU_R] & R_FRACTION_MASK);
+    const u32 ft = vuFt(), mask = vuDestMask();
+    for (int i = 0; i < 4; ++i) {
+        if (vuLaneSelected(mask, i)) std::memcpy(unit.VFPtr[ft][i], &value, sizeof value);
+    }
+}
+
+// One step of the unit's 23-bit shift register: the new low bit is bit 4
+// exclusive-or bit 22.
+void VuOpRnext(VectorUnitRegisters& unit) {
+    const u32 r = *unit.CCRPtr[VU_R];
+    const u32 feedback = ((r >> 4) ^ (r >> 22)) & 1;
+    *unit.CCRPtr[VU_R] = ((r << 1) | feedback) & R_FRACTION_MASK;
+    VuOpRget(unit);
 }

@@ -28,10 +28,15 @@ void VuOpMul(VectorUnitRegisters& unit);
 void VuOpMulQ(VectorUnitRegisters& unit);
 void VuOpMulI(VectorUnitRegisters& unit);
 void VuOpMulBc(VectorUnitRegisters& unit);
-// fd = fs × (I or bc) + ACC; fd = ACC − fs × (Q or bc).
+void VuOpSubI(VectorUnitRegisters& unit);
+// fd = fs × (ft, Q, I or bc) + ACC; fd = ACC − fs × (ft, Q, I or bc).
+void VuOpMadd(VectorUnitRegisters& unit);
+void VuOpMaddQ(VectorUnitRegisters& unit);
 void VuOpMaddI(VectorUnitRegisters& unit);
 void VuOpMaddBc(VectorUnitRegisters& unit);
+void VuOpMsub(VectorUnitRegisters& unit);
 void VuOpMsubQ(VectorUnitRegisters& unit);
+void VuOpMsubI(VectorUnitRegisters& unit);
 void VuOpMsubBc(VectorUnitRegisters& unit);
 // Accumulator forms: ADDA and MULA keep the MAC bits of unselected lanes,
 // MADDA and MSUBA clear them.
@@ -39,12 +44,29 @@ void VuOpAddABc(VectorUnitRegisters& unit);
 void VuOpMulABc(VectorUnitRegisters& unit);
 void VuOpMaddABc(VectorUnitRegisters& unit);
 void VuOpMsubABc(VectorUnitRegisters& unit);
+void VuOpAddA(VectorUnitRegisters& unit);
+void VuOpAddAQ(VectorUnitRegisters& unit);
+void VuOpAddAI(VectorUnitRegisters& unit);
+void VuOpSubA(VectorUnitRegisters& unit);
+void VuOpSubAQ(VectorUnitRegisters& unit);
+void VuOpSubAI(VectorUnitRegisters& unit);
+void VuOpSubABc(VectorUnitRegisters& unit);
+void VuOpMulA(VectorUnitRegisters& unit);
+void VuOpMulAQ(VectorUnitRegisters& unit);
+void VuOpMulAI(VectorUnitRegisters& unit);
+void VuOpMaddA(VectorUnitRegisters& unit);
+void VuOpMaddAQ(VectorUnitRegisters& unit);
+void VuOpMaddAI(VectorUnitRegisters& unit);
+void VuOpMsubA(VectorUnitRegisters& unit);
+void VuOpMsubAQ(VectorUnitRegisters& unit);
+void VuOpMsubAI(VectorUnitRegisters& unit);
 // Outer product, always on x, y and z.
 void VuOpOpmula(VectorUnitRegisters& unit);
 void VuOpOpmsub(VectorUnitRegisters& unit);
 // Selections and copies, no flags.
 void VuOpMax(VectorUnitRegisters& unit);
 void VuOpMaxBc(VectorUnitRegisters& unit);
+void VuOpMaxI(VectorUnitRegisters& unit);
 void VuOpMini(VectorUnitRegisters& unit);
 void VuOpMiniBc(VectorUnitRegisters& unit);
 void VuOpMiniI(VectorUnitRegisters& unit);
@@ -52,14 +74,24 @@ void VuOpAbs(VectorUnitRegisters& unit);
 void VuOpMove(VectorUnitRegisters& unit);
 void VuOpMr32(VectorUnitRegisters& unit);
 // Conversions between words and singles; they clear the MAC flag.
+// The number names the fraction bits of the fixed-point word (0, 4, 12, 15).
 void VuOpItof0(VectorUnitRegisters& unit);
+void VuOpItof4(VectorUnitRegisters& unit);
+void VuOpItof12(VectorUnitRegisters& unit);
+void VuOpItof15(VectorUnitRegisters& unit);
 void VuOpFtoi0(VectorUnitRegisters& unit);
 void VuOpFtoi4(VectorUnitRegisters& unit);
+void VuOpFtoi12(VectorUnitRegisters& unit);
+void VuOpFtoi15(VectorUnitRegisters& unit);
 // Q-register operations with their status bits.
 void VuOpDiv(VectorUnitRegisters& unit);
 void VuOpSqrt(VectorUnitRegisters& unit);
 void VuOpRsqrt(VectorUnitRegisters& unit);
 // Clipping judgement of fs.xyz against |ft.w|.
 void VuOpClip(VectorUnitRegisters& unit);
-// R = the fraction bits of fs.fsf.
+// The random-number register: R keeps 23 bits; RGET and RNEXT give ft the
+// single 1.R (between 1 and 2).
 void VuOpRinit(VectorUnitRegisters& unit);
+void VuOpRxor(VectorUnitRegisters& unit);
+void VuOpRget(VectorUnitRegisters& unit);
+void VuOpRnext(VectorUnitRegisters& unit);

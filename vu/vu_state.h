@@ -37,6 +37,8 @@ struct VectorUnitRegisters {
 struct VectorUnit0State : VectorUnitRegisters {
     alignas(16) u8 DataMemory[VU0_MEMORY_SIZE];
     alignas(16) u8 MicroMemory[VU0_MEMORY_SIZE];
+    u32 MicroPC;    // byte offset of the next pair of a VCALLMS program
+    u8 Running;     // 0 while a microprogram runs, 1 once asked to stop
 };
 
 struct VectorUnit1State : VectorUnitRegisters {

@@ -135,12 +135,10 @@ TEST_F(Vu0Moves, NotEmulatedEncodingsPauseOnThemselves) {
         u32 word;
     };
     const Case cases[] = {
-        {"VMADD", VuOp(0x29, XYZW, 2, 1, 3)},   {"VIADD", VuOp(0x30, 0, 2, 1, 3)},
-        {"VCALLMS", VuOp(0x38, 0, 0, 0, 0)},    {"VMAXi", VuOp(0x1D, XYZW, 0, 1, 3)},
-        {"NI", VuOp(0x33, 0, 0, 0, 0)},         {"VSUBAbc", VuSub(0x01, 0, XYZW, 2, 1)},
-        {"VITOF12", VuSub(0x04, 2, XYZW, 2, 1)}, {"VLQI", VuSub(0x0D, 0, XYZW, 2, 1)},
-        {"VRXOR", VuSub(0x10, 3, 0, 0, 1)},     {"NI", VuSub(0x0A, 3, 0, 0, 1)},
-        {"NI", VuSub(0x11, 1, 0, 0, 1)},        {"cop2_BC", Cop2Move(BC2, 0, 0) | 4},
+        {"NI", VuOp(0x33, 0, 0, 0, 0)},         {"NI", VuOp(0x36, XYZW, 2, 1, 3)},
+        {"NI", VuOp(0x3B, XYZW, 2, 1, 3)},      {"NI", VuSub(0x0C, 2, XYZW, 2, 1)},
+        {"NI", VuSub(0x0A, 3, 0, 0, 1)},        {"NI", VuSub(0x11, 1, 0, 0, 1)},
+        {"NI", VuSub(0x1F, 0, XYZW, 2, 1)},
         {"NI", Cop2Move(0, A0, 1)},
     };
     for (const Case& c : cases) {

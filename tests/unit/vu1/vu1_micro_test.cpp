@@ -365,15 +365,15 @@ TEST_F(Vu1MicroTest, MicroPcPastTheLastPairStops) {
 
 TEST_F(Vu1MicroTest, NotImplementedReportsBothWordsAndStopsAfterTheNextPair) {
     zorvan_test::ClearCapturedOutput();
-    // Pair 1: upper MAXi (0x1D), lower JALR (0x25).
-    const u32 upper = Upper(0x1D, XYZW, 0, 0, 0), lower = Lower(0x25, 0, 0, 0, 0);
+    // Pair 1: the empty slots upper 0x30 and lower 0x02.
+    const u32 upper = Upper(0x30, XYZW, 0, 0, 0), lower = Lower(0x02, 0, 0, 0, 0);
     PutPairs(0, {mark(2, 1), {lower, upper}, mark(2, 2), mark(2, 4)});
     RunMicroprogram();
     EXPECT_EQ(Vi(2), 3u);
     const auto& emu = zorvan_test::Captured().emu;
     ASSERT_EQ(emu.size(), 4u);  // each line once for the upper and once for the lower handler
-    EXPECT_EQ(emu[0], "VU1_PC:000c:" + std::string("01e0001d:VU1:UP: VU1_MAXi \n"));
-    EXPECT_EQ(emu[1], "VU1_PC:0008:4a000000:VU1:LW: VU1_JALR \n");
+    EXPECT_EQ(emu[0], "VU1_PC:000c:" + std::string("01e00030:VU1:UP: VU1_NI \n"));
+    EXPECT_EQ(emu[1], "VU1_PC:0008:04000000:VU1:LW: VU1_NI \n");
 }
 
 }  // namespace

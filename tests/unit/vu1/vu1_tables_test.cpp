@@ -81,14 +81,14 @@ struct ReportCase {
 TEST_F(Vu1ReportTest, ReportLinesNameBothWords) {
     using namespace vu1_test;
     const ReportCase cases[] = {
-        {"upper sub-table", {LOWER_NOP, Upper(0x3C, 0, 0, 0, 0x0A)}, "VU1_PC:0004:000002bc:VU1:UP_60: VU1_ADDA \n",
+        {"upper sub-table", {LOWER_NOP, Upper(0x3C, 0, 0, 0, 0x0C)}, "VU1_PC:0004:0000033c:VU1:UP_60: VU1_NI \n",
          "VU1_PC:0000:8000033c:VU1:LW_64_60: VU1_MOVE \n"},
-        {"lower main table", {Lower(0x10, 0, 0, 0, 0), UPPER_NOP}, "VU1_PC:0004:000002ff:VU1:UP_63: VU1_NOP \n",
-         "VU1_PC:0000:20000000:VU1:LW: VU1_FCEQ \n"},
-        {"lower T64", {LowerT64(0x35, 0, 0, 0, 0), UPPER_NOP}, "VU1_PC:0004:000002ff:VU1:UP_63: VU1_NOP \n",
-         "VU1_PC:0000:80000035:VU1:LW_64: VU1_IOR \n"},
-        {"lower T64_62", {LowerSub(2, 0x1C, 0, 0, 0), UPPER_NOP}, "VU1_PC:0004:000002ff:VU1:UP_63: VU1_NOP \n",
-         "VU1_PC:0000:8000073e:VU1:LW_64_62: VU1_ELENG \n"},
+        {"lower main table", {Lower(0x02, 0, 0, 0, 0), UPPER_NOP}, "VU1_PC:0004:000002ff:VU1:UP_63: VU1_NOP \n",
+         "VU1_PC:0000:04000000:VU1:LW: VU1_NI \n"},
+        {"lower T64", {LowerT64(0x33, 0, 0, 0, 0), UPPER_NOP}, "VU1_PC:0004:000002ff:VU1:UP_63: VU1_NOP \n",
+         "VU1_PC:0000:80000033:VU1:LW_64: VU1_NI \n"},
+        {"lower T64_62", {LowerSub(2, 0x11, 0, 0, 0), UPPER_NOP}, "VU1_PC:0004:000002ff:VU1:UP_63: VU1_NOP \n",
+         "VU1_PC:0000:8000047e:VU1:LW_64_62: VU1_NI \n"},
         {"upper main NI slot", {LOWER_NOP, Upper(0x31, 0, 0, 0, 0)}, "VU1_PC:0004:00000031:VU1:UP: VU1_NI \n",
          "VU1_PC:0000:8000033c:VU1:LW_64_60: VU1_MOVE \n"},
     };
