@@ -106,8 +106,9 @@ bool DiscReadSectors(u32 sector, u32 count, u8* target, u64 room, SectorForm for
         return false;
     }
     for (u32 i = 0; i < count; ++i) {
+        if (sector + i < sector) return false;
         const u8* raw = CdvdPluginReadSector(sector + i);
-        if (!raw || sector + i < sector) return false;
+        if (!raw) return false;
         std::memcpy(target + u64(i) * form.size, raw + form.rawOffset, form.size);
     }
     return true;
