@@ -90,6 +90,11 @@ const u8* CdvdPluginReadSector(u32 sector) {
     return cdvd.getBuffer();
 }
 
+void CdvdPluginUseEntries(CdvdReadTrackEntry readTrack, CdvdGetBufferEntry getBuffer) {
+    cdvd.readTrack = readTrack;
+    cdvd.getBuffer = getBuffer;
+}
+
 void CdvdPluginConfigure() {
     if (cdvd.configure) cdvd.configure();
 }

@@ -28,6 +28,11 @@ constexpr u32 CDVD_LAST_ADDRESSABLE = 256 * 4500 - 1 - CDVD_LEAD_IN_FRAMES;
 // The 2352 raw bytes of a logical sector, or null (no plugin, failed read,
 // sector out of reach: a log line says which). Valid until the next read.
 const u8* CdvdPluginReadSector(u32 sector);
+// Serves sectors from entries already in the process (a fuzz or bench
+// harness) instead of a loaded library; cleared by CdvdPluginShutdown.
+using CdvdReadTrackEntry = s32 (*)(u8* minuteSecondFrame);
+using CdvdGetBufferEntry = u8* (*)();
+void CdvdPluginUseEntries(CdvdReadTrackEntry readTrack, CdvdGetBufferEntry getBuffer);
 void CdvdPluginConfigure();
 void CdvdPluginAbout();
 void CdvdPluginTest();
