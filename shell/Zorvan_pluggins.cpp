@@ -1,4 +1,5 @@
 #include "shell/Zorvan_pluggins.h"
+#include "shell/disc_option.h"
 
 #include <cstdio>
 
@@ -171,6 +172,7 @@ u8 BindSifPluggin() {
     zorvanSifInitialize = {NimbrelGetMemoryPointer, NimbrelSignalSema, NimbrelLog};
     if (SIFInitialize) {
         SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
+        OpenGivenDisc();
     }
     for (SifBindRecord& record : zorvanSIFBindModule) record = {};
     u8 failures = 0;

@@ -10,6 +10,7 @@
 #include "ee/r5900_cpu.h"
 #include "shell/Zorvan_config.h"
 #include "shell/debug_interface.h"
+#include "shell/disc_option.h"
 #include "shell/debug_support.h"
 #include "shell/gui_selftest.h"
 #include "shell/gui_windows.h"
@@ -89,8 +90,8 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [PROGRAM.elf]\n"
-                 "       zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+                 "usage: zorvan [--cdvd IMAGE] [PROGRAM.elf]\n"
+                 "       zorvan --headless [--max-instructions N] [--trace] [--cdvd IMAGE] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
@@ -99,6 +100,11 @@ void usage(std::FILE* stream) {
 bool readProgramArgument(int argc, char** argv, const std::string& startFolder, std::string& program) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        bool discOk = true;
+        if (TakeDiscOption(argc, argv, i, discOk)) {
+            if (!discOk) return false;
+            continue;
+        }
         if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             usage(stderr);
