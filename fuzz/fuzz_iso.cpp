@@ -1,6 +1,7 @@
-// Fuzz target: the ISO 9660 reader, the disc file driver and the disc
-// servers over a mutated disc image served from memory. The input is the
-// image's user data, 2048 bytes a sector; guest RAM has a guard page behind it.
+// Fuzz target: the ISO 9660 reader, the disc file driver, the disc servers
+// and the sjdata driver (data file DATA.SJD) over a mutated disc image served
+// from memory. The input is the image's user data, 2048 bytes a sector; guest
+// RAM has a guard page behind it.
 #include <sys/mman.h>
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "plugins/sif/disc_state.h"
 #include "plugins/sif/iop_memory.h"
 #include "plugins/sif/nimbrel_services.h"
+#include "plugins/sif/sjdata_files.h"
 
 namespace {
 
@@ -88,5 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string fetch(4, '\0');
     fetch[0] = char(200);
     call(RPC_0BADCA11_HomebrewCd, 3, fetch, 4);
+    SjdataReset();
+    SjdataDataFile = "\\DATA.SJD";
+    s32 fd = SjdataOpen("a", 1);
+    if (fd >= 0) {
+        SjdataSeek(fd, 10, 0);
+        SjdataRead(fd, GuestBlockAt(0x200000), 0x9000);
+        SjdataRead(fd, GuestBlockAt(GUEST_RAM_SIZE - 10), 100);
+        SjdataClose(fd);
+    }
     return 0;
 }
