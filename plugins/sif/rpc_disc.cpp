@@ -130,7 +130,8 @@ void searchRecord(const DiscEntry& entry, u8* record) {
     std::memset(record, 0, SEARCH_RECORD_SIZE);
     putWord(record, entry.sector);
     putWord(record + 4, entry.size);
-    std::strncpy(reinterpret_cast<char*>(record + 8), entry.name, SEARCH_NAME_SIZE);
+    size_t nameLength = std::strlen(entry.name);
+    std::memcpy(record + 8, entry.name, nameLength < SEARCH_NAME_SIZE ? nameLength : SEARCH_NAME_SIZE);
     record[23] = 0;
     record[24] = entry.date[5];
     record[25] = entry.date[4];

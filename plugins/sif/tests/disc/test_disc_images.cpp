@@ -147,7 +147,9 @@ TEST_F(DiscImageTest, NamesMatchWholeLessVersionAndTrailingDotWithoutCase) {
     for (const Case& c : cases) {
         DiscEntry entry{};
         EXPECT_EQ(DiscLookup(c.path, entry), c.found) << c.path;
-        if (c.found == 1) EXPECT_STREQ(entry.name, c.name) << c.path;
+        if (c.found == 1) {
+            EXPECT_STREQ(entry.name, c.name) << c.path;
+        }
     }
 }
 
