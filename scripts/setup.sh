@@ -14,6 +14,7 @@ libglib2.0-dev libgtk-3-dev libiniparser-dev libsdl2-dev
 libgl-dev libglu1-mesa-dev libgl1-mesa-dri
 libgtest-dev libgmock-dev
 gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
+genisoimage
 xvfb xauth x11-utils xdotool xdg-utils time
 gdb-multiarch
 "

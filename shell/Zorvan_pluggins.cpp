@@ -1,5 +1,6 @@
 // The plugin host: loads the plugin libraries and binds their entries and the SIF servers.
 #include "shell/Zorvan_pluggins.h"
+#include "shell/disc_option.h"
 
 #include <cstdio>
 
@@ -216,6 +217,7 @@ u8 BindSifPluggin() {
     if (SIFSetHostRoot && SifHostRoot[0]) SIFSetHostRoot(SifHostRoot);
     if (SIFInitialize) {
         SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
+        OpenGivenDisc();
     }
     for (SifBindRecord& record : zorvanSIFBindModule) record = {};
     u8 failures = 0;

@@ -18,6 +18,7 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/disc_option.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
@@ -69,7 +70,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
                  "[--snapshot-dir DIR] [--host DIR]\n"
-                 "       [--gdb [HOST:]PORT] PROGRAM.elf\n");
+                 "       [--gdb [HOST:]PORT] [--cdvd IMAGE] PROGRAM.elf\n");
 }
 
 bool parsePositive(const char* option, const char* text, unsigned long long& value) {
@@ -86,6 +87,11 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--headless") == 0) continue;
+        bool discOk = true;
+        if (TakeDiscOption(argc, argv, i, discOk)) {
+            if (!discOk) return false;
+            continue;
+        }
         if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {

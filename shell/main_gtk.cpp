@@ -11,6 +11,7 @@
 #include "ee/r5900_cpu.h"
 #include "shell/Zorvan_config.h"
 #include "shell/debug_interface.h"
+#include "shell/disc_option.h"
 #include "shell/debug_support.h"
 #include "shell/gdb_stub.h"
 #include "shell/gui_selftest.h"
@@ -91,9 +92,10 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [--host DIR] [PROGRAM.elf]\n"
+                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [PROGRAM.elf]\n"
                  "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
-                 "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] PROGRAM.elf\n");
+                 "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] [--cdvd IMAGE] "
+                 "PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
@@ -104,6 +106,11 @@ bool readCommandLine(int argc, char** argv, const std::string& startFolder, std:
                      const char*& gdbEndpoint) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        bool discOk = true;
+        if (TakeDiscOption(argc, argv, i, discOk)) {
+            if (!discOk) return false;
+            continue;
+        }
         if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
             gdbEndpoint = argv[++i];
             continue;

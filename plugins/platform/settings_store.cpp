@@ -50,3 +50,32 @@ bool SettingsStoreWrite(const char* fileName, const char* group, const SettingsE
     g_free(path);
     return saved;
 }
+
+std::string SettingsStoreReadText(const char* fileName, const char* group, const char* name) {
+    char* path = SettingsStorePath(fileName);
+    GKeyFile* file = g_key_file_new();
+    std::string text;
+    if (g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, nullptr)) {
+        if (gchar* value = g_key_file_get_string(file, group, name, nullptr)) {
+            text = value;
+            g_free(value);
+        }
+    }
+    g_key_file_free(file);
+    g_free(path);
+    return text;
+}
+
+bool SettingsStoreWriteText(const char* fileName, const char* group, const char* name, const std::string& text) {
+    char* path = SettingsStorePath(fileName);
+    char* folder = g_path_get_dirname(path);
+    g_mkdir_with_parents(folder, 0700);
+    GKeyFile* file = g_key_file_new();
+    g_key_file_load_from_file(file, path, G_KEY_FILE_KEEP_COMMENTS, nullptr);
+    g_key_file_set_string(file, group, name, text.c_str());
+    bool saved = g_key_file_save_to_file(file, path, nullptr);
+    g_key_file_free(file);
+    g_free(folder);
+    g_free(path);
+    return saved;
+}

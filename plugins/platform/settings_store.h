@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SettingsEntry {
     const char* name;
@@ -24,3 +25,8 @@ bool SettingsStoreRead(const char* fileName, const char* group, SettingsEntry* e
 // file when missing and keeping any other groups of the file. False when the
 // file cannot be written.
 bool SettingsStoreWrite(const char* fileName, const char* group, const SettingsEntry* entries, int count);
+
+// One text setting (a file path, say). Empty when the file, group or key is missing.
+std::string SettingsStoreReadText(const char* fileName, const char* group, const char* name);
+// Writes one text setting, keeping everything else of the file. False when it cannot be written.
+bool SettingsStoreWriteText(const char* fileName, const char* group, const char* name, const std::string& text);

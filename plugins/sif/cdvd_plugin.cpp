@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "plugins/sif/nimbrel_host.h"
+
 namespace {
 
 using CdvdIntFn = s32 (*)();
@@ -76,6 +78,23 @@ void CdvdPluginShutdown() {
 }
 
 s32 CdvdPluginOpen() { return cdvd.open ? cdvd.open() : -1; }
+const u8* CdvdPluginReadSector(u32 sector) {
+    if (!cdvd.readTrack || !cdvd.getBuffer) return nullptr;
+    if (sector > CDVD_LAST_ADDRESSABLE) {
+        NimbrelPrint("[CDVD] sector %u lies past the last minute a read can address\n", sector);
+        return nullptr;
+    }
+    u32 frames = sector + CDVD_LEAD_IN_FRAMES;
+    u8 address[3] = {u8(frames / 4500), u8((frames / 75) % 60), u8(frames % 75)};
+    if (cdvd.readTrack(address) == -1) return nullptr;
+    return cdvd.getBuffer();
+}
+
+void CdvdPluginUseEntries(CdvdReadTrackEntry readTrack, CdvdGetBufferEntry getBuffer) {
+    cdvd.readTrack = readTrack;
+    cdvd.getBuffer = getBuffer;
+}
+
 void CdvdPluginConfigure() {
     if (cdvd.configure) cdvd.configure();
 }

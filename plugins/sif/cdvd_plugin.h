@@ -19,6 +19,20 @@ bool CdvdPluginLoaded();
 void CdvdPluginShutdown();
 // CDVDopen's result, or -1 without a plugin.
 s32 CdvdPluginOpen();
+// Raw sector size the CDVD plugin hands back, and where its user data begins.
+constexpr u32 CDVD_RAW_SECTOR = 2352;
+// Logical sector n sits n + 150 frames into the disc (the two-second lead-in).
+constexpr u32 CDVD_LEAD_IN_FRAMES = 150;
+// The minute is one byte: sectors past 255:59:74 cannot be addressed.
+constexpr u32 CDVD_LAST_ADDRESSABLE = 256 * 4500 - 1 - CDVD_LEAD_IN_FRAMES;
+// The 2352 raw bytes of a logical sector, or null (no plugin, failed read,
+// sector out of reach: a log line says which). Valid until the next read.
+const u8* CdvdPluginReadSector(u32 sector);
+// Serves sectors from entries already in the process (a fuzz or bench
+// harness) instead of a loaded library; cleared by CdvdPluginShutdown.
+using CdvdReadTrackEntry = s32 (*)(u8* minuteSecondFrame);
+using CdvdGetBufferEntry = u8* (*)();
+void CdvdPluginUseEntries(CdvdReadTrackEntry readTrack, CdvdGetBufferEntry getBuffer);
 void CdvdPluginConfigure();
 void CdvdPluginAbout();
 void CdvdPluginTest();

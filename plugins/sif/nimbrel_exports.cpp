@@ -9,12 +9,14 @@
 #include "plugins/platform/message_dialog.h"
 #include "plugins/ps2e_types.h"
 #include "plugins/sif/cdvd_plugin.h"
+#include "plugins/sif/disc_state.h"
 #include "plugins/sif/host_files.h"
 #include "plugins/sif/iop_memory.h"
 #include "plugins/sif/nimbrel_config.h"
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
+#include "plugins/sif/sjdata_files.h"
 
 #define NIMBREL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -66,6 +68,8 @@ NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, Nimbr
     NimbrelHost = {getMemoryPointer, signalSema, log};
     FileioReset();
     IopHeapReset();
+    DiscStateReset();
+    SjdataReset();
     if (!CdvdPluginLoad(CDVD_DEFAULT_PLUGIN)) {
         if (desktopPresent())
             PlatformMessageBox("Error", NO_DVD_PLUGIN);

@@ -180,7 +180,7 @@ void fileOpen(const RpcCall& call) {
     std::string filePath = colon == std::string::npos ? std::string() : path.text.substr(colon + 1);
     s32 result;
     if (startsWith(device, "cdrom") || startsWith(device, "cdfs")) {
-        result = DiscFileOpen(filePath.c_str());
+        result = DiscFileOpen(filePath.c_str(), DISC_OPEN_READ);
         if (result >= 0) result |= s32(DISC_FD_BIT);
     } else if (startsWith(device, "sjdata")) {
         result = SjdataOpen(filePath.c_str(), s32(mode));

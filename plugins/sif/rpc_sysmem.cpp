@@ -65,7 +65,7 @@ void loadIopHeap(const RpcCall& call) {
     if (!path.complete) {
         NimbrelPrint("             refused: the path is longer than %u characters or unterminated\n", SYSMEM_PATH_LIMIT);
     } else if (isDisc) {
-        s32 fd = DiscFileOpen(filePath.c_str());
+        s32 fd = DiscFileOpen(filePath.c_str(), DISC_OPEN_READ);
         opened = fd >= 0;
         if (opened) DiscFileClose(fd);
     } else {

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "plugins/sif/disc_state.h"
 #include "plugins/sif/host_files.h"
+#include "plugins/sif/sjdata_files.h"
 #include "plugins/sif/iop_memory.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
@@ -88,6 +90,8 @@ void SifTest::SetUp() {
     NimbrelHost = {fakeGetMemoryPointer, fakeSignalSema, fakeLog};
     FileioReset();
     IopHeapReset();
+    DiscStateReset();
+    SjdataReset();
     IopVersionReset();
     HostFilesSetRoot(".");
     logLines.clear();

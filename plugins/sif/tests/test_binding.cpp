@@ -88,8 +88,9 @@ TEST_F(BindingTest, ResetTextsSetTheVersion) {
         if (c.text) PutGuestBytes(0x20000, std::string(c.text) + '\0');
         SetRPCVersion(c.text ? reinterpret_cast<char*>(GuestRam() + 0x20000) : nullptr);
         EXPECT_STREQ(IopVersion, c.version) << (c.text ? c.text : "null");
-        ASSERT_EQ(LogLines().size(), 1u);
-        EXPECT_EQ(LogLines()[0], std::string("New RCP-Version ") + c.version + "\n");
+        // Without a disc the image lookup logs its failure first.
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), std::string("New RCP-Version ") + c.version + "\n");
     }
 }
 

@@ -98,8 +98,9 @@ TEST_F(FileioTest, OpenFailuresAnswerMinusOneWithTheirLines) {
         {"host0:missing.bin", 1, "             ENOENT File or path not found\n"},
         {"host0:data", 1, "             EACCES Tried to open read-only file for writing, or file\u2019s sharing mode does "
                           "not allow specified operations, or given path is directory\n"},
-        {"cdrom0:\\SYSTEM.CNF;1", 1, "             disc files are not served yet\n"},
-        {"sjdata:music.bin", 1, "[SjDATA:    ] sjdata files are not served yet\n"},
+        // Without a disc every lookup fails at the volume descriptor.
+        {"cdrom0:\\SYSTEM.CNF;1", 1, "Could not get CD Volume Descriptor\n"},
+        {"sjdata:music.bin", 1, "[SjDATA:    ] Nimbrel sjdata driver v1.00\n"},
     };
     for (const Case& c : cases) {
         LogLines().clear();
