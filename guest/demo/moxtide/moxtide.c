@@ -1,9 +1,8 @@
 /* Moxtide, Zorvan's demonstration program: a message in a bitmap font of its
  * own, moving textured and Gouraud-shaded shapes, a pad lamp drawn by VU1 and
  * a tune. A drawing thread and a music thread take turns through semaphores,
- * paced by the V-blank interrupt; the GIF channel's DMA handler counts the
- * frames sent.
- * ZORVAN_EXPECT_OUTPUT moxtide: font loaded */
+ * paced by the V-blank interrupt; a DMA handler on the GIF channel counts its
+ * interrupts. */
 #include "moxtide.h"
 
 #define CAUSE_VBLANK_START 2
@@ -11,9 +10,9 @@
 #define WORKER_PRIORITY 10
 #define STACK_SIZE 0x4000
 #define FONT_PATH "host:moxtide/font.txt"
-#define REPORT_EVERY 600 /* frames */
+#define REPORT_EVERY 60 /* frames */
 
-volatile u32 gif_transfers_done;
+static volatile u32 gif_interrupts;
 
 static volatile u32 vblanks;
 static s32 vblank_sema, music_turn_sema, draw_turn_sema;
@@ -37,7 +36,7 @@ static s32 on_vblank(s32 cause)
 static s32 on_gif_done(s32 channel)
 {
     (void)channel;
-    ++gif_transfers_done;
+    ++gif_interrupts;
     return 0;
 }
 
@@ -76,7 +75,7 @@ static void draw_thread(void *argument)
         draw_frame(frame, held);
         give_turn_to_music();
         if (frame % REPORT_EVERY == REPORT_EVERY - 1)
-            zprintf("moxtide: %u frames, %u GIF transfers\n", frame + 1, gif_transfers_done);
+            zprintf("moxtide: %u frames, %u GIF channel interrupts\n", frame + 1, gif_interrupts);
     }
 }
 

@@ -43,6 +43,5 @@ int pad_cross_held(void);
 /* Drawing: set-up once, then one frame through VIF1/VU1 and a GIF chain. */
 void draw_setup(const font_t *font);
 void draw_frame(u32 frame, int highlight);
-extern volatile u32 gif_transfers_done;
 
 #endif

@@ -199,6 +199,8 @@ TEST(Moxtide, CallsTheIopServicesInOrder) {
         at = found + 1;
     }
     EXPECT_EQ(run.output.find("moxtide: cross held"), std::string::npos);
+
+    EXPECT_NE(run.output.find("moxtide: 60 frames, "), std::string::npos) << "the drawing thread kept going";
 }
 
 TEST(Moxtide, HeldCrossButtonTurnsTheLamp) {
