@@ -2,10 +2,11 @@
 # make run      build, then start the bundled demo (headless without a display)
 # make test     build, then run every test
 # make bench    build, then print the benchmark figures
+# make snapshot build, then retake the README's picture of Moxtide (docs/moxtide.png)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run test bench snapshot clean
 
 all: build
 
@@ -24,6 +25,9 @@ test: build
 
 bench: build
 	@scripts/run-bench.sh $(BUILD_DIR)
+
+snapshot: build
+	@scripts/moxtide-snapshot.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -11,6 +11,7 @@ libgtest-dev libgmock-dev
 gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
 xvfb xauth x11-utils xdotool xdg-utils time
 gdb-multiarch
+python3
 "
 
 missing=""
