@@ -17,6 +17,7 @@ gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
 genisoimage
 xvfb xauth x11-utils xdotool xdg-utils time
 gdb-multiarch
+python3
 "
 fi
 

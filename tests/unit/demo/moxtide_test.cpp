@@ -1,0 +1,222 @@
+// Moxtide end to end: the demo runs headless through the whole machine with
+// the real GS plugin (offscreen) and SIF plugin; the snapshot shows the
+// message, the shapes and the pad lamp where they belong, the log shows the
+// IOP services called in order, and a held Cross button turns the lamp.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// A 24-bit bitmap as the GS plugin writes it: rows bottom-up, padded to 4 bytes.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<unsigned char> bytes;
+    unsigned offset = 0;
+
+    bool load(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), {});
+        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+        auto u32at = [&](size_t at) {
+            return unsigned(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+        };
+        offset = u32at(10);
+        width = int(u32at(18));
+        height = int(u32at(22));
+        return width >= 640 && height >= 448 && bytes.size() >= offset + size_t(rowBytes()) * height;
+    }
+    int rowBytes() const { return (width * 3 + 3) / 4 * 4; }
+    Rgb at(int x, int y) const {
+        const size_t i = offset + size_t(height - 1 - y) * rowBytes() + size_t(x) * 3;
+        return {bytes[i + 2], bytes[i + 1], bytes[i]};
+    }
+};
+
+constexpr Rgb BACKGROUND{16, 24, 64}, TEXT{240, 240, 240}, LAMP{240, 224, 16}, LAMP_HELD{224, 32, 224};
+constexpr const char* kSnapshotFrame = "90";
+constexpr const char* kCrossButton = "0x4000";
+// Enough for the snapshot frame and a little more; the demo itself never ends.
+constexpr const char* kInstructionBudget = "30000000";
+constexpr int kBudgetSpent = 124;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/zorvan-moxtide-XXXXXX";
+        path_ = mkdtemp(pattern) ? pattern : "";
+    }
+    ~TempDir() {
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+int shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A program folder of its own: the emulator, the real GS and SIF plugins, the
+// held-button pad and the host folder, so that the ini beside it names that pad.
+std::string folderWithHeldPad(const TempDir& dir) {
+    const std::string bin = dir.path() + "/bin", real = ZORVAN_BIN_DIR;
+    std::ofstream ini;
+    if (shell("mkdir -p '" + bin + "/plugins' && cp '" + real + "/zorvan' '" + bin + "/' && ln -s '" + real +
+              "/plugins/Quillra.so' '" + real + "/plugins/Nimbrel.so' '" + bin + "/plugins/' && ln -s '" +
+              ZORVAN_TEST_LIB_DIR + "/held_pad.so' '" + bin + "/plugins/' && ln -s '" + real + "/host' '" + bin +
+              "/host'") != 0)
+        return "";
+    ini.open(bin + "/zorvan.ini");
+    ini << "[Video]\nPluggin = plugins/Quillra.so\n[Input]\nPluggin = plugins/held_pad.so\n"
+           "[SIF]\nPluggin = plugins/Nimbrel.so\n";
+    return ini.good() ? bin : "";
+}
+
+struct DemoRun {
+    int status = -1;
+    std::string output;
+    Bitmap snapshot;
+    bool snapshotLoaded = false;
+};
+
+DemoRun runMoxtide(const TempDir& dir, const std::string& binFolder, const std::string& environment) {
+    DemoRun run;
+    const std::string output = dir.path() + "/output.txt", shots = dir.path() + "/shots";
+    run.status = shell(environment + " XDG_CONFIG_HOME='" + dir.path() + "/config' '" + binFolder +
+                       "/zorvan' --headless --max-instructions " + kInstructionBudget + " --snapshot-at " +
+                       kSnapshotFrame + " --snapshot-dir '" + shots + "' '" + ZORVAN_BIN_DIR +
+                       "/demos/moxtide.elf' >'" + output + "' 2>&1");
+    std::ifstream file(output);
+    run.output.assign(std::istreambuf_iterator<char>(file), {});
+    run.snapshotLoaded = run.snapshot.load(shots + "/snap001.bmp");
+    return run;
+}
+
+struct PixelCheck {
+    int x, y;
+    std::vector<Rgb> allowed;
+    const char* what;
+};
+
+void expectPixels(const Bitmap& snapshot, const std::vector<PixelCheck>& checks) {
+    for (const PixelCheck& p : checks) {
+        const Rgb seen = snapshot.at(p.x, p.y);
+        bool found = false;
+        for (const Rgb& c : p.allowed) found = found || seen == c;
+        EXPECT_TRUE(found) << p.what << " at " << p.x << "," << p.y << " is " << seen;
+    }
+}
+
+TEST(Moxtide, DrawsTheMessageTheShapesAndTheLamp) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    DemoRun run = runMoxtide(dir, ZORVAN_BIN_DIR, "");
+    ASSERT_EQ(run.status, kBudgetSpent) << run.output;
+    ASSERT_TRUE(run.snapshotLoaded) << run.output;
+    // The message starts at (116,40) in 4-pixel font pixels: M, O, X ...
+    expectPixels(run.snapshot, {
+        {118, 42, {TEXT}, "the M's left stroke, top"},
+        {118, 66, {TEXT}, "the M's left stroke, bottom"},
+        {122, 46, {TEXT}, "the M's inner corner"},
+        {126, 52, {TEXT}, "the M's middle stroke"},
+        {126, 46, {BACKGROUND}, "the M's notch"},
+        {126, 62, {BACKGROUND}, "below the M's middle"},
+        {138, 50, {BACKGROUND}, "between M and O"},
+        {150, 54, {BACKGROUND}, "inside the O"},
+        {142, 54, {TEXT}, "the O's left side"},
+        {110, 54, {BACKGROUND}, "left of the message"},
+        {300, 90, {BACKGROUND}, "below the message"},
+        {540, 390, {LAMP}, "the lamp VU1 drew"},
+        {470, 390, {BACKGROUND}, "left of the lamp"},
+        {610, 390, {BACKGROUND}, "right of the lamp"},
+        {20, 200, {BACKGROUND}, "the background"},
+    });
+    // The textured sprite swings between x 80 and 160, 128 wide: x 160-208
+    // is always on it, and crosses a border of its 32-pixel checks.
+    std::vector<Rgb> checks;
+    for (int x = 160; x <= 208; ++x) {
+        const Rgb c = run.snapshot.at(x, 360);
+        if (std::find(checks.begin(), checks.end(), c) == checks.end()) checks.push_back(c);
+    }
+    ASSERT_EQ(checks.size(), 2u) << "the texture's two colours, nothing else";
+    const Rgb orange = checks[0].r > checks[0].b ? checks[0] : checks[1];
+    const Rgb teal = checks[0].r > checks[0].b ? checks[1] : checks[0];
+    EXPECT_GT(orange.r, orange.b) << orange;
+    EXPECT_GT(teal.b, teal.r) << teal;
+    // Gouraud shading: inside the triangle wherever it has swung, with a
+    // different mix of colours at its two lower corners.
+    const Rgb middle = run.snapshot.at(320, 250), lower_left = run.snapshot.at(260, 270),
+              lower_right = run.snapshot.at(380, 270);
+    EXPECT_NE(middle, BACKGROUND);
+    EXPECT_NE(lower_left, BACKGROUND);
+    EXPECT_NE(lower_right, BACKGROUND);
+    EXPECT_GT(lower_left.g, lower_left.b) << lower_left;
+    EXPECT_GT(lower_right.b, lower_right.g) << lower_right;
+}
+
+TEST(Moxtide, CallsTheIopServicesInOrder) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    DemoRun run = runMoxtide(dir, ZORVAN_BIN_DIR, "");
+    const char* const lines[] = {
+        "[RPC:fileio] open(\"host:moxtide/font.txt\"",
+        "[RPC:fileio] read(",
+        "[RPC:fileio] close(",
+        "moxtide: font loaded, 12 glyphs",
+        "[RPC:osdsnd] SpuInit()",
+        "[RPC:osdsnd] SpuSetCore(CORE1)",
+        "[RPC:osdsnd] StSetMasterVol(CORE1, left=0x3FFF, right=0x3FFF)",
+        "[RPC:sjpcm] SjPCM_Init(0)",
+        "[RPC:sjpcm] SjPCM_Setvol(0x00003FFF)",
+        "[RPC:sjpcm] SjPCM_Play()",
+        "[RPC:sjpcm] SjPCM_Enqueue(",
+        "size=800, wait=0)",
+        "[RPC:sjpcm] SjPCM_Enqueue(",
+    };
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << run.output;
+        at = found + 1;
+    }
+    EXPECT_EQ(run.output.find("moxtide: cross held"), std::string::npos);
+
+    EXPECT_NE(run.output.find("moxtide: 60 frames, "), std::string::npos) << "the drawing thread kept going";
+}
+
+TEST(Moxtide, HeldCrossButtonTurnsTheLamp) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string bin = folderWithHeldPad(dir);
+    ASSERT_FALSE(bin.empty());
+    DemoRun run = runMoxtide(dir, bin, std::string("ZORVAN_TEST_HELD_BUTTONS=") + kCrossButton);
+    ASSERT_EQ(run.status, kBudgetSpent) << run.output;
+    ASSERT_TRUE(run.snapshotLoaded) << run.output;
+    EXPECT_NE(run.output.find("moxtide: cross held"), std::string::npos) << run.output;
+    expectPixels(run.snapshot, {
+        {540, 390, {LAMP_HELD}, "the lamp with Cross held"},
+        {118, 42, {TEXT}, "the message is still drawn"},
+        {470, 390, {BACKGROUND}, "left of the lamp"},
+    });
+}
+
+}  // namespace
