@@ -12,6 +12,7 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "ee/recompiler/recompiler.h"
 #include "kernel/r5900_syscalls.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
@@ -45,14 +46,16 @@ void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
 void usage() {
-    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] [--interpreter] PROGRAM.elf\n");
 }
 
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--headless") == 0) continue;
-        if (std::strcmp(arg, "--trace") == 0) {
+        if (std::strcmp(arg, "--interpreter") == 0) {
+            InterpreterRequested = true;
+        } else if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {
             char* end = nullptr;

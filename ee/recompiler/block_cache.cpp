@@ -1,0 +1,75 @@
+// Translated blocks by guest address and their invalidation when a main-RAM
+// page that holds their words is written.
+#include "ee/recompiler/block_cache.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "ee/recompiler/recompiler.h"
+#include "memory/r5900_memory.h"
+
+u8 BlockExitRequest = 0;
+RecompilerCounters RecompilerStats{};
+
+namespace {
+
+std::unordered_map<u32, TranslatedBlock> blocks;
+// Guest addresses of the blocks made from each physical page (all aliases).
+std::vector<u32> pageBlocks[CODE_PAGE_COUNT];
+
+// Direct-mapped front of the map: most lookups end here.
+constexpr u32 FAST_SLOTS = 1u << 14;
+struct FastSlot {
+    u32 Pc;
+    const TranslatedBlock* Block;
+};
+FastSlot fastSlots[FAST_SLOTS];
+
+u32 slotOf(u32 pc) { return (pc >> 2) & (FAST_SLOTS - 1); }
+
+void invalidatePage(u32 page) {
+    MainRamCodePages[page] = 0;
+    ++RecompilerStats.PagesInvalidated;
+    for (u32 pc : pageBlocks[page]) {
+        FastSlot& slot = fastSlots[slotOf(pc)];
+        if (slot.Block != nullptr && slot.Pc == pc) slot.Block = nullptr;
+        blocks.erase(pc);
+    }
+    pageBlocks[page].clear();
+    BlockExitRequest = 1;
+}
+
+}  // namespace
+
+const TranslatedBlock* FindBlock(u32 pc) {
+    FastSlot& slot = fastSlots[slotOf(pc)];
+    if (slot.Block != nullptr && slot.Pc == pc) return slot.Block;
+    auto found = blocks.find(pc);
+    if (found == blocks.end()) return nullptr;
+    slot = {pc, &found->second};
+    return slot.Block;
+}
+
+const TranslatedBlock* AddBlock(u32 pc, BlockCode code, u32 steps, const u32* pages, int pageCount) {
+    MainRamCodePageWritten = invalidatePage;
+    auto [where, inserted] = blocks.insert_or_assign(pc, TranslatedBlock{code, steps});
+    for (int i = 0; i < pageCount; ++i) {
+        pageBlocks[pages[i]].push_back(pc);
+        MainRamCodePages[pages[i]] = 1;
+    }
+    fastSlots[slotOf(pc)] = {pc, &where->second};
+    return &where->second;
+}
+
+void DropAllBlocks() {
+    blocks.clear();
+    for (u32 page = 0; page < CODE_PAGE_COUNT; ++page) {
+        if (MainRamCodePages[page] || !pageBlocks[page].empty()) {
+            pageBlocks[page].clear();
+            pageBlocks[page].shrink_to_fit();
+        }
+        MainRamCodePages[page] = 0;
+    }
+    std::memset(fastSlots, 0, sizeof fastSlots);
+}
