@@ -14,24 +14,24 @@ RecompilerCounters RecompilerStats{};
 
 namespace {
 
-std::unordered_map<u32, TranslatedBlock> blocks;
+std::unordered_map<u64, TranslatedBlock> blocks;
 // Guest addresses of the blocks made from each physical page (all aliases).
-std::vector<u32> pageBlocks[CODE_PAGE_COUNT];
+std::vector<u64> pageBlocks[CODE_PAGE_COUNT];
 
 // Direct-mapped front of the map: most lookups end here.
 constexpr u32 FAST_SLOTS = 1u << 14;
 struct FastSlot {
-    u32 Pc;
+    u64 Pc;
     const TranslatedBlock* Block;
 };
 FastSlot fastSlots[FAST_SLOTS];
 
-u32 slotOf(u32 pc) { return (pc >> 2) & (FAST_SLOTS - 1); }
+u32 slotOf(u64 pc) { return u32(pc >> 2) & (FAST_SLOTS - 1); }
 
 void invalidatePage(u32 page) {
     MainRamCodePages[page] = 0;
     ++RecompilerStats.PagesInvalidated;
-    for (u32 pc : pageBlocks[page]) {
+    for (u64 pc : pageBlocks[page]) {
         FastSlot& slot = fastSlots[slotOf(pc)];
         if (slot.Block != nullptr && slot.Pc == pc) slot.Block = nullptr;
         blocks.erase(pc);
@@ -42,7 +42,7 @@ void invalidatePage(u32 page) {
 
 }  // namespace
 
-const TranslatedBlock* FindBlock(u32 pc) {
+const TranslatedBlock* FindBlock(u64 pc) {
     FastSlot& slot = fastSlots[slotOf(pc)];
     if (slot.Block != nullptr && slot.Pc == pc) return slot.Block;
     auto found = blocks.find(pc);
@@ -51,7 +51,7 @@ const TranslatedBlock* FindBlock(u32 pc) {
     return slot.Block;
 }
 
-const TranslatedBlock* AddBlock(u32 pc, BlockCode code, u32 steps, const u32* pages, int pageCount) {
+const TranslatedBlock* AddBlock(u64 pc, BlockCode code, u32 steps, const u32* pages, int pageCount) {
     MainRamCodePageWritten = invalidatePage;
     auto [where, inserted] = blocks.insert_or_assign(pc, TranslatedBlock{code, steps});
     for (int i = 0; i < pageCount; ++i) {

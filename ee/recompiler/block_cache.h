@@ -12,10 +12,10 @@ struct TranslatedBlock {
     u32 Steps;  // steps when it runs to its end
 };
 
-// The block starting at pc, or nullptr.
-const TranslatedBlock* FindBlock(u32 pc);
+// The block starting at pc (a full 64-bit PC: handlers see it), or nullptr.
+const TranslatedBlock* FindBlock(u64 pc);
 // Records a new block made from the words at the given main-RAM pages.
-const TranslatedBlock* AddBlock(u32 pc, BlockCode code, u32 steps, const u32* pages, int pageCount);
+const TranslatedBlock* AddBlock(u64 pc, BlockCode code, u32 steps, const u32* pages, int pageCount);
 // Drops every block (the code buffer is reset by its owner).
 void DropAllBlocks();
 

@@ -13,13 +13,12 @@ bool InterpreterRequested = false;
 
 namespace {
 
-// A block, or null where the interpreter takes the step: a PC beyond 32 bits
-// or misaligned (only the interpreter's masked fetch defines those), or no
-// main RAM.
+// A block, or null where the interpreter takes the step: a misaligned PC
+// (only the interpreter's masked fetch defines it), or no main RAM.
 const TranslatedBlock* blockAt(u64 pc) {
-    if (pc > 0xFFFFFFFFull || (pc & 3) != 0 || MipsMemory == nullptr) return nullptr;
-    const TranslatedBlock* block = FindBlock(u32(pc));
-    if (block == nullptr) block = TranslateBlock(u32(pc));
+    if ((pc & 3) != 0 || MipsMemory == nullptr) return nullptr;
+    const TranslatedBlock* block = FindBlock(pc);
+    if (block == nullptr) block = TranslateBlock(pc);
     return block;
 }
 

@@ -32,7 +32,7 @@ Xbyak::CodeGenerator& buffer() {
 
 constexpr u32 FETCH_MASK = MAIN_RAM_MASK & ~3u;
 
-u32 fetchWord(u32 pc) {
+u32 fetchWord(u64 pc) {
     u32 word = 0;
     std::memcpy(&word, MipsMemory + (pc & FETCH_MASK), sizeof word);
     return word;
@@ -74,9 +74,9 @@ public:
 
     // Brings InstrNumber and PC up to date before anything outside the block
     // can look at them.
-    void syncState(u32 pc, u32 counted) {
+    void syncState(u64 pc, u32 counted) {
         if (counted != 0) g.add(g.qword[g.rbx + offsetof(MipsCpuState, InstrNumber)], counted);
-        g.mov(g.rax, u64(pc));
+        g.mov(g.rax, pc);
         g.mov(g.qword[g.rbx + offsetof(MipsCpuState, PC)], g.rax);
     }
 
@@ -88,7 +88,7 @@ public:
 
     // Calls the handler as a step would, then leaves unless the next word
     // follows in sequence with the machine still running.
-    void callHandler(u32 pc, u32 word, u32 pendingCount, u32 stepsSoFar, bool last) {
+    void callHandler(u64 pc, u32 word, u32 pendingCount, u32 stepsSoFar, bool last) {
         syncState(pc, pendingCount + 1);
         g.mov(g.dword[g.rbx + offsetof(MipsCpuState, Opcode)], word);
         g.mov(g.rax, reinterpret_cast<uintptr_t>(handlerOf(word)));
@@ -103,7 +103,7 @@ public:
         g.mov(g.rax, reinterpret_cast<uintptr_t>(&BlockExitRequest));
         g.cmp(g.byte[g.rax], 0);
         g.jne(exitAfter(stepsSoFar + 1), Xbyak::CodeGenerator::T_NEAR);
-        g.mov(g.rax, u64(pc) + 4);
+        g.mov(g.rax, pc + 4);
         g.cmp(g.qword[g.rbx + offsetof(MipsCpuState, PC)], g.rax);
         g.jne(exitAfter(stepsSoFar + 1), Xbyak::CodeGenerator::T_NEAR);
     }
@@ -131,7 +131,7 @@ private:
     int exitCount = 0;
 };
 
-void addPage(u32 pc, u32* pages, int& pageCount) {
+void addPage(u64 pc, u32* pages, int& pageCount) {
     const u32 page = (pc & MAIN_RAM_MASK) >> CODE_PAGE_SHIFT;
     for (int i = 0; i < pageCount; ++i) {
         if (pages[i] == page) return;
@@ -147,7 +147,7 @@ void FlushCodeBuffer() {
     ++RecompilerStats.CacheFlushes;
 }
 
-const TranslatedBlock* TranslateBlock(u32 pc) {
+const TranslatedBlock* TranslateBlock(u64 pc) {
     if (MipsMemory == nullptr) return nullptr;
     Xbyak::CodeGenerator& g = buffer();
     if (g.getSize() + MAX_BLOCK_BYTES > CODE_BUFFER_SIZE) FlushCodeBuffer();
@@ -160,17 +160,19 @@ const TranslatedBlock* TranslateBlock(u32 pc) {
     int pageCount = 0;
     u32 steps = 0;
     u32 pending = 0;  // natively emitted steps not yet added to InstrNumber
-    u32 at = pc;
+    u64 at = pc;
     for (;;) {
         const u32 word = fetchWord(at);
         addPage(at, pages, pageCount);
         const bool branch = endsBlock(word);
-        // The block stops at the end of the 32-bit space and at its length.
-        const bool last = branch || steps + 1 == MAX_BLOCK_STEPS || at == 0xFFFFFFFCu;
+        // The block stops at its length and where PC would wrap.
+        const bool last = branch || steps + 1 == MAX_BLOCK_STEPS || at == ~u64(3);
         if (EmitNative(g, word)) {
             ++pending;
             ++steps;
             if (last) {
+                // Opcode holds the last word run, as after an interpreter step.
+                g.mov(g.dword[g.rbx + offsetof(MipsCpuState, Opcode)], word);
                 emitter.syncState(at + 4, pending);
                 emitter.leave(steps);
                 break;
@@ -186,7 +188,7 @@ const TranslatedBlock* TranslateBlock(u32 pc) {
     emitter.emitExits();
 
     if (Xbyak::GetError() != 0) {
-        PrintfToEmuOutput("Rec:cannot translate the block at %8.8x: %s", pc, Xbyak::ConvertErrorToString(Xbyak::GetError()));
+        PrintfToEmuOutput("Rec:cannot translate the block at %8.8llx: %s", (unsigned long long)pc, Xbyak::ConvertErrorToString(Xbyak::GetError()));
         Xbyak::ClearError();
         FlushCodeBuffer();
         return nullptr;

@@ -10,8 +10,8 @@ constexpr u32 MAX_BLOCK_STEPS = 64;
 // Size of the code buffer; full, it is flushed with every block.
 constexpr size_t CODE_BUFFER_SIZE = 32u << 20;
 
-// Translates the block at pc (pc < 2^32, word-aligned) and records it; null
-// when the code buffer cannot take it (after a flush it always can).
-const TranslatedBlock* TranslateBlock(u32 pc);
+// Translates the block at pc (word-aligned) and records it; null when the
+// code buffer cannot take it (after a flush it always can).
+const TranslatedBlock* TranslateBlock(u64 pc);
 // Empties the code buffer and drops every block.
 void FlushCodeBuffer();

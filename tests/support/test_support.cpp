@@ -8,6 +8,7 @@
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "ee/r5900_exec.h"
+#include "ee/recompiler/recompiler.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
@@ -48,6 +49,7 @@ void ResetMachine() {
         MipsSPRMemoryAlloc();
     }
     std::memset(MipsMemory, 0, MAIN_RAM_SIZE);
+    RecompilerReset();  // translations of the previous test's code
     std::memset(SpecialAreaMemory, 0, SPECIAL_AREA_SIZE);
     std::memset(GSAreaMemory, 0, GS_AREA_SIZE);
     std::memset(BiosMemory, 0, BIOS_AREA_SIZE);
