@@ -1,12 +1,13 @@
-// Guest block to host code: each instruction is either emitted natively
-// (integer ALU and shifts) or calls its interpreter handler with Opcode and PC
-// set, then checks that the run state, PC and the block's words still allow
-// the next instruction to follow.
+// Guest block to host code. Integer ALU, shifts, plain loads and stores and
+// the common branches are emitted natively; every other word calls its
+// interpreter handler with Opcode and PC set, then checks that the run state,
+// PC and the block's words still let the next word follow.
 #define XBYAK_NO_EXCEPTION
 #include "ee/recompiler/translate.h"
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include <xbyak/xbyak.h>
 
@@ -14,20 +15,32 @@
 #include "ee/r5900_cpu.h"
 #include "ee/r5900_exec.h"
 #include "ee/r5900_tables.h"
+#include "ee/recompiler/emit_branch.h"
+#include "ee/recompiler/emit_memory.h"
 #include "ee/recompiler/emit_native.h"
 #include "ee/recompiler/recompiler.h"
 #include "memory/r5900_memory.h"
 
 namespace {
 
+using Xbyak::CodeGenerator;
+
 // Room one block may need at most; the buffer is flushed below it.
 constexpr size_t MAX_BLOCK_BYTES = 64 * 1024;
 
-Xbyak::CodeGenerator* codeBuffer = nullptr;
+CodeGenerator* codeBuffer = nullptr;
+// Where EmitNative is tried on a word before it is emitted for real.
+CodeGenerator* trialBuffer = nullptr;
 
-Xbyak::CodeGenerator& buffer() {
-    if (codeBuffer == nullptr) codeBuffer = new Xbyak::CodeGenerator(CODE_BUFFER_SIZE);
+CodeGenerator& buffer() {
+    if (codeBuffer == nullptr) codeBuffer = new CodeGenerator(CODE_BUFFER_SIZE);
     return *codeBuffer;
+}
+
+bool emitsNatively(u32 word) {
+    if (trialBuffer == nullptr) trialBuffer = new CodeGenerator(4096, Xbyak::DontSetProtectRWE);
+    trialBuffer->reset();
+    return EmitNative(*trialBuffer, word);
 }
 
 constexpr u32 FETCH_MASK = MAIN_RAM_MASK & ~3u;
@@ -63,72 +76,112 @@ OpHandler handlerOf(u32 word) {
     return special_opc[word & 0x3F];
 }
 
+// A handler call out of line: taken when a memory access leaves the fast path.
+struct SlowCall {
+    Xbyak::Label Entry;
+    Xbyak::Label Resume;
+    u64 Pc;
+    u32 Word;
+    u32 Counted;  // added to InstrNumber before the call, taken back after
+    u32 Steps;    // steps done once the word has run
+};
+
 class BlockEmitter {
 public:
-    BlockEmitter(Xbyak::CodeGenerator& g) : g(g) {}
+    explicit BlockEmitter(CodeGenerator& g) : g(g) {}
 
+    // rbx: &MipsCpu; r12 survives handler calls for a jump target. The stack
+    // stays 16-byte aligned at every call.
     void prologue() {
         g.push(g.rbx);
+        g.push(g.r12);
+        g.sub(g.rsp, 8);
         g.mov(g.rbx, reinterpret_cast<uintptr_t>(&MipsCpu));
-    }
-
-    // Brings InstrNumber and PC up to date before anything outside the block
-    // can look at them.
-    void syncState(u64 pc, u32 counted) {
-        if (counted != 0) g.add(g.qword[g.rbx + offsetof(MipsCpuState, InstrNumber)], counted);
-        g.mov(g.rax, pc);
-        g.mov(g.qword[g.rbx + offsetof(MipsCpuState, PC)], g.rax);
     }
 
     void leave(u32 steps) {
         g.mov(g.eax, steps);
+        g.add(g.rsp, 8);
+        g.pop(g.r12);
         g.pop(g.rbx);
         g.ret();
     }
 
-    // Calls the handler as a step would, then leaves unless the next word
-    // follows in sequence with the machine still running.
-    void callHandler(u64 pc, u32 word, u32 pendingCount, u32 stepsSoFar, bool last) {
-        syncState(pc, pendingCount + 1);
-        g.mov(g.dword[g.rbx + offsetof(MipsCpuState, Opcode)], word);
+    void count(u32 counted) {
+        if (counted != 0) g.add(g.qword[g.rbx + offsetof(MipsCpuState, InstrNumber)], counted);
+    }
+
+    void setPc(u64 pc) {
+        g.mov(g.rax, pc);
+        g.mov(g.qword[g.rbx + offsetof(MipsCpuState, PC)], g.rax);
+    }
+
+    void setOpcode(u32 word) { g.mov(g.dword[g.rbx + offsetof(MipsCpuState, Opcode)], word); }
+
+    // Brings InstrNumber, PC and Opcode up to date and calls the handler.
+    void call(u64 pc, u32 word, u32 counted) {
+        count(counted);
+        setPc(pc);
+        setOpcode(word);
         g.mov(g.rax, reinterpret_cast<uintptr_t>(handlerOf(word)));
         g.call(g.rax);
-        if (last) {
-            leave(stepsSoFar + 1);
-            return;
-        }
-        Xbyak::Label stay;
+    }
+
+    // After a handler: leave unless the machine runs on in sequence with the
+    // block's words intact.
+    void checkFollows(u64 pc, u32 steps) {
         g.cmp(g.byte[g.rbx + offsetof(MipsCpuState, RunState)], RUNSTATE_RUNNING);
-        g.jne(exitAfter(stepsSoFar + 1), Xbyak::CodeGenerator::T_NEAR);
+        g.jne(exitAfter(steps), CodeGenerator::T_NEAR);
         g.mov(g.rax, reinterpret_cast<uintptr_t>(&BlockExitRequest));
         g.cmp(g.byte[g.rax], 0);
-        g.jne(exitAfter(stepsSoFar + 1), Xbyak::CodeGenerator::T_NEAR);
+        g.jne(exitAfter(steps), CodeGenerator::T_NEAR);
         g.mov(g.rax, pc + 4);
         g.cmp(g.qword[g.rbx + offsetof(MipsCpuState, PC)], g.rax);
-        g.jne(exitAfter(stepsSoFar + 1), Xbyak::CodeGenerator::T_NEAR);
+        g.jne(exitAfter(steps), CodeGenerator::T_NEAR);
     }
 
-    // Shared exits, emitted after the body.
     Xbyak::Label& exitAfter(u32 steps) {
-        for (int i = 0; i < exitCount; ++i) {
+        for (size_t i = 0; i < exitSteps.size(); ++i) {
             if (exitSteps[i] == steps) return exitLabels[i];
         }
-        exitSteps[exitCount] = steps;
-        return exitLabels[exitCount++];
+        exitSteps.push_back(steps);
+        return exitLabels[exitSteps.size() - 1];
     }
 
-    void emitExits() {
-        for (int i = 0; i < exitCount; ++i) {
+    SlowCall& newSlowCall(u64 pc, u32 word, u32 counted, u32 steps) {
+        SlowCall& slow = slowCalls[slowCount++];
+        slow.Pc = pc;
+        slow.Word = word;
+        slow.Counted = counted;
+        slow.Steps = steps;
+        return slow;
+    }
+
+    // Out-of-line code after the body: slow memory paths and the exits.
+    void emitTail() {
+        for (int i = 0; i < slowCount; ++i) {
+            SlowCall& slow = slowCalls[i];
+            g.L(slow.Entry);
+            call(slow.Pc, slow.Word, slow.Counted);
+            checkFollows(slow.Pc, slow.Steps);
+            // The fast path counts later: take this path's count back.
+            if (slow.Counted != 0) g.sub(g.qword[g.rbx + offsetof(MipsCpuState, InstrNumber)], slow.Counted);
+            g.jmp(slow.Resume, CodeGenerator::T_NEAR);
+        }
+        for (size_t i = 0; i < exitSteps.size(); ++i) {
             g.L(exitLabels[i]);
             leave(exitSteps[i]);
         }
     }
 
+    CodeGenerator& gen() { return g; }
+
 private:
-    Xbyak::CodeGenerator& g;
-    Xbyak::Label exitLabels[MAX_BLOCK_STEPS + 1];
-    u32 exitSteps[MAX_BLOCK_STEPS + 1] = {};
-    int exitCount = 0;
+    CodeGenerator& g;
+    Xbyak::Label exitLabels[MAX_BLOCK_STEPS + 2];
+    std::vector<u32> exitSteps;
+    SlowCall slowCalls[MAX_BLOCK_STEPS];
+    int slowCount = 0;
 };
 
 void addPage(u64 pc, u32* pages, int& pageCount) {
@@ -137,6 +190,49 @@ void addPage(u64 pc, u32* pages, int& pageCount) {
         if (pages[i] == page) return;
     }
     pages[pageCount++] = page;
+}
+
+// A taken branch or jump whose delay slot is emitted natively, or a handler
+// call when the pair does not allow it. Both end the block.
+void emitBranch(BlockEmitter& e, u64 pc, u32 word, u32 pending, u32 steps) {
+    CodeGenerator& g = e.gen();
+    const u32 slot = fetchWord(pc + 4);
+    BranchPlan plan{};
+    const bool slotNative = emitsNatively(slot) || IsPlainMemoryAccess(slot);
+    if (!slotNative || !PlanBranch(pc, word, plan)) {
+        e.call(pc, word, pending + 1);
+        e.leave(steps + 1);
+        return;
+    }
+    Xbyak::Label notTaken, slow;
+    EmitBranchDecision(g, plan, pc, notTaken);
+    if (IsPlainMemoryAccess(slot)) {
+        EmitMemoryAccess(g, slot, slow);
+    } else {
+        EmitNative(g, slot);
+    }
+    // Taken: the branch and its slot are one step and two instructions.
+    e.count(pending + 2);
+    if (plan.TargetInR12) {
+        g.mov(g.qword[g.rbx + offsetof(MipsCpuState, PC)], g.r12);
+    } else {
+        e.setPc(plan.Target);
+    }
+    e.setOpcode(slot);
+    e.leave(steps + 1);
+
+    g.L(notTaken);
+    if (plan.Conditional) {
+        e.count(pending + 1);
+        e.setPc(pc + (plan.Likely ? 8 : 4));
+        e.setOpcode(word);
+        e.leave(steps + 1);
+    }
+    // The slot left its fast path before changing anything (a link written
+    // already is written again with the same value): the handler redoes all.
+    g.L(slow);
+    e.call(pc, word, pending + 1);
+    e.leave(steps + 1);
 }
 
 }  // namespace
@@ -149,46 +245,62 @@ void FlushCodeBuffer() {
 
 const TranslatedBlock* TranslateBlock(u64 pc) {
     if (MipsMemory == nullptr) return nullptr;
-    Xbyak::CodeGenerator& g = buffer();
+    CodeGenerator& g = buffer();
     if (g.getSize() + MAX_BLOCK_BYTES > CODE_BUFFER_SIZE) FlushCodeBuffer();
     Xbyak::ClearError();
     const u8* start = g.getCurr();
 
-    BlockEmitter emitter(g);
-    emitter.prologue();
-    u32 pages[MAX_BLOCK_STEPS];
+    BlockEmitter e(g);
+    e.prologue();
+    u32 pages[MAX_BLOCK_STEPS + 1];
     int pageCount = 0;
     u32 steps = 0;
-    u32 pending = 0;  // natively emitted steps not yet added to InstrNumber
+    u32 pending = 0;  // natively run instructions not yet added to InstrNumber
     u64 at = pc;
     for (;;) {
         const u32 word = fetchWord(at);
         addPage(at, pages, pageCount);
-        const bool branch = endsBlock(word);
-        // The block stops at its length and where PC would wrap.
-        const bool last = branch || steps + 1 == MAX_BLOCK_STEPS || at == ~u64(3);
-        if (EmitNative(g, word)) {
-            ++pending;
+        if (endsBlock(word)) {
+            addPage(at + 4, pages, pageCount);  // the slot may be emitted inline
+            emitBranch(e, at, word, pending, steps);
             ++steps;
+            break;
+        }
+        // The block stops at its length and where PC would wrap.
+        const bool last = steps + 1 == MAX_BLOCK_STEPS || at == ~u64(3);
+        if (IsPlainMemoryAccess(word)) {
+            SlowCall& slow = e.newSlowCall(at, word, pending + 1, steps + 1);
+            EmitMemoryAccess(g, word, slow.Entry);
+            g.L(slow.Resume);
+            ++pending;
+        } else if (EmitNative(g, word)) {
+            ++pending;
+        } else {
+            e.call(at, word, pending + 1);
+            pending = 0;
             if (last) {
-                // Opcode holds the last word run, as after an interpreter step.
-                g.mov(g.dword[g.rbx + offsetof(MipsCpuState, Opcode)], word);
-                emitter.syncState(at + 4, pending);
-                emitter.leave(steps);
+                e.leave(steps + 1);  // the handler has set PC
+                ++steps;
                 break;
             }
-        } else {
-            emitter.callHandler(at, word, pending, steps, last);
-            pending = 0;
-            ++steps;
-            if (last) break;
+            e.checkFollows(at, steps + 1);
+        }
+        ++steps;
+        if (last) {
+            // Opcode holds the last word run, as after an interpreter step.
+            e.setOpcode(word);
+            e.count(pending);
+            e.setPc(at + 4);
+            e.leave(steps);
+            break;
         }
         at += 4;
     }
-    emitter.emitExits();
+    e.emitTail();
 
     if (Xbyak::GetError() != 0) {
-        PrintfToEmuOutput("Rec:cannot translate the block at %8.8llx: %s", (unsigned long long)pc, Xbyak::ConvertErrorToString(Xbyak::GetError()));
+        PrintfToEmuOutput("Rec:cannot translate the block at %8.8llx: %s", (unsigned long long)pc,
+                          Xbyak::ConvertErrorToString(Xbyak::GetError()));
         Xbyak::ClearError();
         FlushCodeBuffer();
         return nullptr;
