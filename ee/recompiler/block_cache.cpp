@@ -10,6 +10,7 @@
 #include "memory/r5900_memory.h"
 
 u8 BlockExitRequest = 0;
+BlockSlot BlockSlots[BLOCK_SLOTS];
 RecompilerCounters RecompilerStats{};
 
 namespace {
@@ -18,21 +19,11 @@ std::unordered_map<u64, TranslatedBlock> blocks;
 // Guest addresses of the blocks made from each physical page (all aliases).
 std::vector<u64> pageBlocks[CODE_PAGE_COUNT];
 
-// Direct-mapped front of the map: most lookups end here.
-constexpr u32 FAST_SLOTS = 1u << 14;
-struct FastSlot {
-    u64 Pc;
-    const TranslatedBlock* Block;
-};
-FastSlot fastSlots[FAST_SLOTS];
-
-u32 slotOf(u64 pc) { return u32(pc >> 2) & (FAST_SLOTS - 1); }
-
 void invalidatePage(u32 page) {
     MainRamCodePages[page] = 0;
     ++RecompilerStats.PagesInvalidated;
     for (u64 pc : pageBlocks[page]) {
-        FastSlot& slot = fastSlots[slotOf(pc)];
+        BlockSlot& slot = BlockSlots[BlockSlotOf(pc)];
         if (slot.Block != nullptr && slot.Pc == pc) slot.Block = nullptr;
         blocks.erase(pc);
     }
@@ -43,7 +34,7 @@ void invalidatePage(u32 page) {
 }  // namespace
 
 const TranslatedBlock* FindBlock(u64 pc) {
-    FastSlot& slot = fastSlots[slotOf(pc)];
+    BlockSlot& slot = BlockSlots[BlockSlotOf(pc)];
     if (slot.Block != nullptr && slot.Pc == pc) return slot.Block;
     auto found = blocks.find(pc);
     if (found == blocks.end()) return nullptr;
@@ -51,14 +42,14 @@ const TranslatedBlock* FindBlock(u64 pc) {
     return slot.Block;
 }
 
-const TranslatedBlock* AddBlock(u64 pc, BlockCode code, u32 steps, const u32* pages, int pageCount) {
+const TranslatedBlock* AddBlock(u64 pc, const u8* code, u32 steps, const u32* pages, int pageCount) {
     MainRamCodePageWritten = invalidatePage;
     auto [where, inserted] = blocks.insert_or_assign(pc, TranslatedBlock{code, steps});
     for (int i = 0; i < pageCount; ++i) {
         pageBlocks[pages[i]].push_back(pc);
         MainRamCodePages[pages[i]] = 1;
     }
-    fastSlots[slotOf(pc)] = {pc, &where->second};
+    BlockSlots[BlockSlotOf(pc)] = {pc, &where->second};
     return &where->second;
 }
 
@@ -71,5 +62,5 @@ void DropAllBlocks() {
         }
         MainRamCodePages[page] = 0;
     }
-    std::memset(fastSlots, 0, sizeof fastSlots);
+    std::memset(BlockSlots, 0, sizeof BlockSlots);
 }

@@ -4,18 +4,26 @@
 
 #include "base/types.h"
 
-// Host code of one block: returns the interpreter steps it executed.
-using BlockCode = u32 (*)();
-
+// A block's host code is entered by a jump from the run stub (see
+// translate.h) and leaves by adding its steps and jumping back to it.
 struct TranslatedBlock {
-    BlockCode Code;
-    u32 Steps;  // steps when it runs to its end
+    const u8* Code;
+    u32 Steps;  // most steps it can take: the stub runs it only when they fit
 };
+
+// Direct-mapped front of the block map, read by the run stub too.
+struct BlockSlot {
+    u64 Pc;
+    const TranslatedBlock* Block;
+};
+constexpr u32 BLOCK_SLOTS = 1u << 14;
+extern BlockSlot BlockSlots[BLOCK_SLOTS];
+inline u32 BlockSlotOf(u64 pc) { return u32(pc >> 2) & (BLOCK_SLOTS - 1); }
 
 // The block starting at pc (a full 64-bit PC: handlers see it), or nullptr.
 const TranslatedBlock* FindBlock(u64 pc);
 // Records a new block made from the words at the given main-RAM pages.
-const TranslatedBlock* AddBlock(u64 pc, BlockCode code, u32 steps, const u32* pages, int pageCount);
+const TranslatedBlock* AddBlock(u64 pc, const u8* code, u32 steps, const u32* pages, int pageCount);
 // Drops every block (the code buffer is reset by its owner).
 void DropAllBlocks();
 

@@ -36,8 +36,10 @@ int RecompilerRunBatch(int limit) {
             // the remaining steps so that the turn ends where its own would.
             return executed + MipsRunBatch(limit - executed);
         } else {
-            BlockExitRequest = 0;
-            executed += int(block->Code());
+            const u32 ran = RunTranslatedBlocks(u32(limit - executed));
+            // Cannot happen (the block was just put in its slot); the
+            // interpreter's step keeps the loop moving all the same.
+            executed += ran != 0 ? int(ran) : MipsRunBatch(1);
         }
         if (MipsCpu.RunState != RUNSTATE_RUNNING) break;
     }

@@ -32,8 +32,64 @@ CodeGenerator* codeBuffer = nullptr;
 // Where EmitNative is tried on a word before it is emitted for real.
 CodeGenerator* trialBuffer = nullptr;
 
+// The run stub at the start of the buffer: the entry from the host, the
+// lookup of the next block that every block jumps back to, and the way out.
+using RunEntry = u32 (*)(u32 limit);
+RunEntry runEntry = nullptr;
+const u8* runStub = nullptr;
+
+// Registers held across blocks: rbx &MipsCpu, r13 steps executed, r14 the
+// limit; r12 is a block's scratch that survives handler calls.
+void emitRunStub(CodeGenerator& g) {
+    runEntry = reinterpret_cast<RunEntry>(const_cast<u8*>(g.getCurr()));
+    g.push(g.rbx);
+    g.push(g.r12);
+    g.push(g.r13);
+    g.push(g.r14);
+    g.push(g.r15);  // keeps the stack 16-byte aligned at handler calls
+    g.mov(g.rbx, reinterpret_cast<uintptr_t>(&MipsCpu));
+    g.xor_(g.r13d, g.r13d);
+    g.mov(g.r14d, g.edi);
+    runStub = g.getCurr();
+    Xbyak::Label out;
+    g.cmp(g.byte[g.rbx + offsetof(MipsCpuState, RunState)], RUNSTATE_RUNNING);
+    g.jne(out, CodeGenerator::T_NEAR);
+    g.mov(g.rax, g.qword[g.rbx + offsetof(MipsCpuState, PC)]);
+    g.mov(g.ecx, g.eax);
+    g.shr(g.ecx, 2);
+    g.and_(g.ecx, BLOCK_SLOTS - 1);
+    g.shl(g.rcx, 4);
+    static_assert(sizeof(BlockSlot) == 16);
+    g.mov(g.rdx, reinterpret_cast<uintptr_t>(BlockSlots));
+    g.add(g.rdx, g.rcx);
+    g.cmp(g.qword[g.rdx + offsetof(BlockSlot, Pc)], g.rax);
+    g.jne(out, CodeGenerator::T_NEAR);
+    g.mov(g.rdx, g.qword[g.rdx + offsetof(BlockSlot, Block)]);
+    g.test(g.rdx, g.rdx);
+    g.jz(out, CodeGenerator::T_NEAR);
+    // Only a block whose every way through fits in the turn's budget.
+    g.mov(g.eax, g.dword[g.rdx + offsetof(TranslatedBlock, Steps)]);
+    g.add(g.eax, g.r13d);
+    g.cmp(g.eax, g.r14d);
+    g.ja(out, CodeGenerator::T_NEAR);
+    g.mov(g.rcx, reinterpret_cast<uintptr_t>(&BlockExitRequest));
+    g.mov(g.byte[g.rcx], 0);
+    g.jmp(g.qword[g.rdx + offsetof(TranslatedBlock, Code)]);
+    g.L(out);
+    g.mov(g.eax, g.r13d);
+    g.pop(g.r15);
+    g.pop(g.r14);
+    g.pop(g.r13);
+    g.pop(g.r12);
+    g.pop(g.rbx);
+    g.ret();
+}
+
 CodeGenerator& buffer() {
-    if (codeBuffer == nullptr) codeBuffer = new CodeGenerator(CODE_BUFFER_SIZE);
+    if (codeBuffer == nullptr) {
+        codeBuffer = new CodeGenerator(CODE_BUFFER_SIZE);
+        emitRunStub(*codeBuffer);
+    }
     return *codeBuffer;
 }
 
@@ -90,21 +146,10 @@ class BlockEmitter {
 public:
     explicit BlockEmitter(CodeGenerator& g) : g(g) {}
 
-    // rbx: &MipsCpu; r12 survives handler calls for a jump target. The stack
-    // stays 16-byte aligned at every call.
-    void prologue() {
-        g.push(g.rbx);
-        g.push(g.r12);
-        g.sub(g.rsp, 8);
-        g.mov(g.rbx, reinterpret_cast<uintptr_t>(&MipsCpu));
-    }
-
+    // Back to the run stub with the steps taken, PC already in the record.
     void leave(u32 steps) {
-        g.mov(g.eax, steps);
-        g.add(g.rsp, 8);
-        g.pop(g.r12);
-        g.pop(g.rbx);
-        g.ret();
+        g.add(g.r13d, steps);
+        g.jmp(runStub, CodeGenerator::T_NEAR);
     }
 
     void count(u32 counted) {
@@ -240,7 +285,13 @@ void emitBranch(BlockEmitter& e, u64 pc, u32 word, u32 pending, u32 steps) {
 void FlushCodeBuffer() {
     DropAllBlocks();
     buffer().reset();
+    emitRunStub(buffer());
     ++RecompilerStats.CacheFlushes;
+}
+
+u32 RunTranslatedBlocks(u32 limit) {
+    buffer();
+    return runEntry(limit);
 }
 
 const TranslatedBlock* TranslateBlock(u64 pc) {
@@ -251,7 +302,6 @@ const TranslatedBlock* TranslateBlock(u64 pc) {
     const u8* start = g.getCurr();
 
     BlockEmitter e(g);
-    e.prologue();
     u32 pages[MAX_BLOCK_STEPS + 1];
     int pageCount = 0;
     u32 steps = 0;
@@ -306,5 +356,5 @@ const TranslatedBlock* TranslateBlock(u64 pc) {
         return nullptr;
     }
     ++RecompilerStats.BlocksTranslated;
-    return AddBlock(pc, reinterpret_cast<BlockCode>(const_cast<u8*>(start)), steps, pages, pageCount);
+    return AddBlock(pc, start, steps, pages, pageCount);
 }

@@ -15,3 +15,9 @@ constexpr size_t CODE_BUFFER_SIZE = 32u << 20;
 const TranslatedBlock* TranslateBlock(u64 pc);
 // Empties the code buffer and drops every block.
 void FlushCodeBuffer();
+
+// Runs translated blocks from PC, one after another through the run stub,
+// while the next block is in the block slots, fits in the limit and the
+// machine runs. Returns the steps executed (0 when the first block did not
+// qualify).
+u32 RunTranslatedBlocks(u32 limit);
