@@ -19,17 +19,31 @@ u8* SPRMemory = nullptr;
 MemoryDeviceTable MemoryDevices{};
 
 u8 MainRamCodePages[CODE_PAGE_COUNT] = {};
-void (*MainRamCodePageWritten)(u32 page) = nullptr;
+void (*MainRamCodeWritten)(u32 index, u32 length) = nullptr;
+
+namespace {
+
+// One span inside main RAM: the translator hears of it when a page it
+// touches holds code.
+void noteSpan(u32 index, u32 length) {
+    const u32 first = index >> CODE_PAGE_SHIFT, last = (index + length - 1) >> CODE_PAGE_SHIFT;
+    for (u32 page = first; page <= last; ++page) {
+        if (MainRamCodePages[page]) {
+            MainRamCodeWritten(index, length);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 void NoteMainRamWriteRange(u32 index, u32 length) {
-    if (length == 0 || MainRamCodePageWritten == nullptr) return;
+    if (length == 0 || MainRamCodeWritten == nullptr) return;
     if (length > MAIN_RAM_SIZE) length = MAIN_RAM_SIZE;
-    const u32 first = (index & MAIN_RAM_MASK) >> CODE_PAGE_SHIFT;
-    const u32 pages = ((index & ((1u << CODE_PAGE_SHIFT) - 1)) + length - 1) / (1u << CODE_PAGE_SHIFT) + 1;
-    for (u32 i = 0; i < pages && i < CODE_PAGE_COUNT; ++i) {
-        const u32 page = (first + i) % CODE_PAGE_COUNT;
-        if (MainRamCodePages[page]) MainRamCodePageWritten(page);
-    }
+    index &= MAIN_RAM_MASK;
+    const u32 head = length < MAIN_RAM_SIZE - index ? length : MAIN_RAM_SIZE - index;
+    noteSpan(index, head);
+    if (head < length) noteSpan(0, length - head);  // wrapped to the start
 }
 
 // Bytes that run past the end of a store wrap, byte by byte, to the start of

@@ -105,16 +105,15 @@ constexpr u32 CODE_PAGE_SHIFT = 12;
 constexpr u32 CODE_PAGE_COUNT = MAIN_RAM_SIZE >> CODE_PAGE_SHIFT;
 // Nonzero for a page whose words some translated block was made from.
 extern u8 MainRamCodePages[CODE_PAGE_COUNT];
-// Called for a written page that holds translated code; empty when no
-// translator runs. Clears the page's byte.
-extern void (*MainRamCodePageWritten)(u32 page);
+// Called for a write that touches a page holding translated code, with a
+// span that does not wrap; empty when no translator runs. Drops the blocks
+// made from the written bytes and clears the bytes of pages left without any.
+extern void (*MainRamCodeWritten)(u32 index, u32 length);
 // A write of length bytes (1..16) at a main-RAM index that does not wrap.
 inline void NoteMainRamWrite(u32 index, u32 length) {
     const u32 first = index >> CODE_PAGE_SHIFT, last = (index + length - 1) >> CODE_PAGE_SHIFT;
     if ((MainRamCodePages[first] | MainRamCodePages[last]) != 0) [[unlikely]] {
-        if (MainRamCodePageWritten == nullptr) return;
-        if (MainRamCodePages[first]) MainRamCodePageWritten(first);
-        if (MainRamCodePages[last]) MainRamCodePageWritten(last);
+        if (MainRamCodeWritten != nullptr) MainRamCodeWritten(index, length);
     }
 }
 // Any span of main RAM, wrapping at its end.

@@ -16,19 +16,51 @@ RecompilerCounters RecompilerStats{};
 namespace {
 
 std::unordered_map<u64, TranslatedBlock> blocks;
-// Guest addresses of the blocks made from each physical page (all aliases).
-std::vector<u64> pageBlocks[CODE_PAGE_COUNT];
+// The blocks made from each physical page (all aliases) and their bytes there.
+struct PageEntry {
+    u64 Pc;
+    u16 First, Last;
+};
+std::vector<PageEntry> pageBlocks[CODE_PAGE_COUNT];
 
-void invalidatePage(u32 page) {
-    MainRamCodePages[page] = 0;
-    ++RecompilerStats.PagesInvalidated;
-    for (u64 pc : pageBlocks[page]) {
-        BlockSlot& slot = BlockSlots[BlockSlotOf(pc)];
-        if (slot.Block != nullptr && slot.Pc == pc) slot.Block = nullptr;
-        blocks.erase(pc);
+void dropBlock(u64 pc) {
+    BlockSlot& slot = BlockSlots[BlockSlotOf(pc)];
+    if (slot.Block != nullptr && slot.Pc == pc) slot.Block = nullptr;
+    blocks.erase(pc);
+}
+
+// Drops the blocks made from bytes first..last of the page. Entries of a
+// dropped block on its other pages stay behind: at worst they drop a later
+// block at the same address, which is then translated again.
+void dropOverlapping(u32 page, u32 first, u32 last) {
+    std::vector<PageEntry>& entries = pageBlocks[page];
+    size_t kept = 0;
+    bool dropped = false;
+    for (const PageEntry& entry : entries) {
+        if (entry.First <= last && first <= entry.Last) {
+            dropBlock(entry.Pc);
+            dropped = true;
+        } else {
+            entries[kept++] = entry;
+        }
     }
-    pageBlocks[page].clear();
-    BlockExitRequest = 1;
+    entries.resize(kept);
+    if (entries.empty()) MainRamCodePages[page] = 0;
+    if (dropped) {
+        ++RecompilerStats.PagesInvalidated;
+        BlockExitRequest = 1;  // the running block may be among them
+    }
+}
+
+void codeWritten(u32 index, u32 length) {
+    const u32 end = index + length - 1;
+    constexpr u32 PAGE_MASK = (1u << CODE_PAGE_SHIFT) - 1;
+    for (u32 page = index >> CODE_PAGE_SHIFT; page <= end >> CODE_PAGE_SHIFT; ++page) {
+        if (!MainRamCodePages[page]) continue;
+        const u32 first = page == index >> CODE_PAGE_SHIFT ? index & PAGE_MASK : 0;
+        const u32 last = page == end >> CODE_PAGE_SHIFT ? end & PAGE_MASK : PAGE_MASK;
+        dropOverlapping(page, first, last);
+    }
 }
 
 }  // namespace
@@ -42,12 +74,12 @@ const TranslatedBlock* FindBlock(u64 pc) {
     return slot.Block;
 }
 
-const TranslatedBlock* AddBlock(u64 pc, const u8* code, u32 steps, const u32* pages, int pageCount) {
-    MainRamCodePageWritten = invalidatePage;
+const TranslatedBlock* AddBlock(u64 pc, const u8* code, u32 steps, const PageSpan* spans, int spanCount) {
+    MainRamCodeWritten = codeWritten;
     auto [where, inserted] = blocks.insert_or_assign(pc, TranslatedBlock{code, steps});
-    for (int i = 0; i < pageCount; ++i) {
-        pageBlocks[pages[i]].push_back(pc);
-        MainRamCodePages[pages[i]] = 1;
+    for (int i = 0; i < spanCount; ++i) {
+        pageBlocks[spans[i].Page].push_back({pc, spans[i].First, spans[i].Last});
+        MainRamCodePages[spans[i].Page] = 1;
     }
     BlockSlots[BlockSlotOf(pc)] = {pc, &where->second};
     return &where->second;

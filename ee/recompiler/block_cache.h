@@ -22,8 +22,14 @@ inline u32 BlockSlotOf(u64 pc) { return u32(pc >> 2) & (BLOCK_SLOTS - 1); }
 
 // The block starting at pc (a full 64-bit PC: handlers see it), or nullptr.
 const TranslatedBlock* FindBlock(u64 pc);
-// Records a new block made from the words at the given main-RAM pages.
-const TranslatedBlock* AddBlock(u64 pc, const u8* code, u32 steps, const u32* pages, int pageCount);
+// The bytes of one main-RAM page a block was made from.
+struct PageSpan {
+    u32 Page;
+    u16 First;  // byte offsets inside the page, inclusive
+    u16 Last;
+};
+// Records a new block made from the given spans.
+const TranslatedBlock* AddBlock(u64 pc, const u8* code, u32 steps, const PageSpan* spans, int spanCount);
 // Drops every block (the code buffer is reset by its owner).
 void DropAllBlocks();
 

@@ -229,12 +229,19 @@ private:
     int slowCount = 0;
 };
 
-void addPage(u64 pc, u32* pages, int& pageCount) {
-    const u32 page = (pc & MAIN_RAM_MASK) >> CODE_PAGE_SHIFT;
-    for (int i = 0; i < pageCount; ++i) {
-        if (pages[i] == page) return;
+// Adds the word at pc to the spans the block was made from.
+void addWord(u64 pc, PageSpan* spans, int& spanCount) {
+    const u32 index = u32(pc) & FETCH_MASK;
+    const u32 page = index >> CODE_PAGE_SHIFT;
+    const u16 first = u16(index & ((1u << CODE_PAGE_SHIFT) - 1)), last = u16(first + 3);
+    for (int i = 0; i < spanCount; ++i) {
+        if (spans[i].Page == page) {
+            if (first < spans[i].First) spans[i].First = first;
+            if (last > spans[i].Last) spans[i].Last = last;
+            return;
+        }
     }
-    pages[pageCount++] = page;
+    spans[spanCount++] = {page, first, last};
 }
 
 // A taken branch or jump whose delay slot is emitted natively, or a handler
@@ -302,16 +309,16 @@ const TranslatedBlock* TranslateBlock(u64 pc) {
     const u8* start = g.getCurr();
 
     BlockEmitter e(g);
-    u32 pages[MAX_BLOCK_STEPS + 1];
-    int pageCount = 0;
+    PageSpan spans[MAX_BLOCK_STEPS + 1];
+    int spanCount = 0;
     u32 steps = 0;
     u32 pending = 0;  // natively run instructions not yet added to InstrNumber
     u64 at = pc;
     for (;;) {
         const u32 word = fetchWord(at);
-        addPage(at, pages, pageCount);
+        addWord(at, spans, spanCount);
         if (endsBlock(word)) {
-            addPage(at + 4, pages, pageCount);  // the slot may be emitted inline
+            addWord(at + 4, spans, spanCount);  // the slot may be emitted inline
             emitBranch(e, at, word, pending, steps);
             ++steps;
             break;
@@ -356,5 +363,5 @@ const TranslatedBlock* TranslateBlock(u64 pc) {
         return nullptr;
     }
     ++RecompilerStats.BlocksTranslated;
-    return AddBlock(pc, start, steps, pages, pageCount);
+    return AddBlock(pc, start, steps, spans, spanCount);
 }

@@ -108,12 +108,21 @@ TEST(RecompilerHostile, HostCopiesIntoCodeAreTranslatedAgain) {
     const u32 far = 0x00300000;
     CopyToMainRam(far, "\1\2\3\4", 4);  // a page without code
     EXPECT_EQ(RecompilerStats.PagesInvalidated, invalidated);
+    // Data beside the code in its page: the block stays, and so does a guest
+    // store there.
+    const u64 translated = RecompilerStats.BlocksTranslated;
+    CopyToMainRam(START + 0x800, "\1\2\3\4", 4);
+    MipsMemoryWrite(MipsCpu.GPR[T1], DataType::W, START + 12, 0);  // just past the jump's delay slot
+    EXPECT_EQ(RecompilerStats.PagesInvalidated, invalidated);
+    ASSERT_EQ(RecompilerRunBatch(2), 2);
+    EXPECT_EQ(RecompilerStats.BlocksTranslated, translated);
+    EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 6u);
 
     const u32 replacement = addiu(T0, T0, 100);
     CopyToMainRam(START, &replacement, 4);
     EXPECT_EQ(RecompilerStats.PagesInvalidated, invalidated + 1);
     ASSERT_EQ(RecompilerRunBatch(10), 10);
-    EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 5u + 5 * 100);
+    EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 6u + 5 * 100);
 }
 
 // The turn's budget ends inside a block: the steps and InstrNumber stop where
