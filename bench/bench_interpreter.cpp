@@ -1,6 +1,7 @@
-// Interpreter speed: an integer-heavy console program run headless, without
-// plugins. Prints the instructions executed, the million instructions per
-// second, and the peak resident memory of the process.
+// Speed of both engines: an integer-heavy console program run headless,
+// without plugins, on the interpreter and on the recompiler. Prints the
+// instructions executed, each engine's million instructions per second, their
+// ratio, and the peak resident memory of the process.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "ee/recompiler/recompiler.h"
 #include "shell/headless.h"
 
 namespace {
@@ -46,18 +48,30 @@ int main(int argc, char** argv) {
     std::string program = argc > 1 ? argv[1] : std::string(ZORVAN_BENCH_GUEST_DIR) + "/int_bench.elf";
     PrintTargets = {};
     PrintTargets.EmuPane = quiet;
-    // A shared machine makes single runs noisy: report the best of a few.
+    // A shared machine makes single runs noisy: report the best of a few,
+    // the engines taking turns so that both see the same load.
     constexpr int kRuns = 5;
-    double best = 0;
-    unsigned long long instructions = 0;
+    double best[2] = {0, 0};
+    unsigned long long instructions[2] = {0, 0};
+    const char* names[2] = {"interpreter", "recompiler"};
     for (int run = 0; run < kRuns; ++run) {
-        double speed = runOnce(program, &instructions);
-        if (speed < 0) return 1;
-        if (speed > best) best = speed;
+        for (int engine = 0; engine < 2; ++engine) {
+            InterpreterRequested = engine == 0;
+            double speed = runOnce(program, &instructions[engine]);
+            if (speed < 0) return 1;
+            if (speed > best[engine]) best[engine] = speed;
+        }
     }
-    std::printf("interpreter: %llu instructions per run, best of %d runs = %.1f million instructions per second "
-                "(headless, one core)\n",
-                instructions, kRuns, best);
-    std::printf("interpreter: peak resident memory %.1f MiB\n", peakResidentKiB() / 1024.0);
+    for (int engine = 0; engine < 2; ++engine) {
+        std::printf("%s: %llu instructions per run, best of %d runs = %.1f million instructions per second "
+                    "(headless, one core)\n",
+                    names[engine], instructions[engine], kRuns, best[engine]);
+    }
+    if (instructions[0] != instructions[1]) {
+        std::fprintf(stderr, "bench_interpreter: the engines ran different instruction counts\n");
+        return 1;
+    }
+    std::printf("recompiler / interpreter speed: %.2fx\n", best[1] / best[0]);
+    std::printf("both engines: peak resident memory %.1f MiB\n", peakResidentKiB() / 1024.0);
     return 0;
 }

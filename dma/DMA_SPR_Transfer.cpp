@@ -29,6 +29,9 @@ void copyBetweenScratchpadAndMemory(ScratchpadDirection direction, u32 scratchpa
             std::memmove(SPRMemory + sprOffset, memory, chunk);
         } else {
             std::memmove(memory, SPRMemory + sprOffset, chunk);
+            if (memory >= MipsMemory && memory < MipsMemory + MAIN_RAM_SIZE) {
+                NoteMainRamWriteRange(u32(memory - MipsMemory), chunk);
+            }
         }
         memory += chunk;
         length -= chunk;

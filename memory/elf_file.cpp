@@ -80,6 +80,7 @@ void copyToMainRam(const char* kind, u32 number, u32 fileOffset, u32 index, u32 
                           kind, number, index, size, length);
     }
     if (MipsMemory == nullptr || length == 0) return;
+    NoteMainRamWriteRange(index, length);
     const u32 copied = readAt(fileOffset, MipsMemory + index, length);
     if (copied < length) {
         PrintfToEmuOutput("File:%s %u: the file holds only 0x%x of its 0x%x bytes", kind, number, copied, length);

@@ -18,6 +18,34 @@ u8* SPRMemory = nullptr;
 
 MemoryDeviceTable MemoryDevices{};
 
+u8 MainRamCodePages[CODE_PAGE_COUNT] = {};
+void (*MainRamCodeWritten)(u32 index, u32 length) = nullptr;
+
+namespace {
+
+// One span inside main RAM: the translator hears of it when a page it
+// touches holds code.
+void noteSpan(u32 index, u32 length) {
+    const u32 first = index >> CODE_PAGE_SHIFT, last = (index + length - 1) >> CODE_PAGE_SHIFT;
+    for (u32 page = first; page <= last; ++page) {
+        if (MainRamCodePages[page]) {
+            MainRamCodeWritten(index, length);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void NoteMainRamWriteRange(u32 index, u32 length) {
+    if (length == 0 || MainRamCodeWritten == nullptr) return;
+    if (length > MAIN_RAM_SIZE) length = MAIN_RAM_SIZE;
+    index &= MAIN_RAM_MASK;
+    const u32 head = length < MAIN_RAM_SIZE - index ? length : MAIN_RAM_SIZE - index;
+    noteSpan(index, head);
+    if (head < length) noteSpan(0, length - head);  // wrapped to the start
+}
+
 // Bytes that run past the end of a store wrap, byte by byte, to the start of
 // that store: the same rule as main RAM's 32 MiB mirroring, and it keeps every
 // access inside its host buffer. A store that is not allocated reads as zeros
@@ -77,6 +105,7 @@ void loadFromStore(const u8* store, u32 size, u32 index, u8* out, u32 count) {
 
 void storeToStore(u8* store, u32 size, u32 index, const u8* in, u32 count) {
     if (store == nullptr) return;
+    if (store == MipsMemory) NoteMainRamWriteRange(index, count);
     if (count <= size - index) {
         std::memcpy(store + index, in, count);
         return;
@@ -131,6 +160,7 @@ inline void writeMainRam(const Reg128& value, u32 ea) {
     u8* ram = MipsMemory;
     if (ram != nullptr && index <= MAIN_RAM_SIZE - Width) [[likely]] {
         std::memcpy(ram + index, value.UB, Width);
+        NoteMainRamWrite(index, Width);
         return;
     }
     storeToStore(ram, MAIN_RAM_SIZE, index, value.UB, Width);
@@ -457,6 +487,7 @@ void CopyToMainRam(u32 guestAddress, const void* src, u32 length) {
     if (MipsMemory == nullptr) return;
     const u8* in = static_cast<const u8*>(src);
     u32 index = guestAddress & MAIN_RAM_MASK;
+    NoteMainRamWriteRange(index, length);
     while (length > 0) {
         const u32 chunk = length < MAIN_RAM_SIZE - index ? length : MAIN_RAM_SIZE - index;
         std::memcpy(MipsMemory + index, in, chunk);

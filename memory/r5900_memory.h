@@ -95,6 +95,30 @@ struct MemoryDeviceTable {
 };
 extern MemoryDeviceTable MemoryDevices;
 
+// ---- Main-RAM pages holding translated code.
+//
+// Every path that writes main RAM tells the code cache through these, so code
+// the guest, a DMA channel or the loader rewrites is translated again. A page
+// without translated code costs one byte test per store.
+
+constexpr u32 CODE_PAGE_SHIFT = 12;
+constexpr u32 CODE_PAGE_COUNT = MAIN_RAM_SIZE >> CODE_PAGE_SHIFT;
+// Nonzero for a page whose words some translated block was made from.
+extern u8 MainRamCodePages[CODE_PAGE_COUNT];
+// Called for a write that touches a page holding translated code, with a
+// span that does not wrap; empty when no translator runs. Drops the blocks
+// made from the written bytes and clears the bytes of pages left without any.
+extern void (*MainRamCodeWritten)(u32 index, u32 length);
+// A write of length bytes (1..16) at a main-RAM index that does not wrap.
+inline void NoteMainRamWrite(u32 index, u32 length) {
+    const u32 first = index >> CODE_PAGE_SHIFT, last = (index + length - 1) >> CODE_PAGE_SHIFT;
+    if ((MainRamCodePages[first] | MainRamCodePages[last]) != 0) [[unlikely]] {
+        if (MainRamCodeWritten != nullptr) MainRamCodeWritten(index, length);
+    }
+}
+// Any span of main RAM, wrapping at its end.
+void NoteMainRamWriteRange(u32 index, u32 length);
+
 // ---- The inline fast path of the decoded accesses.
 //
 // Nearly every guest load and store hits plain main RAM: the low 256 MiB, or
@@ -154,4 +178,5 @@ inline void MipsMemoryWrite(const Reg128& value, DataType type, u64 address, s32
         return;
     }
     __builtin_memcpy(MipsMemory + index, value.UB, DataTypeWidth(type));
+    NoteMainRamWrite(u32(index), DataTypeWidth(type));
 }

@@ -13,6 +13,7 @@ build-essential cmake pkg-config
 libglib2.0-dev libgtk-3-dev libiniparser-dev libsdl2-dev
 libgl-dev libglu1-mesa-dev libgl1-mesa-dri
 libgtest-dev libgmock-dev
+libxbyak-dev
 gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
 genisoimage
 xvfb xauth x11-utils xdotool xdg-utils time

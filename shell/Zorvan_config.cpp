@@ -6,6 +6,8 @@
 
 #include <iniparser.h>
 
+#include "ee/recompiler/recompiler.h"
+
 char GSPlugginToUse[PLUGIN_PATH_SIZE];
 char InputPlugginToUse[PLUGIN_PATH_SIZE];
 char SifPlugginToUse[PLUGIN_PATH_SIZE];
@@ -30,6 +32,7 @@ int ZorvanLoadConfigFrom(const char* fileName) {
     copyKey(ini, "Video:Pluggin", GSPlugginToUse);
     copyKey(ini, "Input:Pluggin", InputPlugginToUse);
     copyKey(ini, "SIF:Pluggin", SifPlugginToUse);
+    RecompilerEnabled = iniparser_getint(ini, "Core:Recompiler", 1) != 0;
     iniparser_freedict(ini);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "ee/recompiler/recompiler.h"
 #include "kernel/r5900_syscalls.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
@@ -70,7 +71,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
                  "[--snapshot-dir DIR] [--host DIR]\n"
-                 "       [--gdb [HOST:]PORT] [--cdvd IMAGE] PROGRAM.elf\n");
+                 "       [--gdb [HOST:]PORT] [--cdvd IMAGE] [--interpreter] PROGRAM.elf\n");
 }
 
 bool parsePositive(const char* option, const char* text, unsigned long long& value) {
@@ -92,7 +93,9 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
             if (!discOk) return false;
             continue;
         }
-        if (std::strcmp(arg, "--trace") == 0) {
+        if (std::strcmp(arg, "--interpreter") == 0) {
+            InterpreterRequested = true;
+        } else if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {
             if (!parsePositive(arg, argv[++i], options.maxInstructions)) return false;

@@ -10,6 +10,7 @@
 #include "kernel/timers_main.h"
 #include "vu/VIF_main.h"
 #include "ee/r5900_cpu.h"
+#include "ee/recompiler/recompiler.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
@@ -247,6 +248,8 @@ void ResetProcessorForProgramStart() {
     MipsCpu.COP0[COP0_STATUS] = kInitialStatus;
     MipsCpu.COP0[COP0_PRID] = kProcessorId;
     MipsCpu.InstrNumber = 0;
+    // The loader has just rewritten main RAM: no old translation may run.
+    RecompilerReset();
     Ps2Bios.IntEnabled = 1;
     MipsCpu.GPR[0].UD[0] = 0;
 }

@@ -9,6 +9,7 @@
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "ee/recompiler/recompiler.h"
 #include "shell/Zorvan_config.h"
 #include "shell/debug_interface.h"
 #include "shell/disc_option.h"
@@ -92,10 +93,10 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [PROGRAM.elf]\n"
+                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [PROGRAM.elf]\n"
                  "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
                  "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] [--cdvd IMAGE] "
-                 "PROGRAM.elf\n");
+                 "[--interpreter] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
@@ -109,6 +110,10 @@ bool readCommandLine(int argc, char** argv, const std::string& startFolder, std:
         bool discOk = true;
         if (TakeDiscOption(argc, argv, i, discOk)) {
             if (!discOk) return false;
+            continue;
+        }
+        if (std::strcmp(arg, "--interpreter") == 0) {
+            InterpreterRequested = true;
             continue;
         }
         if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {

@@ -10,6 +10,7 @@
 #include "dma/DMA_main.h"
 #include "ee/r5900_cpu.h"
 #include "ee/r5900_exec.h"
+#include "ee/recompiler/recompiler.h"
 #include "kernel/bios_main.h"
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
@@ -47,7 +48,11 @@ void runBatch(int limit) {
     }
     // The breakpoint test costs a tenth of the step: only pay for it when set.
     if (!Breakpoint.Active) {
-        MipsRunBatch(limit);
+        if (RecompilerInUse()) {
+            RecompilerRunBatch(limit);
+        } else {
+            MipsRunBatch(limit);
+        }
         return;
     }
     for (int i = 0; i < limit; ++i) {

@@ -1,14 +1,15 @@
 #!/bin/sh
 # Runs one guest test program headless and checks its exit status and, where
 # its source asks for them, lines of its output.
-#   run_guest.sh ZORVAN PROGRAM.elf EXPECTED_EXIT SOURCE
-zorvan=$1 program=$2 expected=$3 source=$4
+#   run_guest.sh ZORVAN PROGRAM.elf EXPECTED_EXIT SOURCE [ENGINE_OPTION]
+# ENGINE_OPTION (--interpreter) chooses the engine; the default is the recompiler.
+zorvan=$1 program=$2 expected=$3 source=$4 engine=${5:-}
 output=$(mktemp)
 # Plugin settings go to a private folder, never the user's own.
 config_home=$(mktemp -d)
 trap 'rm -rf "$output" "$config_home"' EXIT
 export XDG_CONFIG_HOME="$config_home"
-"$zorvan" --headless --max-instructions 400000000 "$program" >"$output" 2>&1
+"$zorvan" --headless $engine --max-instructions 400000000 "$program" >"$output" 2>&1
 status=$?
 cat "$output"
 if [ "$status" -ne "$expected" ]; then

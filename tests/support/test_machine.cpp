@@ -7,6 +7,7 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "ee/recompiler/recompiler.h"
 #include "ee/r5900_exec.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
@@ -65,6 +66,7 @@ void ResetMachine() {
         std::memset(BiosMemory, 0, BIOS_AREA_SIZE);
         std::memset(SPRMemory, 0, SPR_SIZE);
     }
+    RecompilerReset();  // translations of the previous test's code
 
     MipsCpu = {};
     ResetDeviceNotices();
