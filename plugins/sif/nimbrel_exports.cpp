@@ -15,6 +15,7 @@
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
+#include "plugins/sif/sjpcm_stream.h"
 
 #define NIMBREL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -49,8 +50,8 @@ NIMBREL_EXPORT u32 GetDllInfo(void* info) {
     return 1;
 }
 
-// Host, never called: nothing to release.
-NIMBREL_EXPORT void CloseDLL() {}
+// Host, never called today; should it be, a stream's device closes first.
+NIMBREL_EXPORT void CloseDLL() { SjpcmReset(); }
 
 // Host menus.
 NIMBREL_EXPORT void DllAbout(void*) { showPlainBox("DllAbout"); }
@@ -66,6 +67,7 @@ NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, Nimbr
     NimbrelHost = {getMemoryPointer, signalSema, log};
     FileioReset();
     IopHeapReset();
+    SjpcmReset();
     if (!CdvdPluginLoad(CDVD_DEFAULT_PLUGIN)) {
         if (desktopPresent())
             PlatformMessageBox("Error", NO_DVD_PLUGIN);
