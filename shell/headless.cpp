@@ -14,6 +14,7 @@
 #include "kernel/r5900_syscalls.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
+#include "shell/audio_option.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -44,13 +45,13 @@ void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
 void usage() {
-    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] [--no-audio] PROGRAM.elf\n");
 }
 
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--headless") == 0) continue;
+        if (std::strcmp(arg, "--headless") == 0 || TakeNoAudioOption(arg)) continue;
         if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {

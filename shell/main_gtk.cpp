@@ -9,6 +9,7 @@
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "shell/Zorvan_config.h"
+#include "shell/audio_option.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
 #include "shell/gui_selftest.h"
@@ -89,8 +90,8 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [PROGRAM.elf]\n"
-                 "       zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf\n");
+                 "usage: zorvan [--no-audio] [PROGRAM.elf]\n"
+                 "       zorvan --headless [--max-instructions N] [--trace] [--no-audio] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
@@ -99,6 +100,7 @@ void usage(std::FILE* stream) {
 bool readProgramArgument(int argc, char** argv, const std::string& startFolder, std::string& program) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (TakeNoAudioOption(arg)) continue;
         if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             usage(stderr);
