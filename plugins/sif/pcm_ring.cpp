@@ -13,6 +13,29 @@ void dropOldestBlock(PcmRing& ring) {
     ring.firstBlockLeft = ring.blockCount ? ring.blocks[ring.firstBlock] : 0;
 }
 
+// Drops the oldest block that has not begun to play, keeping the rest of the
+// one that has: its frames slide forward over the dropped block, so the
+// device finishes it and goes on at the start of a newer block.
+void dropBlockAfterFirst(PcmRing& ring) {
+    u32 firstLength = ring.blocks[ring.firstBlock];
+    u32 second = ring.blocks[wrapFrame(ring.firstBlock + 1)];
+    for (u32 i = ring.firstBlockLeft; i-- > 0;) {
+        u32 from = wrapFrame(ring.readFrame + i);
+        u32 to = wrapFrame(ring.readFrame + second + i);
+        ring.frames[to * 2] = ring.frames[from * 2];
+        ring.frames[to * 2 + 1] = ring.frames[from * 2 + 1];
+    }
+    ring.readFrame = wrapFrame(ring.readFrame + second);
+    ring.frameCount -= second;
+    ring.firstBlock = wrapFrame(ring.firstBlock + 1);
+    ring.blocks[ring.firstBlock] = firstLength;
+    --ring.blockCount;
+}
+
+bool firstBlockBegun(const PcmRing& ring) {
+    return ring.blockCount && ring.firstBlockLeft < ring.blocks[ring.firstBlock];
+}
+
 s16 scaled(s16 sample, float gain) {
     float value = float(sample) * gain;
     if (value > 32767.0f) return 32767;
@@ -34,8 +57,15 @@ u32 PcmRingPush(PcmRing& ring, const s16* left, const s16* right, u32 count) {
     if (count == 0 || count > PCM_RING_FRAMES) return 0;
     u32 dropped = 0;
     while (ring.frameCount + count > PCM_RING_FRAMES) {
-        dropped += ring.firstBlockLeft;
-        dropOldestBlock(ring);
+        // A block cut short in the middle would jump in the sound; whole
+        // blocks go, and the one playing is finished unless it alone is in the way.
+        if (firstBlockBegun(ring) && ring.blockCount > 1) {
+            dropped += ring.blocks[wrapFrame(ring.firstBlock + 1)];
+            dropBlockAfterFirst(ring);
+        } else {
+            dropped += ring.firstBlockLeft;
+            dropOldestBlock(ring);
+        }
     }
     u32 write = wrapFrame(ring.readFrame + ring.frameCount);
     for (u32 i = 0; i < count; ++i) {

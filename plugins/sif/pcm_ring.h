@@ -14,7 +14,7 @@ struct PcmRing {
     u32 readFrame;   // first frame not yet played
     u32 frameCount;  // frames held
     // Lengths of the blocks held, oldest first; the first may be partly played.
-    u32 blocks[PCM_RING_FRAMES];
+    u32 blocks[PCM_RING_FRAMES];  // the first keeps its full length
     u32 firstBlock;
     u32 blockCount;
     u32 firstBlockLeft;  // frames of the oldest block not yet played
@@ -23,7 +23,7 @@ struct PcmRing {
 void PcmRingClear(PcmRing& ring);
 // Appends a block of count frames (count <= PCM_RING_FRAMES) from separate
 // left and right channels, dropping the oldest whole blocks that no longer
-// fit. Returns the frames dropped.
+// fit; a block already playing is finished first. Returns the frames dropped.
 u32 PcmRingPush(PcmRing& ring, const s16* left, const s16* right, u32 count);
 // Fills count frames, oldest first, scaled by gain (1.0 = as enqueued); what
 // the ring lacks is silence. Returns the frames taken from the ring.

@@ -69,7 +69,9 @@ TEST(PcmRing, AnOverfullRingDropsWholeOldestBlocks) {
         {"one frame over drops the whole first block", {full / 2, full / 2, 1}, 0, full / 2, 2000},
         {"a big block drops several", {1000, 1000, 1000, full - 1500}, 0, 2000, 3000},
         {"a block of the whole ring drops all", {10, 20, full}, 0, 30, 3000},
-        {"a partly played block drops only its rest", {1000, full - 1000, 401}, 400, 600, 2000},
+        {"a playing block is finished, the next dropped", {1000, full - 1000, 401}, 400, full - 1000, 1400},
+        {"a playing block alone in the way goes", {1000, full - 1}, 400, 600, 2000},
+        {"a playing block is kept over several", {3000, 1000, 1000, full - 5000, 2500}, 500, 2000, 1500},
         {"after playing, room is found without a drop", {1000, full - 1000, 400}, 400, 0, 1400},
     };
     for (const Case& c : cases) {
@@ -83,6 +85,31 @@ TEST(PcmRing, AnOverfullRingDropsWholeOldestBlocks) {
         EXPECT_EQ(dropped, c.dropped) << c.name;
         EXPECT_LE(ring.frameCount, full) << c.name;
         EXPECT_EQ(pull(ring, 1)[0], c.nextLeft) << c.name;
+    }
+}
+
+// Whatever is dropped, the device hears whole blocks: the one playing to its
+// end, then the start of a newer one.
+TEST(PcmRing, DropsNeverCutTheBlockThatIsPlaying) {
+    PcmRing& ring = freshRing();
+    const u32 size = 900;  // under 1000, so that frames name their block
+    u32 next = 1;
+    TestBlock block = makeBlock(0, size);
+    PcmRingPush(ring, block.left.data(), block.right.data(), size);
+    std::vector<s16> heard;
+    for (int turn = 0; turn < 200; ++turn) {
+        // Three blocks in for every one played: the ring overruns all the time.
+        for (int i = 0; i < 3; ++i, ++next) {
+            TestBlock more = makeBlock(int(next % 30), size);
+            PcmRingPush(ring, more.left.data(), more.right.data(), size);
+        }
+        std::vector<s16> out = pull(ring, 1024);
+        for (size_t f = 0; f < out.size(); f += 2) heard.push_back(out[f]);
+    }
+    for (size_t f = 1; f < heard.size(); ++f) {
+        const int offset = heard[f] % 1000, before = heard[f - 1] % 1000;
+        // Within a block the offset counts up; a new block starts at 0 after the last frame of one.
+        ASSERT_TRUE(offset == before + 1 || (offset == 0 && before == int(size) - 1)) << "frame " << f;
     }
 }
 
