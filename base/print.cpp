@@ -1,3 +1,4 @@
+// The printing operations: panes reached through the sinks the shell sets, the output file, the time stamp.
 #include "base/print.h"
 
 #include <cstdarg>

@@ -2,13 +2,13 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "dma/DMA_main.h"
+#include "kernel/intc.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
 
 constexpr u32 kQuadwordBytes = 16;
-constexpr u32 kIntcCauseGs = 1u << 0;
 
 // DMA tag: the first 64 bits of a quadword in guest memory.
 enum DmaTagId : u32 { TAG_REFE = 0, TAG_CNT = 1, TAG_REF = 3, TAG_END = 7 };
@@ -18,19 +18,34 @@ u32 tagAddress(u64 tag) { return u32(tag >> 32); }         // bits 32-63: ADDR
 
 DmaChannel& gifChannel() { return Ps2Bios.DmaChannels[DMA_CH_GIF]; }
 
+// What is left of the quadwords one start may move (DMA_MAX_QUADWORDS_PER_START).
+struct GifBudget {
+    u32 quadwordsLeft;
+};
+
 // One block to the plugin. A block that would pass the end of the store it
-// starts in is cut at the last whole quadword inside it.
-void sendToGs(u32 address, u32 quadwords) {
+// starts in is cut at the last whole quadword inside it, and one that would
+// pass the budget at the budget; false when the budget cut it.
+bool sendToGs(u32 address, u32 quadwords, GifBudget& budget) {
     u32 room = 0;
     const u8* block = DmaHostPointer(address, &room);
-    if (!block || !MemoryDevices.GSgifTransfer) return;
+    if (!block) return true;
     if (quadwords > room / kQuadwordBytes) quadwords = room / kQuadwordBytes;
-    MemoryDevices.GSgifTransfer(reinterpret_cast<const u32*>(block), quadwords);
+    const bool whole = quadwords <= budget.quadwordsLeft;
+    if (!whole) quadwords = budget.quadwordsLeft;
+    budget.quadwordsLeft -= quadwords;
+    if (MemoryDevices.GSgifTransfer) MemoryDevices.GSgifTransfer(reinterpret_cast<const u32*>(block), quadwords);
+    return whole;
+}
+
+void reportBudgetSpent() {
+    PrintfToEmuOutput("DMA GIF transfer too large: stopped after %u quadwords at TADR 0x%8.8llx",
+                      DMA_MAX_QUADWORDS_PER_START, (unsigned long long)gifChannel().TADR);
 }
 
 u64 readTag(u32 address) {
     Reg128 tag{};
-    MipsMemoryRead(&tag, DataType::DW, address, 0);
+    MipsMemoryRead(&tag, DataType::DW, DmaQuadwordAddress(address), 0);
     return tag.UD[0];
 }
 
@@ -38,8 +53,12 @@ void traceDma(const char* text) {
     if (debug_dma) PrintToDmaOutput(text);
 }
 
-// One tag of the walk; false when the chain ends.
-bool followTag() {
+enum class WalkStep { Continue, End, BudgetSpent };
+
+WalkStep afterBlock(bool whole, WalkStep next) { return whole ? next : WalkStep::BudgetSpent; }
+
+// One tag of the walk.
+WalkStep followTag(GifBudget& budget) {
     DmaChannel& gif = gifChannel();
     const u32 tagAt = u32(gif.TADR);
     if (debug_dma) PrintfToDmaOutput("GS:TAG Add: %8.8x\n", tagAt);
@@ -50,33 +69,37 @@ bool followTag() {
     const u32 id = tagId(tag);
     if (debug_dma) PrintfToDmaOutput("GS:TAG: ID:%d, s:%d, Addr:%8.8x\n", id, tagQuadwords(tag), tagAddress(tag));
     switch (id) {
-    case TAG_CNT:
+    case TAG_CNT: {
         traceDma("GS:Trans.Chain.:CNT\n");
         gif.MADR = u32(tagAt + kQuadwordBytes);
-        sendToGs(u32(gif.MADR), u32(gif.QWC));
+        const bool whole = sendToGs(u32(gif.MADR), u32(gif.QWC), budget);
         gif.TADR = u32(gif.MADR + gif.QWC * kQuadwordBytes);
-        return true;
+        return afterBlock(whole, WalkStep::Continue);
+    }
     case TAG_REFE:
         traceDma("GS:Trans.Chain.:REFE\n");
-        sendToGs(u32(gif.MADR), u32(gif.QWC));
-        return false;
-    case TAG_REF:
+        return afterBlock(sendToGs(u32(gif.MADR), u32(gif.QWC), budget), WalkStep::End);
+    case TAG_REF: {
         traceDma("GS:Trans.Chain.:REF\n");
-        sendToGs(u32(gif.MADR), u32(gif.QWC));
+        const bool whole = sendToGs(u32(gif.MADR), u32(gif.QWC), budget);
         gif.TADR = u32(tagAt + kQuadwordBytes);
-        return true;
+        return afterBlock(whole, WalkStep::Continue);
+    }
     case TAG_END:
         traceDma("GS:Trans.Chain.:END\n");
         gif.MADR = u32(tagAt + kQuadwordBytes);
-        sendToGs(u32(gif.MADR), u32(gif.QWC));
-        return false;
+        return afterBlock(sendToGs(u32(gif.MADR), u32(gif.QWC), budget), WalkStep::End);
     default:
         if (debug_dma) PrintToEmuOutput("DMA GIF CHAINED TRANSFERT TAG : unknown\n");
-        return false;
+        return WalkStep::End;
     }
 }
 
-void raiseGsInterruptCause() { SpecialAreaWriteW(INTC_STAT_OFFSET, SpecialAreaReadW(INTC_STAT_OFFSET) | kIntcCauseGs); }
+// Normal mode: one block, which the store it lies in keeps within the budget.
+void sendNormalBlock() {
+    GifBudget budget{DMA_MAX_QUADWORDS_PER_START};
+    sendToGs(u32(gifChannel().MADR), u32(gifChannel().QWC), budget);
+}
 
 }  // namespace
 
@@ -84,9 +107,17 @@ void raiseGsInterruptCause() { SpecialAreaWriteW(INTC_STAT_OFFSET, SpecialAreaRe
 // the block just sent.
 void DMA_GS_Transfer_SourceChain_Mode() {
     DmaChannel& gif = gifChannel();
-    sendToGs(u32(gif.MADR), u32(gif.QWC));
+    GifBudget budget{DMA_MAX_QUADWORDS_PER_START};
+    if (!sendToGs(u32(gif.MADR), u32(gif.QWC), budget)) {
+        reportBudgetSpent();
+        return;
+    }
     for (u32 tags = 0; tags < DMA_GIF_CHAIN_MAX_TAGS; ++tags) {
-        if (!followTag()) return;
+        switch (followTag(budget)) {
+        case WalkStep::Continue: break;
+        case WalkStep::End: return;
+        case WalkStep::BudgetSpent: reportBudgetSpent(); return;
+        }
     }
     PrintfToEmuOutput("DMA GIF chain too long: stopped after %u tags at TADR 0x%8.8llx", DMA_GIF_CHAIN_MAX_TAGS,
                       (unsigned long long)gif.TADR);
@@ -102,7 +133,7 @@ void DMA_GS_Transfer() {
         if (debug_dma) {
             PrintfToDmaOutput("**Mode Normal: Add:%8.8llx size:%d\n", (unsigned long long)gif.MADR, int(u32(gif.QWC)));
         }
-        sendToGs(u32(gif.MADR), u32(gif.QWC));
+        sendNormalBlock();
         break;
     case 0x05:
     case 0x45:
@@ -116,5 +147,5 @@ void DMA_GS_Transfer() {
     DmaFinishTransfer(DMA_CH_GIF);
     // Raised after every start, whatever the mode; the kernel's delivery decides
     // whether it reaches a handler.
-    raiseGsInterruptCause();
+    IntcRaise(IntcCause::Gs);
 }

@@ -1,3 +1,4 @@
+// The DMA controller: its register window decoded, channel starts, the host pointer of a DMA address.
 #include "dma/DMA_main.h"
 
 #include "base/debug_switches.h"
@@ -45,8 +46,11 @@ constexpr DmaRegister controlReg(u32 offset, ControlField field, const char* lab
 constexpr DmaRegister traceReg(u32 offset, const char* label) { return {offset, DmaRegisterKind::TraceOnly, 0, 0, label}; }
 
 // Every decoded register of the controller window, in address order. The SIF
-// channels decode only some of their registers; channel 4's ASR1 carries the
-// label the console's tools print for it.
+// channels decode only some of their registers. The labels' oddities are kept
+// deliberately, as the trace has always printed them: channel 4's ASR1 is
+// "DMAC3_ASR4", channel 5 says CHCR and QWC where the others say CHCRT and
+// SIZE, and "DMAC_C_STAT " ends in a blank, so its line reads
+// "DMAC_C_STAT  = value".
 constexpr DmaRegister kRegisters[] = {
     channelReg(0x8000, 0, CHCR, "DMAC0_CHCRT"), channelReg(0x8010, 0, MADR, "DMAC0_MADR"),
     channelReg(0x8020, 0, QWC, "DMAC0_SIZE"),   channelReg(0x8030, 0, TADR, "DMAC0_TAG"),
@@ -190,6 +194,7 @@ void DmaUpdate() {
 }
 
 u8* DmaHostPointer(u32 address, u32* maxLength) {
+    address = DmaQuadwordAddress(address);
     u8* store = MipsMemory;
     u32 offset = address & MAIN_RAM_MASK;
     u32 size = MAIN_RAM_SIZE;

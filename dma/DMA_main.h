@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "kernel/intc.h"  // INTC_STAT and INTC_MASK sit in this window (trace only)
 
 // Channel numbers.
 constexpr int DMA_CH_VIF0 = 0, DMA_CH_VIF1 = 1, DMA_CH_GIF = 2, DMA_CH_FROM_IPU = 3, DMA_CH_TO_IPU = 4;
@@ -20,8 +21,6 @@ constexpr u32 TO_SPR_CHCR_BYTE1_OFFSET = 0xD401;
 // Special-area offsets of the controller's registers.
 constexpr u32 DMAC_CTRL_OFFSET = 0xE000;
 constexpr u32 DMAC_STAT_OFFSET = 0xE010;   // D_STAT
-constexpr u32 INTC_STAT_OFFSET = 0xF000;
-constexpr u32 INTC_MASK_OFFSET = 0xF010;
 constexpr u32 SERIAL_OUT_OFFSET = 0xF180;
 constexpr u32 DMAC_STAT_ADDRESS = 0x1000E010;
 
@@ -55,10 +54,19 @@ void DmaTraceModeNotHandled(u32 mode);
 // A GIF chain walk reads at most this many tags per start, so a chain that
 // loops back on itself cannot hang the emulator.
 constexpr u32 DMA_GIF_CHAIN_MAX_TAGS = 65536;
+// One channel start moves at most this many quadwords (2 Mi): as much as the
+// console's 32 MiB of main RAM holds. Without it 65,536 tags of 0xFFFF
+// quadwords each would push 64 GiB through the plugin inside one guest store.
+constexpr u32 DMA_MAX_QUADWORDS_PER_START = (32u << 20) / 16;
 
-// Host pointer of a DMA memory address: main RAM, or the scratchpad for
-// addresses of the scratchpad form. maxLength receives how many bytes from
-// there on stay inside that store.
+// The controller moves whole quadwords: the console ignores the low 4 bits of
+// every memory, tag and scratchpad address.
+constexpr u32 DMA_QUADWORD_ADDRESS_MASK = ~0xFu;
+inline u32 DmaQuadwordAddress(u64 address) { return u32(address) & DMA_QUADWORD_ADDRESS_MASK; }
+
+// Host pointer of a DMA memory address (its low 4 bits dropped): main RAM, or
+// the scratchpad for addresses of the scratchpad form. maxLength receives how
+// many bytes from there on stay inside that store.
 u8* DmaHostPointer(u32 address, u32* maxLength);
 
 // Serial output line being assembled.

@@ -1,3 +1,4 @@
+// The serial output register: bytes gathered into lines printed as [STD_OUT] messages.
 #include <cstring>
 
 #include "base/print.h"

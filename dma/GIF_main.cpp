@@ -1,3 +1,4 @@
+// The GIF register window: GIF_CTRL's reset bit; every other register is plain storage.
 #include "dma/GIF_main.h"
 
 #include "base/debug_switches.h"

@@ -65,11 +65,15 @@ void CTC1() {
     MipsCpu.PC += 4;
 }
 
-// Not emulated: they stop the run on themselves like an empty slot.
-void CFC1() { NotImplemented(); }
-void SUBA_S() { NotImplemented(); }
-void MIN_S() { NotImplemented(); }
-void C_F_S() { NotImplemented(); }
+// FCR0 is the read-only implementation and revision number of the console's
+// FPU; FCR31 holds the condition and whatever CTC1 stored. The word is
+// written sign-extended, as MFC1 does.
+void CFC1() {
+    if (debug_op) FormatTrace("%8.8llx: cfc1 %s,%lx", tracePc(), debug_r5900_reg[rt()], traceHexLong(fpuFs()));
+    const u32 value = fpuFs() == 0 ? FCR0_REVISION : u32(MipsCpu.FCR[fpuFs()]);
+    setGpr(rt(), signExtend32(value));
+    MipsCpu.PC += 4;
+}
 
 void LWC1() {
     if (debug_op)
@@ -81,6 +85,7 @@ void LWC1() {
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the trace names the register by number ("fp%ld"), unlike LWC1.
 void SWC1() {
     if (debug_op)
         FormatTrace("%8.8llx: swc1 fp%ld,%4llx(%s)", tracePc(), long(rt()), traceHex(imm()), debug_r5900_reg[rs()]);

@@ -7,6 +7,8 @@
 
 // FCR31 bit set and cleared by the compares, tested by the BC1 branches.
 constexpr u64 FCR31_CONDITION = 0x00800000;
+// What CFC1 reads from FCR0: implementation 0x2E, revision 0x30.
+constexpr u32 FCR0_REVISION = 0x00002E30;
 
 // FPU operand fields of the instruction word.
 inline u32 fpuFd() { return (MipsCpu.Opcode >> 6) & 0x1F; }

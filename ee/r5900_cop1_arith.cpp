@@ -1,8 +1,7 @@
-// FPU single-precision arithmetic, compares and conversions, in host IEEE
-// single precision.
-#include <cmath>
-
+// FPU single-precision arithmetic, compares and conversions, in the
+// console's own number format (no infinities or NaNs, rounding toward zero).
 #include "base/debug_switches.h"
+#include "ee/ps2_float.h"
 #include "ee/r5900_cop1.h"
 #include "ee/r5900_int_trace.h"
 
@@ -17,6 +16,21 @@ const char* fd() { return debug_r5900_cop1_reg[fpuFd()]; }
 const char* fs() { return debug_r5900_cop1_reg[fpuFs()]; }
 const char* ft() { return debug_r5900_cop1_reg[fpuFt()]; }
 
+// Registers as bit patterns, through their views.
+u32 fsBits() { return *MipsCpu.FPRPtr[fpuFs()]; }
+u32 ftBits() { return *MipsCpu.FPRPtr[fpuFt()]; }
+u32 accBits() { return *MipsCpu.ACCPtr; }
+void setFd(Ps2FloatResult result) { *MipsCpu.FPRPtr[fpuFd()] = result.bits; }
+void setFdBits(u32 bits) { *MipsCpu.FPRPtr[fpuFd()] = bits; }
+void setAcc(Ps2FloatResult result) { *MipsCpu.ACCPtr = result.bits; }
+
+// The console's answer to any division by zero (denormals are zeros),
+// whatever the dividend.
+Ps2FloatResult divideOrClamp(u32 dividend, u32 divisor) {
+    if (((divisor >> 23) & 0xFF) == 0) return {FLOAT_MAX_BITS, false, false};
+    return Ps2FloatDiv(dividend, divisor);
+}
+
 void setCondition(bool condition) {
     if (condition) {
         MipsCpu.FCR[31] |= FCR31_CONDITION;
@@ -29,42 +43,39 @@ void setCondition(bool condition) {
 
 void ADD_S() {
     if (debug_op) FormatTrace("%8.8llx: add_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    fpuWrite(fpuFd(), fpuRead(fpuFs()) + fpuRead(fpuFt()));
+    setFd(Ps2FloatAdd(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the only trace line of this family that ends in a line feed.
 void SUB_S() {
     if (debug_op) FormatTrace("%8.8llx: sub_s %s,%s,%s\n", tracePc(), fd(), fs(), ft());
-    fpuWrite(fpuFd(), fpuRead(fpuFs()) - fpuRead(fpuFt()));
+    setFd(Ps2FloatSub(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MUL_S() {
     if (debug_op) FormatTrace("%8.8llx: mul_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    fpuWrite(fpuFd(), fpuRead(fpuFs()) * fpuRead(fpuFt()));
+    setFd(Ps2FloatMul(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void DIV_S() {
     if (debug_op) FormatTrace("%8.8llx: div_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    const float divisor = fpuRead(fpuFt());
-    if (divisor == 0.0f) {
-        *MipsCpu.FPRPtr[fpuFd()] = FLOAT_MAX_BITS;
-    } else {
-        fpuWrite(fpuFd(), fpuRead(fpuFs()) / divisor);
-    }
+    setFd(divideOrClamp(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
+// Reads ft, as the console does. Deliberate: the trace names ft before fd (here and in RSQRT_S).
 void SQRT_S() {
     if (debug_op) FormatTrace("%8.8llx: sqrt_s %s,%s", tracePc(), ft(), fd());
-    fpuWrite(fpuFd(), std::sqrt(std::fabs(fpuRead(fpuFt()))));
+    setFd(Ps2FloatSqrtOfMagnitude(ftBits()));
     MipsCpu.PC += 4;
 }
 
 void ABS_S() {
     if (debug_op) FormatTrace("%8.8llx: abs_s %s,%s", tracePc(), fd(), fs());
-    fpuWrite(fpuFd(), std::fabs(fpuRead(fpuFs())));
+    setFdBits(fsBits() & PS2_FLOAT_MAGNITUDE);
     MipsCpu.PC += 4;
 }
 
@@ -76,97 +87,118 @@ void MOV_S() {
 
 void NEG_S() {
     if (debug_op) FormatTrace("%8.8llx: neg_s %s,%s", tracePc(), fd(), fs());
-    fpuWrite(fpuFd(), -fpuRead(fpuFs()));
+    setFdBits(fsBits() ^ PS2_FLOAT_SIGN);
     MipsCpu.PC += 4;
 }
 
 void RSQRT_S() {
     if (debug_op) FormatTrace("%8.8llx: rsqrt_s %s,%s", tracePc(), ft(), fd());
-    const float root = std::sqrt(fpuRead(fpuFt()));
-    fpuWrite(fpuFd(), fpuRead(fpuFs()) / root);
+    const u32 root = Ps2FloatSqrtOfMagnitude(ftBits()).bits;
+    setFd(divideOrClamp(fsBits(), root));
     MipsCpu.PC += 4;
 }
 
 void ADDA_S() {
     if (debug_op) FormatTrace("%8.8llx: adda_s %s,%s", tracePc(), fs(), ft());
-    fpuWriteAcc(fpuRead(fpuFs()) + fpuRead(fpuFt()));
+    setAcc(Ps2FloatAdd(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MULA_S() {
     if (debug_op) FormatTrace("%8.8llx: mula_s %s,%s", tracePc(), fs(), ft());
-    fpuWriteAcc(fpuRead(fpuFs()) * fpuRead(fpuFt()));
+    setAcc(Ps2FloatMul(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 // The multiply-add family rounds once: the product enters the sum unrounded.
 void MADD_S() {
     if (debug_op) FormatTrace("%8.8llx: madd_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    fpuWrite(fpuFd(), std::fma(fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    setFd(Ps2FloatMulAdd(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MSUB_S() {
     if (debug_op) FormatTrace("%8.8llx: msub_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    fpuWrite(fpuFd(), std::fma(-fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    setFd(Ps2FloatMulSub(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
+// Deliberate: no trace line (MAX_S neither).
 void MADDA_S() {
-    fpuWriteAcc(std::fma(fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    setAcc(Ps2FloatMulAdd(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MSUBA_S() {
     if (debug_op) FormatTrace("%8.8llx: msuba_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    fpuWriteAcc(std::fma(-fpuRead(fpuFs()), fpuRead(fpuFt()), fpuReadAcc()));
+    setAcc(Ps2FloatMulSub(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
-// Truncates toward zero; magnitudes of 2^31 and more, infinities and NaNs
+// Truncates toward zero; magnitudes of 2^31 and more, exponent 255 included,
 // saturate by their sign bit.
 void CVT_W_S() {
     if (debug_op) FormatTrace("%8.8llx: cvt_w_s\t%s, %s", tracePc(), fd(), fs());
     const u32 bits = *MipsCpu.FPRPtr[fpuFs()];
     const u32 exponent = (bits >> 23) & 0xFF;
     if (exponent <= LARGEST_WORD_EXPONENT) {
-        MipsCpu.FPR[fpuFd()] = u32(s32(fpuRead(fpuFs())));
+        MipsCpu.FPR[fpuFd()] = u32(s32(Ps2FloatToDouble(bits)));
     } else {
         MipsCpu.FPR[fpuFd()] = (bits & 0x80000000) ? 0x80000000 : 0x7FFFFFFF;
     }
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the trace calls it cvt_w_s and names fs before fd.
 void CVTS_W() {
     if (debug_op) FormatTrace("%8.8llx: cvt_w_s\t%s,%s", tracePc(), fs(), fd());
-    fpuWrite(fpuFd(), float(s32(MipsCpu.FPR[fpuFs()])));
+    setFd(Ps2FloatFromInt(s32(MipsCpu.FPR[fpuFs()])));
     MipsCpu.PC += 4;
 }
 
-// On equality fs is kept; an unordered pair gives ft.
+// On equality fs is kept (visible with +0 and -0). Every value is ordered.
 void MAX_S() {
-    const float a = fpuRead(fpuFs());
-    const float b = fpuRead(fpuFt());
-    fpuWrite(fpuFd(), (b > a || std::isunordered(a, b)) ? b : a);
+    const u32 a = fsBits(), b = ftBits();
+    setFdBits(Ps2FloatLess(a, b) ? b : a);
     MipsCpu.PC += 4;
 }
 
-// The compares are ordered: a NaN operand always clears the condition.
+void MIN_S() {
+    if (debug_op) FormatTrace("%8.8llx: min_s %s,%s,%s", tracePc(), fd(), fs(), ft());
+    const u32 a = fsBits(), b = ftBits();
+    setFdBits(Ps2FloatLess(b, a) ? b : a);
+    MipsCpu.PC += 4;
+}
+
+void SUBA_S() {
+    if (debug_op) FormatTrace("%8.8llx: suba_s %s,%s", tracePc(), fs(), ft());
+    setAcc(Ps2FloatSub(fsBits(), ftBits()));
+    MipsCpu.PC += 4;
+}
+
+// Every value is ordered, so the compares need no NaN case.
+void C_F_S() {
+    if (debug_op) FormatTrace("%8.8llx: c_f_s %s,%s", tracePc(), fs(), ft());
+    setCondition(false);
+    MipsCpu.PC += 4;
+}
+
 void C_EQ_S() {
     if (debug_op)
         FormatTrace("%8.8llx: c_eq_s %lx,%s,%s", tracePc(), traceHexLong((MipsCpu.Opcode >> 8) & 7), fs(), ft());
-    setCondition(fpuRead(fpuFs()) == fpuRead(fpuFt()));
+    setCondition(Ps2FloatEqual(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void C_OLT_S() {
     if (debug_op) FormatTrace("%8.8llx: c_olt_s %s,%s", tracePc(), fs(), ft());
-    setCondition(fpuRead(fpuFs()) < fpuRead(fpuFt()));
+    setCondition(Ps2FloatLess(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
+// Deliberate: the trace prints PC with %8.8lx, unlike its neighbours.
 void C_OLE_S() {
     if (debug_op) FormatTrace("%8.8lx: c_ole_s %s,%s", tracePcLong(), fs(), ft());
-    setCondition(fpuRead(fpuFs()) <= fpuRead(fpuFt()));
+    setCondition(!Ps2FloatLess(ftBits(), fsBits()));
     MipsCpu.PC += 4;
 }

@@ -133,8 +133,12 @@ void DADDIU() {
     next();
 }
 
-// DADDI would trap on overflow; that exception is not emulated.
-void DADDI() { NotImplemented(); }
+// The overflow exception is not emulated: DADDI wraps like DADDIU.
+void DADDI() {
+    if (debug_op) FormatTrace("%8.8llx: daddi %s,%s,%4llx", tracePc(), regName(rt()), regName(rs()), traceHex(imm()));
+    setGpr(rt(), rsValue() + simm());
+    next();
+}
 
 void ANDI() {
     if (debug_op) FormatTrace("%8.8llx: andi %s,%s,%4llx", tracePc(), regName(rt()), regName(rs()), traceHex(imm()));

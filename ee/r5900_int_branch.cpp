@@ -112,11 +112,23 @@ void BGEZL() {
     branchIf(rsSigned() >= 0, destination, LIKELY);
 }
 
-// The branch-and-link family is not emulated.
-void BLTZAL() { NotImplemented(); }
-void BGEZAL() { NotImplemented(); }
-void BLTZALL() { NotImplemented(); }
-void BGEZALL() { NotImplemented(); }
+// The branch-and-link family writes ra = PC + 8 whether or not it branches,
+// before the delay slot; the likely forms skip the slot when not taken.
+namespace {
+
+void branchAndLink(const char* mnemonic, bool taken, bool likely) {
+    const u64 destination = branchTarget();
+    if (debug_op) traceRs(mnemonic, destination);
+    setGpr(REG_RA, linkAddress());
+    branchIf(taken, destination, likely);
+}
+
+}  // namespace
+
+void BLTZAL() { branchAndLink("bltzal", rsSigned() < 0, ORDINARY); }
+void BGEZAL() { branchAndLink("bgezal", rsSigned() >= 0, ORDINARY); }
+void BLTZALL() { branchAndLink("bltzall", rsSigned() < 0, LIKELY); }
+void BGEZALL() { branchAndLink("bgezall", rsSigned() >= 0, LIKELY); }
 
 void J() {
     u64 destination = jumpTarget();

@@ -1,5 +1,4 @@
-// Multimedia instructions: decode tables, quadword loads and stores, the
-// shift-amount moves and the encodings that are not emulated.
+// Multimedia instructions: decode tables and the quadword loads and stores.
 #include "base/debug_switches.h"
 #include "ee/r5900_int_trace.h"
 #include "ee/r5900_mmi.h"
@@ -42,24 +41,7 @@
     X(NI)      X(NI)      X(POR)     X(PNOR)    X(NI)      X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(PEXCH)   X(PCPYH)   X(NI)      X(NI)      X(PEXCW)   X(NI)
 
-// Encodings of the instruction set that are not emulated.
-#define MMI_NOT_EMULATED_LIST(X) \
-    X(MFSA)    X(MTSA)    X(MTSAB) \
-    X(MADDU)   X(MULTU1)  X(MADD1)   X(MADDU1)  X(PMFHL)   X(PMTHL) \
-    X(PSLLH)   X(PSRLH)   X(PSRAH)   X(PSLLW)   X(PSRLW)   X(PSRAW) \
-    X(PADDW)   X(PCGTW)   X(PMAXW)   X(PADDH)   X(PSUBH)   X(PCGTH)   X(PMAXH)   X(PADDB) \
-    X(PCGTB)   X(PADDSW)  X(PSUBSW)  X(PADDSH)  X(PSUBSH)  X(PEXTLH)  X(PADDSB)  X(PSUBSB) \
-    X(PEXT5) \
-    X(PABSW)   X(PCEQW)   X(PMINW)   X(PADSBH)  X(PABSH)   X(PCEQH)   X(PMINH)   X(PSUBUW) \
-    X(PADDUH)  X(PSUBUH)  X(PEXTUH)  X(PSUBUB)  X(PEXTUB)  X(QFSRV) \
-    X(PMADDW)  X(PSLLVW)  X(PSRLVW)  X(PMSUBW)  X(PMFHI)   X(PMFLO)   X(PINTH)   X(PMULTW) \
-    X(PDIVW)   X(PMADDH)  X(PHMADH)  X(PMSUBH)  X(PHMSBH)  X(PEXEH)   X(PMULTH)  X(PDIVBW) \
-    X(PMADDUW) X(PSRAVW)  X(PMTHI)   X(PMTLO)   X(PINTEH)  X(PMULTUW) X(PDIVUW)  X(PEXCH) \
-    X(PEXCW)
 // clang-format on
-
-#define AS_NOT_EMULATED(name) \
-    void name() { NotImplemented(); }
 
 ZV_DEFINE_OPCODE_TABLE(SPECIAL2_LIST, special2_opc, debug_special2_opc, 64)
 ZV_DEFINE_OPCODE_TABLE(MMI0_LIST, Special2_MMI0, debug_Special2_MMI0, 32)
@@ -72,8 +54,6 @@ void MMI0() { Special2_MMI0[sa()](); }
 void MMI1() { Special2_MMI1[sa()](); }
 void MMI2() { Special2_MMI2[sa()](); }
 void MMI3() { Special2_MMI3[sa()](); }
-
-MMI_NOT_EMULATED_LIST(AS_NOT_EMULATED)
 
 // The address is used as it is: the low four bits are not cleared.
 void LQ() {
@@ -91,10 +71,5 @@ void SQ() {
         FormatTrace("%8.8llx: sq %s,%4llx(%s)", tracePc(), debug_r5900_reg[rt()], traceHex(imm()),
                     debug_r5900_reg[rs()]);
     MipsMemoryWrite(MipsCpu.GPR[rt()], DataType::DQ, gpr(rs()), s32(simm()));
-    MipsCpu.PC += 4;
-}
-
-void MTSAH() {
-    MipsCpu.SA = (MipsCpu.GPR[rs()].UW[0] ^ MipsCpu.Opcode) & 7;
     MipsCpu.PC += 4;
 }

@@ -160,3 +160,110 @@ void PCPYH() {
     }
     finish(d);
 }
+
+namespace {
+
+// The opposite of packRgba5551: five-bit fields to the top of their bytes,
+// the alpha bit to bit 31, every other bit zero.
+u32 unpackRgba5551(u32 w) {
+    return ((w & 0x1F) << 3) | (((w >> 5) & 0x1F) << 11) | (((w >> 10) & 0x1F) << 19) | (((w >> 15) & 1) << 31);
+}
+
+void traceRdRsRt(const char* mnemonic) {
+    FormatTrace("%8.8llx: %s %s,%s,%s", tracePc(), mnemonic, nameRd(), nameRs(), nameRt());
+}
+
+void traceRdRt(const char* mnemonic) { FormatTrace("%8.8llx: %s %s,%s", tracePc(), mnemonic, nameRd(), nameRt()); }
+
+// Interleaves four halfwords of rt (even lanes) with four of rs (odd lanes),
+// starting from halfword `first` of each.
+Reg128 interleaveHalves(const Reg128& s, const Reg128& t, int first) {
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        d.UH[2 * i] = t.UH[first + i];
+        d.UH[2 * i + 1] = s.UH[first + i];
+    }
+    return d;
+}
+
+// Halfwords of rt picked by index, the same pattern in both doublewords.
+Reg128 pickHalves(const Reg128& t, const int (&order)[4]) {
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        d.UH[i] = t.UH[order[i]];
+        d.UH[4 + i] = t.UH[4 + order[i]];
+    }
+    return d;
+}
+
+}  // namespace
+
+void PEXTLH() {
+    if (debug_op) traceRdRsRt("pextlh");
+    finish(interleaveHalves(sourceRs(), sourceRt(), 0));
+}
+
+void PEXTUH() {
+    if (debug_op) traceRdRsRt("pextuh");
+    finish(interleaveHalves(sourceRs(), sourceRt(), 4));
+}
+
+void PEXTUB() {
+    if (debug_op) traceRdRsRt("pextub");
+    const Reg128 s = sourceRs(), t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 8; ++i) {
+        d.UB[2 * i] = t.UB[8 + i];
+        d.UB[2 * i + 1] = s.UB[8 + i];
+    }
+    finish(d);
+}
+
+void PEXT5() {
+    if (debug_op) traceRdRt("pext5");
+    const Reg128 t = sourceRt();
+    finish(words(unpackRgba5551(t.UW[0]), unpackRgba5551(t.UW[1]), unpackRgba5551(t.UW[2]),
+                 unpackRgba5551(t.UW[3])));
+}
+
+// Lower four halfwords of rt with the upper four of rs.
+void PINTH() {
+    if (debug_op) traceRdRsRt("pinth");
+    const Reg128 s = sourceRs(), t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        d.UH[2 * i] = t.UH[i];
+        d.UH[2 * i + 1] = s.UH[4 + i];
+    }
+    finish(d);
+}
+
+// The even halfwords of rt and rs, interleaved.
+void PINTEH() {
+    if (debug_op) traceRdRsRt("pinteh");
+    const Reg128 s = sourceRs(), t = sourceRt();
+    Reg128 d;
+    for (int i = 0; i < 4; ++i) {
+        d.UH[2 * i] = t.UH[2 * i];
+        d.UH[2 * i + 1] = s.UH[2 * i];
+    }
+    finish(d);
+}
+
+void PEXEH() {
+    if (debug_op) traceRdRt("pexeh");
+    static const int order[4] = {2, 1, 0, 3};
+    finish(pickHalves(sourceRt(), order));
+}
+
+void PEXCH() {
+    if (debug_op) traceRdRt("pexch");
+    static const int order[4] = {0, 2, 1, 3};
+    finish(pickHalves(sourceRt(), order));
+}
+
+void PEXCW() {
+    if (debug_op) traceRdRt("pexcw");
+    const Reg128 t = sourceRt();
+    finish(words(t.UW[0], t.UW[2], t.UW[1], t.UW[3]));
+}

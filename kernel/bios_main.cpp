@@ -9,16 +9,13 @@
 #include "dma/DMA_main.h"
 #include "ee/r5900_cpu.h"
 #include "kernel/guest_code.h"
+#include "kernel/intc.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
 #include "kernel/sema_calls.h"
 #include "kernel/syscall_handlers.h"
 #include "memory/r5900_memory.h"
-
-const char* const debugIntrptCause[INTC_CAUSES] = {
-    "GS", "SBUS", "V-blank start", "V-blank end", "VIF0", "VIF1", "VU0", "VU1", "IPU", "Timer0", "Timer1",
-};
 
 namespace {
 
@@ -73,16 +70,31 @@ void traceIntcDelivery(u32 cause) {
 
 void traceDmacDelivery(u32 channel) { PrintfToBIOSOutput("--Exec DMA Handler Channel: %d\n", int(channel)); }
 
+// A status register delivery reads pending bits from, and how a turn ends:
+// the status read at the start of the turn is written back with the bit
+// cleared, so bits raised while the handler ran are lost (deliberately: that
+// is how delivery is defined).
+struct PendingStatus {
+    u32 (*read)();
+    void (*writeBackWithout)(u32 number, u32 statusAtTurnStart);
+    void (*trace)(u32 number);
+};
+
+u32 readDmaStatus() { return SpecialAreaReadW(DMAC_STAT_OFFSET); }
+void writeBackDmaStatus(u32 channel, u32 status) { SpecialAreaWriteW(DMAC_STAT_OFFSET, status & ~(1u << channel)); }
+void writeBackIntcStatus(u32 cause, u32 status) { IntcAcknowledgeAfterHandler(IntcCause(cause), status); }
+
+constexpr PendingStatus kIntcStatus = {IntcPendingCauses, writeBackIntcStatus, traceIntcDelivery};
+constexpr PendingStatus kDmaStatus = {readDmaStatus, writeBackDmaStatus, traceDmacDelivery};
+
 // One status bit's turn (an INTC cause or a DMA channel): run its handler,
-// then write back the status read at the start of the turn with the bit
-// cleared (bits raised meanwhile are lost).
-void deliver(u32 statusOffset, const HandlerEntry& entry, u32 number, void (*trace)(u32)) {
-    const u32 status = SpecialAreaReadW(statusOffset);
-    const u32 bit = 1u << number;
-    if (!(status & bit) || !entry.InUse) return;
-    if (debug_print_syscall) trace(number);
+// then end the turn as the register's rule says.
+void deliver(const PendingStatus& source, const HandlerEntry& entry, u32 number) {
+    const u32 status = source.read();
+    if (!(status & (1u << number)) || !entry.InUse) return;
+    if (debug_print_syscall) source.trace(number);
     runHandler(entry, number);
-    SpecialAreaWriteW(statusOffset, status & ~bit);
+    source.writeBackWithout(number, status);
 }
 
 // A handler that paused the machine ends delivery: the pending bits left wait
@@ -92,11 +104,11 @@ bool paused() { return MipsCpu.RunState != RUNSTATE_RUNNING; }
 void deliverPending() {
     if (Ps2Bios.IntEnabled == 1) {
         for (u32 cause = 0; cause < INTC_CAUSES && !paused(); ++cause) {
-            deliver(INTC_STAT_OFFSET, Ps2Bios.IntcHandlers[cause], cause, traceIntcDelivery);
+            deliver(kIntcStatus, Ps2Bios.IntcHandlers[cause], cause);
         }
     }
     for (u32 channel = 0; channel < DMA_CHANNELS && !paused(); ++channel) {
-        deliver(DMAC_STAT_OFFSET, Ps2Bios.DmacHandlers[channel], channel, traceDmacDelivery);
+        deliver(kDmaStatus, Ps2Bios.DmacHandlers[channel], channel);
     }
 }
 

@@ -1,3 +1,4 @@
+// The guest's threads: queue operations, thread-table helpers and the scheduler.
 #include "kernel/bios_threads.h"
 
 #include <algorithm>

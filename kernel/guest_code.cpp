@@ -1,3 +1,4 @@
+// Guest code run from host code, within a budget, with thread switches deferred until it returns.
 #include "kernel/guest_code.h"
 
 #include "base/debug_switches.h"

@@ -1,3 +1,4 @@
+// The emulated kernel's state record, defined once.
 #include "kernel/ps2bios.h"
 
 // Static storage: zero at process start, as the kernel expects.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "kernel/intc.h"
 
 // The notice by which the memory map tells a device that one of its registers
 // was accessed. The device clears Pending when it has acted.
@@ -46,7 +47,6 @@ constexpr int THREAD_PRIORITIES = 256;
 constexpr int THREAD_SLOTS_PER_PRIORITY = 256;
 constexpr int MAX_THREADS = 256;
 constexpr int MAX_SEMAPHORES = 32;
-constexpr int INTC_CAUSES = 11;
 constexpr int DMA_CHANNELS = 10;
 constexpr int SYSCALL_COUNT = 256;
 

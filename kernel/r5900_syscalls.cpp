@@ -1,3 +1,4 @@
+// Kernel-call dispatch: the SYSCALL instruction, the call table and guest-installed calls.
 #include "kernel/r5900_syscalls.h"
 
 #include <cstdarg>

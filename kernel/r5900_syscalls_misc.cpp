@@ -88,7 +88,7 @@ void SYSCALL_RFU086_WaitEvnetFlag() {
 void SYSCALL_RFU090_iReferEventFlagStatus() {
     if (debug_print_syscall) {
         TraceKernelCall();
-        TraceKernelCall();
+        TraceKernelCall();  // deliberate: this call's trace line is printed twice
         char line[128];
         char built[192];
         std::snprintf(line, sizeof line, "|A0= 0x%8.8llx\n", (unsigned long long)Arg64(0));
@@ -101,6 +101,7 @@ void SYSCALL_RFU090_iReferEventFlagStatus() {
     AdvancePastSyscall();
 }
 
+// Deliberate: its trace goes to the process's standard output, not a pane.
 void SYSCALL_FlushCache() {
     if (debug_print_syscall) {
         std::printf("FlushCache : n° %5.5lld \n", (long long)NbFlushCache);

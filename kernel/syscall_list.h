@@ -124,7 +124,7 @@
     KERNEL_CALL(104, SYSCALL_iFlushCache, PAUSE)                                                    \
     KERNEL_CALL(105, SYSCALL_RFU101_105, SAME)                                                      \
     KERNEL_CALL(106, SYSCALL_iCpuConfig, PAUSE)                                                     \
-    KERNEL_CALL(107, SYSCALL_sceSifStopDma, PAUSE)                                                  \
+    KERNEL_CALL(107, SYSCALL_sceSifStopDma, OWN)                                                    \
     KERNEL_CALL(108, SYSCALL_SetCPUTimerHandler, PAUSE)                                             \
     KERNEL_CALL(109, SYSCALL_SetCPUTimer, PAUSE)                                                    \
     KERNEL_CALL(110, SYSCALL_SetOsdConfigParam2, PAUSE)                                             \
@@ -135,11 +135,11 @@
     KERNEL_CALL(115, SYSCALL_SetVSyncFlag, PAUSE)                                                   \
     KERNEL_CALL(116, SYSCALL_RFU116, OWN)                                                           \
     KERNEL_CALL(117, SYSCALL_print, PAUSE)                                                          \
-    KERNEL_CALL(118, SYSCALL_sceSifDmaStat, PAUSE)                                                  \
-    KERNEL_CALL(119, SYSCALL_sceSifSetDma, PAUSE)                                                   \
-    KERNEL_CALL(120, SYSCALL_sceSifSetDChain, PAUSE)                                                \
-    KERNEL_CALL(121, SYSCALL_sceSifSetReg, PAUSE)                                                   \
-    KERNEL_CALL(122, SYSCALL_sceSifGetReg, PAUSE)                                                   \
+    KERNEL_CALL(118, SYSCALL_sceSifDmaStat, OWN)                                                    \
+    KERNEL_CALL(119, SYSCALL_sceSifSetDma, OWN)                                                     \
+    KERNEL_CALL(120, SYSCALL_sceSifSetDChain, OWN)                                                  \
+    KERNEL_CALL(121, SYSCALL_sceSifSetReg, OWN)                                                     \
+    KERNEL_CALL(122, SYSCALL_sceSifGetReg, OWN)                                                     \
     KERNEL_CALL(123, SYSCALL_ExecOSD, OWN)                                                          \
     KERNEL_CALL(124, SYSCALL_Deci2Call, OWN)                                                        \
     KERNEL_CALL(125, SYSCALL_PSMode, OWN)                                                           \

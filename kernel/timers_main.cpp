@@ -4,8 +4,8 @@
 
 #include "base/debug_switches.h"
 #include "base/print.h"
-#include "dma/DMA_main.h"
 #include "kernel/bios_threads.h"
+#include "kernel/intc.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
@@ -31,7 +31,7 @@ constexpr u64 T1_COUNT = 0x0800, T1_MODE = 0x0810, T1_COMP = 0x0820, T1_HOLD = 0
 constexpr u64 T3_COUNT = 0x1800, T3_MODE = 0x1810, T3_COMP = 0x1820;
 
 // Interrupt causes raised by timers 0 and 1.
-constexpr u32 INTC_TIMER_BITS[2] = {1u << 9, 1u << 10};
+constexpr IntcCause TIMER_CAUSES[2] = {IntcCause::Timer0, IntcCause::Timer1};
 
 struct PacerRule {
     u64 Step;   // added per time step
@@ -118,7 +118,7 @@ void raiseTimerInterrupts() {
     for (int t = 0; t < 2; ++t) {
         HwTimer& timer = Ps2Bios.HwTimers[t];
         if (timer.CUE != 1 || (timer.OVFF != 1 && timer.EQUF != 1)) continue;
-        SpecialAreaWriteW(INTC_STAT_OFFSET, SpecialAreaReadW(INTC_STAT_OFFSET) | INTC_TIMER_BITS[t]);
+        IntcRaise(TIMER_CAUSES[t]);
         timer.Count = 0;
         if (debugTimer) PrintfToEmuOutput("[TIMER_%d]:Interrupt\n", t);
     }

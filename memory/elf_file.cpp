@@ -1,3 +1,4 @@
+// The ELF loader: reads a console program and copies its loadable contents into main RAM.
 #include "memory/elf_file.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The console's address map: the five stores and the decoded guest loads and stores.
 #include "memory/r5900_memory.h"
 
 #include <cstdint>

@@ -58,6 +58,9 @@ using PADpollFn = std::uint8_t (*)(std::uint8_t value);
 
 // SIF plugin and the callbacks the host gives it. Guest addresses and
 // semaphore ids travel as 32-bit values.
+// GetMemoryPointer maps the address by its low 25 bits into the 32 MiB of
+// main RAM; only NimbrelMemoryBytesFrom(address) bytes lie behind the pointer
+// it returns, so a block must be cut there.
 using NimbrelGetMemoryPointerFn = void* (*)(std::uint32_t guestAddress);
 using NimbrelSignalSemaFn = void (*)(std::int32_t semaId);
 using NimbrelLogFn = void (*)(const char* text);
@@ -70,6 +73,11 @@ struct SifBindRecord {
     void* Handler;  // the plugin's RPC handler for that server, non-null when bound
 };
 
+// A service function of the plugin, as the host calls it through a bind
+// record: the call packet, the send data and the receive buffer. The plugin
+// may reach NIMBREL_RPC_BUFFER_SPAN bytes from each of the three pointers.
+using NimbrelRpcHandlerFn = void (*)(void* packet, void* send, void* receive);
+
 using SIFGetDllInfoFn = std::uint32_t (*)(void* info);
 using SIFCloseDLLFn = void (*)();
 using SIFDllAboutFn = void (*)(void* parent);
@@ -78,4 +86,18 @@ using SIFInitializeFn = void (*)(NimbrelGetMemoryPointerFn, NimbrelSignalSemaFn,
 using SIFBindModuleFn = std::uint32_t (*)(SifBindRecord* record);
 using SIFSetRPCVersionFn = void (*)(const char* text);
 using SIFRun_DVDFn = void (*)();
+// Optional: the folder the plugin serves host files from (absolute path),
+// called before Initialize when the user gave one.
+using SIFSetHostRootFn = void (*)(const char* directory);
+}
+
+// The reach of each RPC handler pointer: 64 KiB, far beyond any send or
+// receive block of the IOP services.
+constexpr std::uint32_t NIMBREL_RPC_BUFFER_SPAN = 0x10000;
+
+// Bytes of main RAM from a guest address to the end of the store: the most a
+// plugin may read or write behind a GetMemoryPointer result.
+constexpr std::uint32_t NIMBREL_MAIN_RAM_SIZE = 0x2000000;
+inline std::uint32_t NimbrelMemoryBytesFrom(std::uint32_t guestAddress) {
+    return NIMBREL_MAIN_RAM_SIZE - (guestAddress & (NIMBREL_MAIN_RAM_SIZE - 1));
 }

@@ -10,6 +10,7 @@ libgl-dev libglu1-mesa-dev libgl1-mesa-dri
 libgtest-dev libgmock-dev
 gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
 xvfb xauth x11-utils xdotool xdg-utils time
+gdb-multiarch
 "
 
 missing=""

@@ -1,3 +1,4 @@
+// The key and pad poll of the run loop: hot keys read through the input plugin.
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "kernel/kernel_reset.h"

@@ -1,3 +1,4 @@
+// The ini file beside the program that names the three plugins.
 #include "shell/Zorvan_config.h"
 
 #include <cstdio>

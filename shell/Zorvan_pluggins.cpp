@@ -1,3 +1,4 @@
+// The plugin host: loads the plugin libraries and binds their entries and the SIF servers.
 #include "shell/Zorvan_pluggins.h"
 
 #include <cstdio>
@@ -5,8 +6,10 @@
 #include <gmodule.h>
 
 #include "base/print.h"
-#include "memory/r5900_memory.h"
+#include "kernel/pad_services.h"
 #include "kernel/ps2bios.h"
+#include "kernel/sif_bridge.h"
+#include "memory/r5900_memory.h"
 
 PS2EgetLibTypeFn PS2EgetLibTypeGS;
 PS2EgetLibVersionFn PS2EgetLibVersionGS;
@@ -51,6 +54,8 @@ SIFInitializeFn SIFInitialize;
 SIFBindModuleFn SIFBindModule;
 SIFSetRPCVersionFn SIFSetRPCVersion;
 SIFRun_DVDFn SIFRun_DVD;
+SIFSetHostRootFn SIFSetHostRoot;
+char SifHostRoot[SIF_HOST_ROOT_SIZE];
 
 SifInitializeCallbacks zorvanSifInitialize;
 SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
@@ -115,8 +120,9 @@ void clearSlots(const EntryBinding (&entries)[N]) {
 // emptied so that no call site reaches half a plugin. Libraries that opened
 // stay loaded for the life of the process.
 template <std::size_t N>
-u8 loadPlugin(const char* path, const EntryBinding (&entries)[N]) {
+u8 loadPlugin(const char* path, const EntryBinding (&entries)[N], GModule** opened = nullptr) {
     clearSlots(entries);
+    if (opened) *opened = nullptr;
     GModule* library = (path && path[0]) ? g_module_open(path, G_MODULE_BIND_LAZY) : nullptr;
     if (!library) {
         std::fputs("ERROR LOAD DLL\n", stdout);
@@ -133,7 +139,14 @@ u8 loadPlugin(const char* path, const EntryBinding (&entries)[N]) {
         }
     }
     if (missing) clearSlots(entries);
+    if (opened && !missing) *opened = library;
     return missing;
+}
+
+// The kernel reaches the input and SIF plugins through tables of its own.
+void connectPluginsToKernel() {
+    PadInput = {PAD1startPoll, PAD1poll};
+    SifPlugin = {SIFSetRPCVersion, zorvanSIFBindModule, SIF_BIND_RECORDS};
 }
 
 // Binding order of the records: 0 to 13, then 15 to 18, then 14.
@@ -147,15 +160,44 @@ u8 LoadGsPluggin(const char* path) {
     return result;
 }
 
-u8 LoadInputPluggin(const char* path) { return loadPlugin(path, inputEntries); }
+u8 LoadInputPluggin(const char* path) {
+    u8 result = loadPlugin(path, inputEntries);
+    connectPluginsToKernel();
+    return result;
+}
 
-u8 LoadSifPluggin(const char* path) { return loadPlugin(path, sifEntries); }
+// NimbrelSetHostRoot is optional: it is looked up, never required.
+u8 LoadSifPluggin(const char* path) {
+    GModule* library = nullptr;
+    u8 result = loadPlugin(path, sifEntries, &library);
+    gpointer symbol = nullptr;
+    SIFSetHostRoot = library && g_module_symbol(library, "NimbrelSetHostRoot", &symbol)
+                         ? reinterpret_cast<SIFSetHostRootFn>(symbol)
+                         : nullptr;
+    connectPluginsToKernel();
+    return result;
+}
+
+bool SetSifHostRoot(const char* directory) {
+    if (!directory) {
+        SifHostRoot[0] = '\0';
+        return true;
+    }
+    const int length = std::snprintf(SifHostRoot, sizeof SifHostRoot, "%s", directory);
+    if (length < 0 || length >= int(sizeof SifHostRoot)) {
+        SifHostRoot[0] = '\0';
+        return false;
+    }
+    return true;
+}
 
 void ForgetAllPlugins() {
     clearSlots(gsEntries);
     clearSlots(inputEntries);
     clearSlots(sifEntries);
+    SIFSetHostRoot = nullptr;
     ConnectGsPluginToMemoryMap();
+    connectPluginsToKernel();
 }
 
 void ConnectGsPluginToMemoryMap() {
@@ -169,6 +211,9 @@ void ConnectGsPluginToMemoryMap() {
 
 u8 BindSifPluggin() {
     zorvanSifInitialize = {NimbrelGetMemoryPointer, NimbrelSignalSema, NimbrelLog};
+    // The plugin learns its host folder before Initialize; without --host it
+    // is not told and serves the working directory.
+    if (SIFSetHostRoot && SifHostRoot[0]) SIFSetHostRoot(SifHostRoot);
     if (SIFInitialize) {
         SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
     }
@@ -180,6 +225,7 @@ u8 BindSifPluggin() {
         u32 bound = SIFBindModule ? SIFBindModule(&record) : 0;
         if (bound == 0) ++failures;
     }
+    connectPluginsToKernel();
     return failures;
 }
 

@@ -52,6 +52,16 @@ extern SIFInitializeFn SIFInitialize;
 extern SIFBindModuleFn SIFBindModule;
 extern SIFSetRPCVersionFn SIFSetRPCVersion;
 extern SIFRun_DVDFn SIFRun_DVD;
+// Optional entry: a library without it loads all the same.
+extern SIFSetHostRootFn SIFSetHostRoot;
+
+// The folder given with --host (absolute), or empty. BindSifPluggin hands it
+// to the plugin's NimbrelSetHostRoot before Initialize.
+constexpr int SIF_HOST_ROOT_SIZE = 4096;
+extern char SifHostRoot[SIF_HOST_ROOT_SIZE];
+// Sets (or with null clears) the folder; false, leaving it empty, when it
+// does not fit.
+bool SetSifHostRoot(const char* directory);
 
 // The host callbacks handed to the SIF plugin, in the order Initialize takes them.
 struct SifInitializeCallbacks {

@@ -1,3 +1,4 @@
+// Reading the debug window's "Break at :" text.
 #include "shell/breakpoint_entry.h"
 
 #include <cctype>

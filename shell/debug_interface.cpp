@@ -1,3 +1,4 @@
+// The debug window: registers, trace panes, run/pause/step and the "Break at :" entry.
 #include "shell/debug_interface.h"
 
 #include <cstdio>

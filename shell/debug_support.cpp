@@ -1,3 +1,4 @@
+// Toolkit helpers of the windows: widgets by name, text for the widgets, text views that follow their end.
 #include "shell/debug_support.h"
 
 #include <cstring>

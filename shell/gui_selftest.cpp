@@ -1,3 +1,4 @@
+// The windowed program's self-check for automated runs (ZORVAN_GUI_SELFTEST).
 #include "shell/gui_selftest.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The main window: menus, output pane, status bar, their callbacks and the start and exit dialogs.
 #include "shell/gui_windows.h"
 
 #include <cstdio>

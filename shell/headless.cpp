@@ -1,3 +1,4 @@
+// The headless runner: starts a program without any window and runs it until the machine pauses.
 #include "shell/headless.h"
 
 #include <climits>
@@ -5,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/debug_switches.h"
@@ -14,7 +17,9 @@
 #include "kernel/r5900_syscalls.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
+#include "shell/Zorvan_pluggins.h"
 #include "shell/audio_option.h"
+#include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -23,11 +28,28 @@ namespace {
 
 constexpr unsigned long long kDefaultInstructionBudget = 2000000000ULL;
 
+// Where snapshots go unless --snapshot-dir says otherwise: the F8 folder.
+constexpr const char* kDefaultSnapshotDirectory = "screenshots/";
+
 struct HeadlessOptions {
     unsigned long long maxInstructions = kDefaultInstructionBudget;
     bool trace = false;
     const char* program = nullptr;
+    std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
+    const char* snapshotDir = nullptr;
+    const char* hostFolder = nullptr;
+    const char* gdbEndpoint = nullptr;  // --gdb [HOST:]PORT
 };
+
+// Snapshots asked for on the command line, taken from inside the GS plugin's
+// vertical-blank call so that they need no display.
+struct SnapshotPlan {
+    std::vector<unsigned long long> at;
+    std::string directory;  // with its trailing slash
+    unsigned long long vblanks = 0;
+    GSvsyncFn pluginVsync = nullptr;
+};
+SnapshotPlan snapshots;
 
 struct HeadlessState {
     bool runLoopInstalled = false;
@@ -40,12 +62,25 @@ void printLine(std::FILE* stream, const char* text) {
     std::fputc('\n', stream);
 }
 
-void toStdout(const char* text) { printLine(stdout, text); }
+void toStdout(const char* text) { HeadlessPrintLine(stdout, text); }
 void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
 void usage() {
-    std::fprintf(stderr, "usage: zorvan --headless [--max-instructions N] [--trace] [--no-audio] PROGRAM.elf\n");
+    std::fprintf(stderr,
+                 "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
+                 "[--snapshot-dir DIR] [--host DIR] [--no-audio]\n"
+                 "       [--gdb [HOST:]PORT] PROGRAM.elf\n");
+}
+
+bool parsePositive(const char* option, const char* text, unsigned long long& value) {
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 0);
+    if (!end || *end != '\0' || value == 0 || text[0] == '-') {
+        std::fprintf(stderr, "zorvan: %s takes a positive number, not '%s'\n", option, text);
+        return false;
+    }
+    return true;
 }
 
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
@@ -55,12 +90,21 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
         if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            options.maxInstructions = std::strtoull(argv[++i], &end, 0);
-            if (!end || *end != '\0' || options.maxInstructions == 0) {
-                std::fprintf(stderr, "zorvan: --max-instructions takes a positive number, not '%s'\n", argv[i]);
+            if (!parsePositive(arg, argv[++i], options.maxInstructions)) return false;
+        } else if (std::strcmp(arg, "--snapshot-at") == 0 && i + 1 < argc) {
+            unsigned long long vblank = 0;
+            if (!parsePositive(arg, argv[++i], vblank)) return false;
+            options.snapshotAt.push_back(vblank);
+        } else if (std::strcmp(arg, "--snapshot-dir") == 0 && i + 1 < argc) {
+            options.snapshotDir = argv[++i];
+        } else if (std::strcmp(arg, "--host") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zorvan: --host takes a folder\n");
                 return false;
             }
+            options.hostFolder = argv[++i];
+        } else if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
+            options.gdbEndpoint = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -86,6 +130,42 @@ std::string absoluteProgramPath(const char* program) {
     return std::string(cwd) + "/" + program;
 }
 
+// At each vertical blank asked for, the frame drawn since the previous one
+// is still in the back buffer: snapshot it, then let the plugin present.
+void vsyncWithSnapshots() {
+    ++snapshots.vblanks;
+    for (unsigned long long at : snapshots.at) {
+        if (at == snapshots.vblanks && GSmakeSnapshot) {
+            if (!GSmakeSnapshot(snapshots.directory.c_str())) {
+                std::fprintf(stderr, "zorvan: snapshot at vertical blank %llu failed\n", at);
+            }
+            break;
+        }
+    }
+    if (snapshots.pluginVsync) snapshots.pluginVsync();
+}
+
+// The directory as the caller meant it, before the working directory moves.
+std::string snapshotDirectory(const char* asked) {
+    if (!asked) return kDefaultSnapshotDirectory;
+    std::string directory = asked[0] == '/' ? std::string(asked) : absoluteProgramPath(asked);
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory;
+}
+
+void planSnapshots(const HeadlessOptions& options) {
+    snapshots = {};
+    snapshots.at = options.snapshotAt;
+    snapshots.directory = snapshotDirectory(options.snapshotDir);
+}
+
+// Once the plugins are bound: the vertical-blank slot goes through the planner.
+void interceptVsync() {
+    if (snapshots.at.empty() || !GSvsync) return;
+    snapshots.pluginVsync = GSvsync;
+    GSvsync = vsyncWithSnapshots;
+}
+
 void installHeadlessSinks(bool trace) {
     PrintTargets = {};
     PrintTargets.EmuPane = toStdout;
@@ -108,6 +188,13 @@ void installHeadlessHooks() {
 }
 
 }  // namespace
+
+void HeadlessPrintLine(std::FILE* stream, const char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == '\n') --length;
+    std::fwrite(text, 1, length, stream);
+    std::fputc('\n', stream);
+}
 
 // Runs the initialisation steps until the run loop takes over.
 bool StartProgramHeadless(const char* path) {
@@ -152,10 +239,26 @@ bool ChangeToProgramDirectory(const char* argv0) {
     return chdir(directory.c_str()) == 0;
 }
 
+bool UseHostFolder(const char* folder) {
+    char resolved[PATH_MAX];
+    struct stat info {};
+    if (!realpath(folder, resolved) || stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "zorvan: --host needs an existing folder, '%s' is not one\n", folder);
+        return false;
+    }
+    if (!SetSifHostRoot(resolved)) {
+        std::fprintf(stderr, "zorvan: --host folder path is too long: '%s'\n", resolved);
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
+    if (options.hostFolder && !UseHostFolder(options.hostFolder)) return HEADLESS_STOPPED;
+    planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.
@@ -164,9 +267,12 @@ int RunHeadless(int argc, char** argv) {
     if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     LoadConfiguredPlugins();
+    interceptVsync();
 
+    if (options.gdbEndpoint && !GdbStubListen(options.gdbEndpoint)) return HEADLESS_STOPPED;
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
-    int status = RunUntilPaused(options.maxInstructions);
+    int status = options.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
+    GdbStubShutdown();
     StopEmulation();
     std::fflush(stdout);
     return status;

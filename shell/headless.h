@@ -2,11 +2,13 @@
 // window, for scripts, tests and CI.
 #pragma once
 
+#include <cstdio>
+
 // Exit statuses besides the guest's own Exit code.
 constexpr int HEADLESS_BUDGET_SPENT = 124;
 constexpr int HEADLESS_STOPPED = 125;
 
-// zorvan --headless [--max-instructions N] [--trace] PROGRAM.elf
+// zorvan --headless [--max-instructions N] [--trace] [--host DIR] PROGRAM.elf
 // Returns the process exit status.
 int RunHeadless(int argc, char** argv);
 // True when the command line asks for the headless runner.
@@ -17,6 +19,17 @@ bool WantsHeadless(int argc, char** argv);
 // the exit status the runner would return.
 bool StartProgramHeadless(const char* path);
 int RunUntilPaused(unsigned long long instructionBudget);
+
+// Writes one text of the output pane to standard output as one line: the line
+// feeds it ends with are dropped first. A serial line carries two (the guest's
+// and the message's own) and the output file a third; there they stay, as
+// the file's format wants them, but on a terminal they were blank lines.
+void HeadlessPrintLine(std::FILE* stream, const char* text);
+
+// --host DIR (GUI and headless): the folder, made absolute against the
+// current directory, that the SIF plugin serves host files from. False, with
+// a message on standard error, when it is no existing folder.
+bool UseHostFolder(const char* folder);
 
 // Moves to the folder of the running executable, so that zorvan.ini,
 // output.txt and relative plugin paths resolve beside the program.

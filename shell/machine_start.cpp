@@ -1,3 +1,4 @@
+// Program start: plugin loading and the machine initialisation steps, one per idle turn.
 #include "shell/machine_start.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The windowed program's life cycle: start-up, idle callbacks and the exit path.
 #include "shell/main_gtk.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "shell/audio_option.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
+#include "shell/gdb_stub.h"
 #include "shell/gui_selftest.h"
 #include "shell/gui_windows.h"
 #include "shell/headless.h"
@@ -90,17 +92,34 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [--no-audio] [PROGRAM.elf]\n"
-                 "       zorvan --headless [--max-instructions N] [--trace] [--no-audio] PROGRAM.elf\n");
+                 "usage: zorvan [--host DIR] [--no-audio] [PROGRAM.elf]\n"
+                 "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
+                 "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--no-audio] [--gdb [HOST:]PORT] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
-// the user started from (the working directory moves beside the program).
-// Returns false, with a message, for anything else on the line.
-bool readProgramArgument(int argc, char** argv, const std::string& startFolder, std::string& program) {
+// the user started from (the working directory moves beside the program),
+// and the --host folder, made absolute the same way. Returns false, with a
+// message, for anything else on the line. --gdb hands back its endpoint.
+bool readCommandLine(int argc, char** argv, const std::string& startFolder, std::string& program,
+                     const char*& gdbEndpoint) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (TakeNoAudioOption(arg)) continue;
+        if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
+            gdbEndpoint = argv[++i];
+            continue;
+        }
+        if (std::strcmp(arg, "--host") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zorvan: --host takes a folder\n");
+                return false;
+            }
+            const char* folder = argv[++i];
+            const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
+            if (!UseHostFolder(absolute.c_str())) return false;
+            continue;
+        }
         if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             usage(stderr);
@@ -161,7 +180,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string program;
-    if (!readProgramArgument(argc, argv, folder, program)) return 2;
+    const char* gdbEndpoint = nullptr;
+    if (!readCommandLine(argc, argv, folder, program, gdbEndpoint)) return 2;
+    if (gdbEndpoint && program.empty()) {
+        std::fprintf(stderr, "zorvan: --gdb needs the program to debug\n");
+        return 2;
+    }
 
     installShellHooks();
     BuildMainWindow();
@@ -170,6 +194,12 @@ int main(int argc, char** argv) {
     LoadConfiguredPlugins();
 
     gtk_widget_show_all(win);
+    if (gdbEndpoint) {
+        if (!GdbStubListen(gdbEndpoint)) return 2;
+        // The output pane is not where a terminal user looks for the port.
+        std::printf("GDB: waiting for a debugger on %s\n", GdbStubEndpoint().c_str());
+        std::fflush(stdout);
+    }
     if (!program.empty()) StartProgramFromGui(program.c_str());
     if (SelfTestActive()) SelfTestStart();
     gtk_main();

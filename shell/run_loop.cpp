@@ -1,3 +1,4 @@
+// Run control: the run-loop turn, breakpoints, the stop sequence and the speed meter.
 #include "shell/run_loop.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "kernel/timers_main.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/shell_hooks.h"
 
@@ -39,6 +41,10 @@ bool stopsAtBreakpoint() {
 }
 
 void runBatch(int limit) {
+    if (GdbStub.Attached) {
+        GdbRunBatch(limit);
+        return;
+    }
     // The breakpoint test costs a tenth of the step: only pay for it when set.
     if (!Breakpoint.Active) {
         MipsRunBatch(limit);
@@ -61,6 +67,7 @@ void advanceDevices() {
 }  // namespace
 
 bool ZorvanMainEmuProc() {
+    if (GdbStub.Enabled) GdbStubTurn();
     switch (MipsCpu.RunState) {
     case RUNSTATE_RUNNING:
         runBatch(debug_op ? 1 : RUN_LOOP_BATCH);

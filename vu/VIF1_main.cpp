@@ -1,9 +1,60 @@
+// VIF1's register window: FBRST and ERR have behaviour, the rest is storage.
 #include "vu/VIF_main.h"
 
+#include "base/debug_switches.h"
+#include "base/print.h"
+#include "ee/r5900_cpu.h"
 #include "kernel/ps2bios.h"
+#include "memory/r5900_memory.h"
 
-// VIF1's registers are plain storage for now: the notice is acknowledged.
-void VIF1Update() {
+namespace {
+
+constexpr u64 FBRST_RESET = 1;         // bit 0: reset, reads back 0 once acknowledged
+constexpr u64 ERR_ACCEPTED_VALUE = 2;  // interrupt-bit and tag-error masks: accepted, no effect
+
+void traceWrite(const char* label, u32 offset, u64 value) {
+    PrintfToDmaOutput("%8.8llx:VIF1 WR:0x1000%4.4x: ", (unsigned long long)MipsCpu.PC, offset);
+    PrintfToDmaOutput("%s = %llx", label, (unsigned long long)value);
+}
+
+void handleWrite() {
+    const u32 offset = u32(Ps2Bios.Vif1WriteNotice.Offset);
+    const u64 value = Ps2Bios.Vif1WriteNotice.Value;
+    if (offset == VIF1_FBRST_OFFSET) {
+        if (debug_dma) traceWrite("VIF1_FBRST", offset, value);
+        if (value == FBRST_RESET) {
+            if (debug_dma) PrintToDmaOutput(" --> RESET\n");
+            SpecialAreaWriteW(offset, SpecialAreaReadW(offset) & ~u32(FBRST_RESET));
+        } else if (debug_dma) {
+            PrintfToDmaOutput("XXX VIF1_FBRST Value Non-Impl. : %llx XXX\n", (unsigned long long)value);
+        }
+    } else if (offset == VIF1_ERR_OFFSET) {
+        if (debug_dma) {
+            traceWrite("VIF1_ERR", offset, value);
+            if (value == ERR_ACCEPTED_VALUE) {
+                PrintToDmaOutput(" --> i bit InterruptEnable (NI) & Ignore DMA Tag Error(NI)\n");
+            } else {
+                PrintfToDmaOutput("XXX VIF1_ERR Value Non-Impl. : %llx XXX\n", (unsigned long long)value);
+            }
+        }
+    } else if (debug_dma) {
+        PrintfToEmuOutput("VIF1 Adress Non-Impl.  0x1000%4.4x XXX\n", offset);
+    }
     Ps2Bios.Vif1WriteNotice.Pending = 0;
+}
+
+void handleRead() {
+    if (debug_dma) {
+        PrintfToDmaOutput("%8.8llx:VIF1 RD: add:0x1000%4.4llx , val=0x%8.8llx\n", (unsigned long long)MipsCpu.PC,
+                          (unsigned long long)Ps2Bios.Vif1ReadNotice.Offset,
+                          (unsigned long long)Ps2Bios.Vif1ReadNotice.Value);
+    }
     Ps2Bios.Vif1ReadNotice.Pending = 0;
+}
+
+}  // namespace
+
+void VIF1Update() {
+    if (Ps2Bios.Vif1WriteNotice.Pending) handleWrite();
+    if (Ps2Bios.Vif1ReadNotice.Pending) handleRead();
 }

@@ -4,16 +4,13 @@
  * frames, so that it also finishes when run headless.
  * ZORVAN_EXPECT_OUTPUT shapes: 3000 frames drawn */
 #include "zorvan_guest.h"
+#include "zorvan_packets.h"
 
 #define GS_REG64(offset) (*(volatile u64 *)(0x12000000 + (offset)))
 #define GS_PMODE 0x0000
 #define GS_DISPFB1 0x0070
 #define GS_DISPLAY1 0x0080
 #define GS_CSR 0x1000
-
-#define D2_CHCR ZG_REG32(0x1000A000)
-#define D2_MADR ZG_REG32(0x1000A010)
-#define D2_QWC ZG_REG32(0x1000A020)
 
 /* General register numbers. */
 enum { PRIM = 0x00, RGBAQ = 0x01, XYZ2 = 0x05, XYOFFSET_1 = 0x18, SCISSOR_1 = 0x40, TEST_1 = 0x47, FRAME_1 = 0x4C };
@@ -32,8 +29,7 @@ static void begin_packet(void) { items = 0; }
 
 static void ad(u32 reg, u64 value)
 {
-    packet[2 + 2 * items] = value;
-    packet[3 + 2 * items] = reg;
+    zg_put_ad(packet + 2 + 2 * items, reg, value);
     ++items;
 }
 
@@ -42,12 +38,10 @@ static u64 xy(u32 x, u32 y) { return (u64)(x << 4) | ((u64)(y << 4) << 16); }
 
 static void send_packet(void)
 {
-    /* NLOOP = items, EOP, PACKED, one register: A+D. */
-    packet[0] = items | (1ull << 15) | (1ull << 60);
-    packet[1] = 0xE;
-    D2_MADR = (u32)(unsigned long)packet;
-    D2_QWC = items + 1;
-    D2_CHCR = 0x101; /* normal mode, start: the transfer is done when the store returns */
+    zg_put_gif_tag(packet, items, 1, 0, 0, ZG_GIF_PACKED, 1, ZG_GIF_REG_AD);
+    ZG_D2_MADR = (u32)(unsigned long)packet;
+    ZG_D2_QWC = items + 1;
+    ZG_D2_CHCR = ZG_CHCR_NORMAL; /* the transfer is done when the store returns */
 }
 
 static void wait_vertical_blank(void)

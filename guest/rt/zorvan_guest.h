@@ -101,6 +101,10 @@ int zfailures(void);
 void zcheck_quadwords(const char *const *names, const u64 *results, const u64 *expected, u32 count);
 int zdone(void);
 
+/* Square root of the magnitude, as the console's SQRT.S gives it (a negative
+ * number answers the root of its absolute value). */
+float sqrtf(float x);
+
 void *memset(void *dest, int value, unsigned long size);
 void *memcpy(void *dest, const void *src, unsigned long size);
 

@@ -2,7 +2,7 @@
  * console's own answers to division by zero, roots of negatives and
  * conversions out of range.
  * ZORVAN_GUEST_FLOAT single
- * ZORVAN_EXPECT_OUTPUT fall 55.707
+ * ZORVAN_EXPECT_OUTPUT fall 55.706
  */
 #include "zorvan_guest.h"
 
@@ -64,12 +64,14 @@ int main(void)
 {
     static const float poly[] = {2.0f, -3.5f, 0.25f, 7.0f};
 
-    /* Expected bits from the same code compiled for an IEEE single host. */
-    zcheck_eq(bits(harmonic(100)), 0x40a5ff00, "harmonic series");
+    /* Expected bits of the console, which rounds every result toward zero
+     * (an IEEE single host gets 0x40a5ff00 and 0x425ed4ce for the harmonic
+     * series and the falling body). */
+    zcheck_eq(bits(harmonic(100)), 0x40a5fede, "harmonic series");
     zcheck_eq(bits(horner(poly, 4, 1.75f)), 0x40ee0000, "horner");
     zcheck_eq(bits(newton_sqrt(2.0f)), 0x3fb504f3, "newton root of 2");
     zcheck_eq(bits(__builtin_sqrtf(one + one)), 0x3fb504f3, "sqrt.s of 2");
-    zcheck_eq(bits(falling_body(300)), 0x425ed4ce, "falling body");
+    zcheck_eq(bits(falling_body(300)), 0x425ed3ef, "falling body");
 
     float sum = 0.0f;
     for (int i = 1; i <= thousand; ++i) sum += (float)i;

@@ -1,13 +1,14 @@
 /* Float compares and the branches on their condition: sorting, selecting,
- * and the ordered answers every compare gives for a NaN. The compiler takes
- * this processor's floats to have no NaN and folds such compares away, so
- * those go through the instructions themselves.
+ * and the console's order of every value: a host's NaN pattern is an ordinary
+ * number of exponent 255 here. The compiler takes this processor's floats to
+ * have no NaN and folds such compares away, so those go through the
+ * instructions themselves.
  * ZORVAN_GUEST_FLOAT single
  * ZORVAN_EXPECT_OUTPUT sorted -7.5 -1 0 0.25 3 42
  */
 #include "zorvan_guest.h"
 
-static volatile u32 nan_bits = 0x7fc00000;
+static volatile u32 huge_bits = 0x7fc00000;
 
 /* 1 when the compare sets the FPU condition, read back through bc1t. */
 #define COMPARE_WITH(function, instruction)                                                  \
@@ -102,16 +103,16 @@ int main(void)
     zcheck(gt(3.0f, 2.0f) && ge(2.0f, 2.0f) && !gt(2.0f, 2.0f), "gt and ge");
     zcheck(eq(0.0f, -0.0f) && !ne(0.0f, -0.0f), "zeros are equal");
 
-    /* Every compare is ordered: a NaN operand clears the condition. */
+    /* 0x7fc00000 is 1.5 x 2^128, larger than every ordinary float. */
     union {
         u32 u;
         float f;
     } cell;
-    cell.u = nan_bits;
-    const float nan = cell.f;
+    cell.u = huge_bits;
+    const float huge = cell.f;
     zcheck(c_lt_asm(1.0f, 2.0f) && c_le_asm(2.0f, 2.0f) && c_eq_asm(0.0f, -0.0f), "compares set C");
-    zcheck(!c_lt_asm(nan, 1.0f) && !c_lt_asm(1.0f, nan), "NaN not less");
-    zcheck(!c_le_asm(nan, nan) && !c_le_asm(1.0f, nan), "NaN not less or equal");
-    zcheck(!c_eq_asm(nan, nan), "NaN not equal to itself");
+    zcheck(!c_lt_asm(huge, 1.0f) && c_lt_asm(1.0f, huge), "exponent 255 is ordered");
+    zcheck(c_le_asm(huge, huge) && c_le_asm(1.0f, huge) && !c_le_asm(huge, 1.0f), "exponent 255 less or equal");
+    zcheck(c_eq_asm(huge, huge), "exponent 255 equals itself");
     return zdone();
 }

@@ -1,4 +1,5 @@
 // DMA channel 2 (normal and source-chain modes) and the GIF register window.
+#include <cstring>
 #include <string>
 
 #include "base/debug_switches.h"
@@ -187,20 +188,102 @@ TEST_F(DmaTest, GifChainReadsTagsFromTheScratchpad) {
     ExpectBlock(1, Store::Scratchpad, 0x50, 1);
 }
 
-// Tags 64 KiB into every MiB, each leading on to the next: through the
-// mirroring of main RAM the walk comes back to the first tag and would never
-// end. (The 64 KiB keep the tags clear of the register and scratchpad windows.)
-TEST_F(DmaTest, GifChainThatLoopsForeverIsCutAfterTheTagLimit) {
-    for (u32 mib = 0; mib < 32; ++mib) PutTag((mib << 20) + 0x10000, kCnt, 0xFFFF, 0);
-    StartGif(0x105, 0, 0, 0x10000);
+// More tags than the limit, each of them empty and leading on to the next.
+TEST_F(DmaTest, GifChainLongerThanTheTagLimitIsCut) {
+    constexpr u32 kFirstTag = 0x10000;
+    for (u32 i = 0; i <= DMA_GIF_CHAIN_MAX_TAGS; ++i) PutTag(kFirstTag + i * 16, kCnt, 0, 0);
+    StartGif(0x105, 0, 0, kFirstTag);
     EXPECT_EQ(gsBlocks.size(), 1u + DMA_GIF_CHAIN_MAX_TAGS);
-    for (const GsBlock& block : gsBlocks) ASSERT_TRUE(block.inside);
-    // The last tag read was a cnt: MADR stays on the block it sent.
-    EXPECT_EQ(Gif().MADR, 0xFFF10010u);
-    EXPECT_EQ(Gif().TADR, 0x10000u);
+    EXPECT_EQ(Gif().TADR, kFirstTag + DMA_GIF_CHAIN_MAX_TAGS * 16);
     EXPECT_TRUE(EmuOutputContains("DMA GIF chain too long"));
     EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
     EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+}
+
+// Chains of large blocks stop once one start has moved as many quadwords as
+// main RAM holds, with the block that passes the bound cut to it.
+TEST_F(DmaTest, GifChainStopsAtTheQuadwordBound) {
+    const struct Case {
+        const char* name;
+        void (*build)();
+        u32 tadr;
+        size_t blocks;   // the pre-chain block included
+        u32 lastBlock;   // quadwords of the block the bound cut
+    } cases[] = {
+        // Tags 64 KiB into every MiB, each leading on to the next: through the
+        // mirroring of main RAM the walk comes back to the first tag. (The
+        // 64 KiB keep the tags clear of the register and scratchpad windows.)
+        {"cnt tags looping through the mirror",
+         [] {
+             for (u32 mib = 0; mib < 32; ++mib) PutTag((mib << 20) + 0x10000, kCnt, 0xFFFF, 0);
+         },
+         // A round moves 31 blocks of 0xFFFF quadwords and one cut by the end
+         // of RAM to 0xEFFF: 2,093,024 in all; the second round's first
+         // block gets the 4,128 left.
+         0x10000, 34, 4128},
+        // 65,536 ref tags in a row, each sending the same 1 MiB block.
+        {"65536 ref tags",
+         [] {
+             for (u32 i = 0; i < DMA_GIF_CHAIN_MAX_TAGS; ++i) PutTag(0x10000 + i * 16, kRef, 0xFFFF, 0x200000);
+         },
+         0x10000, 34, DMA_MAX_QUADWORDS_PER_START - 32 * 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(MipsMemory, 0, MAIN_RAM_SIZE);
+        zorvan_test::ClearCapturedOutput();
+        gsBlocks.clear();
+        c.build();
+        StartGif(0x105, 0, 0, c.tadr);
+        ASSERT_EQ(gsBlocks.size(), c.blocks);
+        u64 total = 0;
+        for (const GsBlock& block : gsBlocks) {
+            ASSERT_TRUE(block.inside);
+            total += block.quadwords;
+        }
+        EXPECT_EQ(total, DMA_MAX_QUADWORDS_PER_START);
+        EXPECT_EQ(gsBlocks.back().quadwords, c.lastBlock);
+        EXPECT_TRUE(EmuOutputContains("DMA GIF transfer too large: stopped after 2097152 quadwords"));
+        EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
+        EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    }
+}
+
+// A chain that ends exactly at the bound is not reported.
+TEST_F(DmaTest, GifChainEndingAtTheQuadwordBoundIsWhole) {
+    PutTag(0x1000, kRefe, 0, 0x100000);
+    StartGif(0x105, 0, DMA_MAX_QUADWORDS_PER_START, 0x1000);
+    ASSERT_EQ(gsBlocks.size(), 2u);
+    ExpectBlock(0, Store::MainRam, 0, DMA_MAX_QUADWORDS_PER_START);
+    ExpectBlock(1, Store::MainRam, 0x100000, 0);
+    EXPECT_FALSE(EmuOutputContains("too large"));
+}
+
+// The controller moves quadwords: the low 4 bits of MADR, TADR and of the
+// tags' addresses are dropped, so the plugin always gets aligned blocks.
+TEST_F(DmaTest, GifAddressesDropTheirLowFourBits) {
+    PutTag(0x1000, kRef, 1, 0x5003);   // data at 0x5000
+    PutTag(0x1010, kEnd, 2, 0);        // data right behind it, at 0x1020
+    const struct {
+        u32 chcr, madr, qwc, tadr;
+        Store store;
+        u32 offset;  // of the first block
+        size_t blocks;
+    } cases[] = {
+        {0x101, 0x2001, 3, 0, Store::MainRam, 0x2000, 1},
+        {0x101, 0x200F, 3, 0, Store::MainRam, 0x2000, 1},
+        {0x101, 0x80000109, 1, 0, Store::Scratchpad, 0x100, 1},
+        {0x105, 0x3005, 1, 0x1008, Store::MainRam, 0x3000, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.madr);
+        gsBlocks.clear();
+        StartGif(c.chcr, c.madr, c.qwc, c.tadr);
+        ASSERT_EQ(gsBlocks.size(), c.blocks);
+        ExpectBlock(0, c.store, c.offset, c.qwc);
+    }
+    ExpectBlock(1, Store::MainRam, 0x5000, 1);
+    ExpectBlock(2, Store::MainRam, 0x1020, 2);
 }
 
 TEST_F(DmaTest, GifBlocksPastTheEndOfAStoreAreCut) {
@@ -213,7 +296,7 @@ TEST_F(DmaTest, GifBlocksPastTheEndOfAStoreAreCut) {
     };
     const Case cases[] = {
         {0x01FFFFE0, 5, Store::MainRam, 0x1FFFFE0, 2},
-        {0x01FFFFF8, 1, Store::MainRam, 0x1FFFFF8, 0},       // half a quadword left
+        {0x01FFFFF8, 1, Store::MainRam, 0x1FFFFF0, 1},       // low bits dropped: the last quadword
         {0x81FFFFF0, 0xFFFF, Store::MainRam, 0x1FFFFF0, 1},
         {0x80003FF0, 4, Store::Scratchpad, 0x3FF0, 1},
         {0xFFFFFFF0, 0xFFFFFFFF, Store::Scratchpad, 0x3FF0, 1},

@@ -216,7 +216,10 @@ TEST_F(DmaTest, HostPointerFollowsTheAddressRule) {
         {0x81FFFFF0, Store::MainRam, 0x1FFFFF0, 0x10},
         {0x82000000, Store::Scratchpad, 0, SPR_SIZE},
         {0xA0100020, Store::Scratchpad, 0x20, SPR_SIZE - 0x20},
-        {0xFFFFFFFF, Store::Scratchpad, 0x3FFF, 1},
+        // The low 4 bits are dropped: the controller moves whole quadwords.
+        {0xFFFFFFFF, Store::Scratchpad, 0x3FF0, 0x10},
+        {0x00100009, Store::MainRam, 0x100000, MAIN_RAM_SIZE - 0x100000},
+        {0x01FFFFFF, Store::MainRam, 0x1FFFFF0, 0x10},
     };
     for (const HostPointerCase& c : cases) {
         SCOPED_TRACE(c.address);

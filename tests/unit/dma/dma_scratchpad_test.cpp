@@ -136,6 +136,28 @@ TEST_F(DmaTest, ScratchpadAddressUsesOnlyItsLow14Bits) {
     EXPECT_EQ(Bytes(MipsMemory + 0x5000, 16), Bytes(SPRMemory + 0x10, 16));
 }
 
+// Both sides move whole quadwords: the low 4 bits of MADR and SADR are dropped.
+TEST_F(DmaTest, ScratchpadChannelsDropTheLowFourAddressBits) {
+    const struct {
+        u32 base, chcr, madr, sadr;
+    } cases[] = {
+        {kToSprBase, 0x100, 0x2007, 0x1000},
+        {kToSprBase, 0x100, 0x2000, 0x100F},
+        {kFromSprBase, 0x101, 0x200C, 0x1000},
+        {kFromSprBase, 0x101, 0x2000, 0x1001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.madr << " " << c.sadr);
+        const bool toScratchpad = c.base == kToSprBase;
+        std::memset(SPRMemory, 0, SPR_SIZE);
+        std::memset(MipsMemory + 0x1F00, 0, 0x200);
+        FillPattern(toScratchpad ? MipsMemory : SPRMemory, toScratchpad ? 0x2000 : 0x1000, 32, 0x3C);
+        StartChannel(c.base, c.chcr, c.madr, 2, c.sadr);
+        EXPECT_EQ(Bytes(SPRMemory + 0x1000, 32), Bytes(MipsMemory + 0x2000, 32));
+        EXPECT_TRUE(AllZero(toScratchpad ? SPRMemory + 0x1020 : MipsMemory + 0x2020, 16));
+    }
+}
+
 // The scratchpad side wraps at 16 KiB.
 TEST_F(DmaTest, ScratchpadSideWrapsAtItsEnd) {
     FillPattern(MipsMemory, 0x2000, 48, 0x01);

@@ -41,35 +41,23 @@ TEST(EeStep, UnassignedOpcode19ReportsPausesAndStaysOnTheInstruction) {
     EXPECT_EQ(MipsCpu.PC, START_PC);
 }
 
-// Every instruction without emulation pauses on itself and names itself.
-TEST(EeStep, UnimplementedInstructionsPauseAndNameThemselves) {
+// Every unassigned encoding pauses on itself and names its slot.
+TEST(EeStep, UnassignedEncodingsPauseAndNameThemselves) {
     struct Case {
         u32 word;
         const char* report;
     };
     const Case cases[] = {
-        {Imm(OP_DADDI, A0, A1, 1), "r5900:dbg_opcode: DADDI \n"},
-        {Imm(OP_PREF, 0, A1, 0), "r5900:dbg_opcode: PREF \n"},
         {29u << 26, "r5900:dbg_opcode: NI \n"},
         {48u << 26, "r5900:dbg_opcode: NI \n"},
         {Special(1, A0, A1, A2), "r5900:dbg_opcode_special: NI \n"},
         {Special(5, A0, A1, A2), "r5900:dbg_opcode_special: NI \n"},
-        {Special(F_TGE, 0, A1, A2), "r5900:dbg_opcode_special: TGE \n"},
-        {Special(49, 0, A1, A2), "r5900:dbg_opcode_special: TGEU \n"},
-        {Special(50, 0, A1, A2), "r5900:dbg_opcode_special: TLT \n"},
-        {Special(51, 0, A1, A2), "r5900:dbg_opcode_special: TLTU \n"},
-        {Special(F_TNE, 0, A1, A2), "r5900:dbg_opcode_special: TNE \n"},
+        {Special(53, 0, A1, A2), "r5900:dbg_opcode_special: NI \n"},
+        {Special(55, 0, A1, A2), "r5900:dbg_opcode_special: NI \n"},
         {Regimm(4, A0, 1), "r5900:dbg_opcode_regimm: NI \n"},
-        {Regimm(RT_TGEI, A0, 1), "r5900:dbg_opcode_regimm: TGEI \n"},
-        {Regimm(9, A0, 1), "r5900:dbg_opcode_regimm: TGEIU \n"},
-        {Regimm(10, A0, 1), "r5900:dbg_opcode_regimm: TLTI \n"},
-        {Regimm(11, A0, 1), "r5900:dbg_opcode_regimm: TLTIU \n"},
-        {Regimm(RT_TEQI, A0, 1), "r5900:dbg_opcode_regimm: TEQI \n"},
-        {Regimm(14, A0, 1), "r5900:dbg_opcode_regimm: TNEI \n"},
-        {Regimm(RT_BLTZAL, A0, 1), "r5900:dbg_opcode_regimm: BLTZAL \n"},
-        {Regimm(RT_BGEZAL, A0, 1), "r5900:dbg_opcode_regimm: BGEZAL \n"},
-        {Regimm(RT_BLTZALL, A0, 1), "r5900:dbg_opcode_regimm: BLTZALL \n"},
-        {Regimm(RT_BGEZALL, A0, 1), "r5900:dbg_opcode_regimm: BGEZALL \n"},
+        {Regimm(13, A0, 1), "r5900:dbg_opcode_regimm: NI \n"},
+        {Regimm(20, A0, 1), "r5900:dbg_opcode_regimm: NI \n"},
+        {Regimm(26, A0, 1), "r5900:dbg_opcode_regimm: NI \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report + Hex(c.word));
@@ -77,17 +65,25 @@ TEST(EeStep, UnimplementedInstructionsPauseAndNameThemselves) {
         MipsUpdateCpu();
         EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
         EXPECT_EQ(MipsCpu.PC, START_PC);
-        EXPECT_EQ(ReadReg(RA), 0x1234u) << "the link family links nothing";
+        EXPECT_EQ(ReadReg(RA), 0x1234u);
         ASSERT_FALSE(Captured().emu.empty());
         EXPECT_EQ(Captured().emu.back(), c.report);
     }
 }
 
-TEST(EeStep, TeqReportsAndContinues) {
-    Prepare({}, {Special(F_TEQ, 0, A1, A2)});
+// The check compilers put after a division: silent unless the divisor is 0.
+TEST(EeStep, TeqContinuesSilentlyUnlessItsConditionHolds) {
+    Prepare({{A1, 7}}, {Special(F_TEQ, 0, A1, R0)});
     MipsUpdateCpu();
     EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
     EXPECT_EQ(MipsCpu.PC, START_PC + 4u);
+    EXPECT_TRUE(Captured().emu.empty());
+
+    Prepare({{A1, 0}}, {Special(F_TEQ, 0, A1, R0)});
+    MipsUpdateCpu();
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+    EXPECT_EQ(MipsCpu.PC, START_PC);
+    EXPECT_TRUE(EmuOutputContains("Emu:Trap"));
     EXPECT_TRUE(EmuOutputContains("r5900:dbg_opcode_special: TEQ \n"));
 }
 

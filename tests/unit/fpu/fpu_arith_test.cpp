@@ -17,6 +17,8 @@ constexpr u32 CVT_W = 0x24, MAX = 0x28, C_EQ = 0x32, C_LT = 0x34, C_LE = 0x36, C
 
 constexpr u32 FLOAT_MAX = 0x7F7FFFFF;
 constexpr u32 PLUS_ZERO = 0x00000000, MINUS_ZERO = 0x80000000;
+// Patterns a host reads as NaN and infinity: the console has neither, they are
+// ordinary numbers of exponent 255 (1.5 x 2^128 and 2^128).
 constexpr u32 QUIET_NAN = 0x7FC00000;
 constexpr u32 PLUS_INF = 0x7F800000, MINUS_INF = 0xFF800000;
 
@@ -60,11 +62,11 @@ TEST_F(FpuArith, BinaryOperationsAndDivisionByZero) {
     }
 }
 
-TEST_F(FpuArith, DivisionWithNaNOperandGivesNaN) {
-    MipsCpu.FPR[1] = QUIET_NAN;
+TEST_F(FpuArith, DivisionOfAnExponent255NumberIsOrdinary) {
+    MipsCpu.FPR[1] = QUIET_NAN;  // 1.5 x 2^128
     SetF(2, 3.0f);
     RunCop1(Cop1S(DIV, 3, 1, 2));
-    EXPECT_TRUE(std::isnan(GetF(3)));
+    EXPECT_EQ(MipsCpu.FPR[3], 0x7F000000u);  // 2^127
 }
 
 // fd = op(fs) or op(ft); the square roots read ft, the others fs.
@@ -99,13 +101,13 @@ TEST_F(FpuArith, ReciprocalSquareRootDividesFsByTheRootOfFt) {
     RunCop1(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_EQ(GetF(3), 2.0f);
 
-    SetF(2, -16.0f);  // no guard: the root of a negative is NaN
+    SetF(2, -16.0f);  // the root of the magnitude, as SQRT.S takes it
     RunCop1(Cop1S(RSQRT, 3, 1, 2));
-    EXPECT_TRUE(std::isnan(GetF(3)));
+    EXPECT_EQ(GetF(3), 2.0f);
 
-    SetF(2, 0.0f);
+    SetF(2, 0.0f);  // the division-by-zero answer of DIV.S
     RunCop1(Cop1S(RSQRT, 3, 1, 2));
-    EXPECT_TRUE(std::isinf(GetF(3)));
+    EXPECT_EQ(MipsCpu.FPR[3], FLOAT_MAX);
 }
 
 TEST_F(FpuArith, AccumulatorForms) {
@@ -182,11 +184,16 @@ TEST_F(FpuArith, ConvertToWordTruncatesAndSaturates) {
     }
 }
 
-TEST_F(FpuArith, ConvertWordToSingleRoundsToNearest) {
+TEST_F(FpuArith, ConvertWordToSingleRoundsTowardZero) {
     const struct {
         s32 word;
         float expected;
-    } cases[] = {{-7, -7.0f}, {16777217, 16777216.0f}, {16777219, 16777220.0f}, {s32(0x80000000), -2147483648.0f}};
+    } cases[] = {{-7, -7.0f},
+                 {16777217, 16777216.0f},
+                 {16777219, 16777218.0f},
+                 {-16777219, -16777218.0f},
+                 {0x7FFFFFBF, std::bit_cast<float>(0x4EFFFFFFu)},
+                 {s32(0x80000000), -2147483648.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         MipsCpu.FPR[1] = u32(c.word);
@@ -195,7 +202,7 @@ TEST_F(FpuArith, ConvertWordToSingleRoundsToNearest) {
     }
 }
 
-TEST_F(FpuArith, MaxKeepsFsOnEqualityAndTakesFtWhenUnordered) {
+TEST_F(FpuArith, MaxKeepsFsOnEqualityAndOrdersExponent255) {
     struct Case {
         const char* name;
         u32 fs, ft, expected;
@@ -205,8 +212,9 @@ TEST_F(FpuArith, MaxKeepsFsOnEqualityAndTakesFtWhenUnordered) {
         {"fs larger", Bits(3.0f), Bits(2.0f), Bits(3.0f)},
         {"+0 and -0 keep fs", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
         {"-0 and +0 keep fs", MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
-        {"NaN in fs gives ft", QUIET_NAN, Bits(1.0f), Bits(1.0f)},
-        {"NaN in ft gives ft", Bits(1.0f), QUIET_NAN, QUIET_NAN},
+        {"exponent 255 in fs is larger", QUIET_NAN, Bits(1.0f), QUIET_NAN},
+        {"exponent 255 in ft is larger", Bits(1.0f), QUIET_NAN, QUIET_NAN},
+        {"negative exponent 255 is smaller", QUIET_NAN | 0x80000000, Bits(-1.0f), Bits(-1.0f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +225,7 @@ TEST_F(FpuArith, MaxKeepsFsOnEqualityAndTakesFtWhenUnordered) {
     }
 }
 
-TEST_F(FpuArith, ComparesAreOrdered) {
+TEST_F(FpuArith, ComparesOrderEveryValue) {
     struct Case {
         const char* name;
         u32 funct;
@@ -228,14 +236,19 @@ TEST_F(FpuArith, ComparesAreOrdered) {
         {"eq equal", C_EQ, Bits(2.0f), Bits(2.0f), true},
         {"eq +0 -0", C_EQ, PLUS_ZERO, MINUS_ZERO, true},
         {"eq different", C_EQ, Bits(2.0f), Bits(3.0f), false},
-        {"eq NaN", C_EQ, QUIET_NAN, QUIET_NAN, false},
+        {"eq exponent 255", C_EQ, QUIET_NAN, QUIET_NAN, true},
+        {"eq exponent 255 apart", C_EQ, QUIET_NAN, PLUS_INF, false},
+        {"eq denormal and zero", C_EQ, 0x00000001, MINUS_ZERO, true},
         {"lt less", C_LT, Bits(1.0f), Bits(2.0f), true},
         {"lt equal", C_LT, Bits(2.0f), Bits(2.0f), false},
-        {"lt NaN fs", C_LT, QUIET_NAN, Bits(2.0f), false},
-        {"lt NaN ft", C_LT, Bits(1.0f), QUIET_NAN, false},
+        {"lt exponent 255 fs", C_LT, QUIET_NAN, Bits(2.0f), false},
+        {"lt exponent 255 ft", C_LT, Bits(1.0f), QUIET_NAN, true},
+        {"lt between exponent 255 numbers", C_LT, PLUS_INF, QUIET_NAN, true},
+        {"lt negative exponent 255", C_LT, MINUS_INF, Bits(-1.0f), true},
         {"le equal", C_LE, Bits(2.0f), Bits(2.0f), true},
         {"le greater", C_LE, Bits(3.0f), Bits(2.0f), false},
-        {"le NaN", C_LE, Bits(1.0f), QUIET_NAN, false},
+        {"le exponent 255", C_LE, Bits(1.0f), QUIET_NAN, true},
+        {"le exponent 255 greater", C_LE, QUIET_NAN, Bits(1.0f), false},
     };
     constexpr u64 OTHER_BITS = 0x01000003;  // whatever CTC1 left there stays
     for (const Case& c : cases) {

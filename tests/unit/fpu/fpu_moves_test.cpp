@@ -105,10 +105,8 @@ TEST_F(FpuMoves, NotEmulatedEncodingsPauseOnThemselves) {
         const char* report;
     };
     const Case cases[] = {
-        {"cfc1", Cop1Move(CFC1, T0, 31), "CFC1"},
-        {"suba.s", Cop1S(0x19, 0, 1, 2), "SUBA_S"},
-        {"min.s", Cop1S(0x29, 3, 1, 2), "MIN_S"},
-        {"c.f.s", Cop1S(0x30, 0, 1, 2), "C_F_S"},
+        {"c.un.s slot", Cop1S(0x31, 0, 1, 2), "NI"},
+        {"cvt.w.s neighbour", Cop1S(0x25, 3, 1, 2), "NI"},
         {"empty S slot", Cop1S(0x08, 3, 1, 2), "NI"},
         {"empty W slot", Cop1(FMT_W, 0, 1, 3, 0x24), "NI"},
         {"empty format", Cop1Move(17, 0, 0), "NI"},

@@ -132,29 +132,29 @@ TEST_F(MmiScalar, QuadwordLoadAndStoreAtUnalignedAddresses) {
     }
 }
 
+// SA counts bytes, so the halfword index is doubled for QFSRV.
 TEST_F(MmiScalar, ShiftAmountFromHalfwordIndex) {
     MipsCpu.SA = 0xFFFFFFFF00000000;
     MipsCpu.GPR[1].UD[0] = 0xFFFFFFF5;  // low three bits 101
     MipsCpu.Opcode = EncodeI(0x01, 1, 0x19, 0x0003);  // mtsah at, 3
     MipsCpu.PC = TEST_PC;
     MTSAH();
-    EXPECT_EQ(MipsCpu.SA, 6u);
+    EXPECT_EQ(MipsCpu.SA, 12u);
     EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
 }
 
-TEST_F(MmiScalar, NotEmulatedEncodingsPauseOnThemselves) {
+TEST_F(MmiScalar, UnassignedEncodingsPauseOnThemselves) {
     struct Case {
         const char* name;
         u32 word;
     };
     const Case cases[] = {
-        {"PADDW", Special2(MMI0, 1, 2, 3, 0x00)},  {"PSUBSB", Special2(MMI0, 1, 2, 3, 0x19)},
-        {"PABSW", Special2(MMI1, 1, 2, 3, 0x01)},  {"QFSRV", Special2(MMI1, 1, 2, 3, 0x1B)},
-        {"PMADDW", Special2(MMI2, 1, 2, 3, 0x00)}, {"PDIVBW", Special2(MMI2, 1, 2, 3, 0x1D)},
-        {"PMTHI", Special2(MMI3, 1, 0, 0, 0x08)},  {"PEXCW", Special2(MMI3, 1, 2, 3, 0x1E)},
-        {"MADDU", Special2(0x01, 1, 2, 3)},        {"MULTU1", Special2(0x19, 1, 2, 3)},
-        {"PSRAW", Special2(0x3F, 0, 2, 3, 4)},     {"NI", Special2(0x02, 1, 2, 3)},
-        {"NI", Special2(MMI1, 1, 2, 3, 0x00)},     {"NI", Special2(MMI3, 1, 2, 3, 0x1F)},
+        {"NI", Special2(0x02, 1, 2, 3)},           {"NI", Special2(0x3D, 1, 2, 3)},
+        {"NI", Special2(MMI0, 1, 2, 3, 0x0B)},     {"NI", Special2(MMI1, 1, 2, 3, 0x00)},
+        {"NI", Special2(MMI2, 1, 2, 3, 0x01)},     {"NI", Special2(MMI3, 1, 2, 3, 0x1F)},
+        // Formats of PMFHL past SH and of PMTHL past LW are not assigned.
+        {"PMFHL", Special2(0x30, 0, 0, 3, 5)},     {"PMFHL", Special2(0x30, 0, 0, 3, 31)},
+        {"PMTHL", Special2(0x31, 1, 0, 0, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,16 +165,6 @@ TEST_F(MmiScalar, NotEmulatedEncodingsPauseOnThemselves) {
         EXPECT_EQ(MipsCpu.PC, TEST_PC);
         EXPECT_EQ(MipsCpu.GPR[3].UD[0], 0x1234u);
         EXPECT_TRUE(zorvan_test::EmuOutputContains(std::string(": ") + c.name + " "));
-    }
-}
-
-TEST_F(MmiScalar, ShiftAmountMovesThatAreNotEmulated) {
-    for (OpHandler handler : {MFSA, MTSA, MTSAB}) {
-        zorvan_test::ResetMachine();
-        MipsCpu.PC = TEST_PC;
-        handler();
-        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC);
     }
 }
 

@@ -1,5 +1,6 @@
-// The frame and the copy shared by the two scratchpad channels (8 fromSPR,
-// 9 toSPR): normal mode only, one block between the scratchpad and memory.
+// The scratchpad channels, 8 fromSPR and 9 toSPR: their start functions, the
+// start frame they share and the copy (normal mode only, one block between the
+// scratchpad and memory).
 #include <cstring>
 
 #include "base/debug_switches.h"
@@ -21,7 +22,7 @@ void copyBetweenScratchpadAndMemory(ScratchpadDirection direction, u32 scratchpa
     u8* memory = DmaHostPointer(memoryAddress, &room);
     if (!memory || !SPRMemory) return;
     if (length > room) length = room;
-    u32 sprOffset = scratchpadAddress & kSprOffsetMask;
+    u32 sprOffset = DmaQuadwordAddress(scratchpadAddress) & kSprOffsetMask;
     while (length > 0) {
         const u32 chunk = u32(length < SPR_SIZE - sprOffset ? length : SPR_SIZE - sprOffset);
         if (direction == ScratchpadDirection::ToScratchpad) {
@@ -57,3 +58,9 @@ void DmaScratchpadChannelStart(int channel, ScratchpadDirection direction) {
     }
     DmaFinishTransfer(channel);
 }
+
+// DMA channel 8: scratchpad to memory.
+void DMA_FromSPR_Transfer() { DmaScratchpadChannelStart(DMA_CH_FROM_SPR, ScratchpadDirection::FromScratchpad); }
+
+// DMA channel 9: memory to scratchpad.
+void DMA_ToSPR_Transfer() { DmaScratchpadChannelStart(DMA_CH_TO_SPR, ScratchpadDirection::ToScratchpad); }

@@ -1,0 +1,104 @@
+// The console's single-precision number format and its rounding: shared by
+// the FPU and, later, the vector units.
+//
+// The console's float unit has no infinities and no NaNs: an exponent of 255
+// is an ordinary number, so the largest magnitude is 0x7FFFFFFF (just under
+// 2^129). Denormal operands and results are zero (with their sign), and
+// results are rounded toward zero. A result beyond the largest magnitude
+// becomes it, with its sign.
+//
+// Every console single is exact in a host double, so an operation is done in
+// double and rounded once, by truncating the double's fraction. Products of
+// two singles are exact in double; sums are made exact with the rounding
+// error of the double sum, which decides the one case truncation alone would
+// get wrong (a sum that rounded up onto a boundary).
+#pragma once
+
+#include <bit>
+#include <cmath>
+
+#include "base/types.h"
+
+// A rounded result and what the rounding did, for units that keep flags.
+struct Ps2FloatResult {
+    u32 bits;
+    bool overflow;   // clamped to the largest magnitude
+    bool underflow;  // a non-zero result flushed to zero
+};
+
+constexpr u32 PS2_FLOAT_SIGN = 0x80000000;
+constexpr u32 PS2_FLOAT_MAGNITUDE = 0x7FFFFFFF;
+// Smallest normal magnitude, 2^-126: exponent 1, fraction 0.
+constexpr u32 PS2_FLOAT_SMALLEST = 0x00800000;
+
+// The exact value of a console single; exponent 0 reads as zero.
+inline double Ps2FloatToDouble(u32 bits) {
+    const u64 sign = u64(bits & PS2_FLOAT_SIGN) << 32;
+    const u32 exponent = (bits >> 23) & 0xFF;
+    if (exponent == 0) return std::bit_cast<double>(sign);
+    const u64 fraction = u64(bits & 0x007FFFFF) << 29;
+    return std::bit_cast<double>(sign | (u64(exponent - 127 + 1023) << 52) | fraction);
+}
+
+// Rounds a double toward zero to a console single.
+inline Ps2FloatResult Ps2FloatFromDouble(double value) {
+    const u64 bits = std::bit_cast<u64>(value);
+    const u32 sign = u32(bits >> 32) & PS2_FLOAT_SIGN;
+    const s32 exponent = s32((bits >> 52) & 0x7FF) - 1023 + 127;
+    if (exponent >= 256) return {sign | PS2_FLOAT_MAGNITUDE, true, false};
+    if (exponent <= 0) return {sign, false, (bits << 1) != 0};
+    return {sign | (u32(exponent) << 23) | u32((bits >> 29) & 0x007FFFFF), false, false};
+}
+
+// Rounds the exact value sum + error (|error| below half an ulp of the double
+// sum) toward zero. Truncating the sum is right unless the sum sits exactly on
+// a single and the error points toward zero: then the result is one step
+// below it.
+inline Ps2FloatResult Ps2FloatFromExactSum(double sum, double error) {
+    Ps2FloatResult result = Ps2FloatFromDouble(sum);
+    const bool onASingle = (std::bit_cast<u64>(sum) & 0x1FFFFFFF) == 0;
+    const bool towardZero = error != 0 && std::signbit(error) != std::signbit(sum);
+    if (towardZero && onASingle && !result.overflow && (result.bits & PS2_FLOAT_MAGNITUDE) != 0) {
+        if ((result.bits & PS2_FLOAT_MAGNITUDE) == PS2_FLOAT_SMALLEST) {
+            result = {result.bits & PS2_FLOAT_SIGN, false, true};
+        } else {
+            --result.bits;
+        }
+    }
+    return result;
+}
+
+// a + b of two doubles, rounded once toward zero (the error of the double sum
+// is recovered exactly).
+inline Ps2FloatResult Ps2FloatSumOf(double a, double b) {
+    const double sum = a + b;
+    const double bPart = sum - a;
+    const double error = (a - (sum - bPart)) + (b - bPart);
+    return Ps2FloatFromExactSum(sum, error);
+}
+
+inline Ps2FloatResult Ps2FloatAdd(u32 a, u32 b) { return Ps2FloatSumOf(Ps2FloatToDouble(a), Ps2FloatToDouble(b)); }
+inline Ps2FloatResult Ps2FloatSub(u32 a, u32 b) { return Ps2FloatSumOf(Ps2FloatToDouble(a), -Ps2FloatToDouble(b)); }
+inline Ps2FloatResult Ps2FloatMul(u32 a, u32 b) { return Ps2FloatFromDouble(Ps2FloatToDouble(a) * Ps2FloatToDouble(b)); }
+// acc + a x b with the product unrounded.
+inline Ps2FloatResult Ps2FloatMulAdd(u32 acc, u32 a, u32 b) {
+    return Ps2FloatSumOf(Ps2FloatToDouble(acc), Ps2FloatToDouble(a) * Ps2FloatToDouble(b));
+}
+// acc - a x b with the product unrounded.
+inline Ps2FloatResult Ps2FloatMulSub(u32 acc, u32 a, u32 b) {
+    return Ps2FloatSumOf(Ps2FloatToDouble(acc), -(Ps2FloatToDouble(a) * Ps2FloatToDouble(b)));
+}
+
+// a / b for a non-zero b (callers apply their own division-by-zero rule). A
+// quotient of two singles is never within a double's rounding of a single it
+// is not equal to, so truncating the double quotient is exact.
+Ps2FloatResult Ps2FloatDiv(u32 a, u32 b);
+// Square root of the magnitude; the same argument as for the quotient holds.
+Ps2FloatResult Ps2FloatSqrtOfMagnitude(u32 a);
+// A signed 32-bit integer, rounded toward zero.
+Ps2FloatResult Ps2FloatFromInt(s32 value);
+
+// Compares order every value, exponent 255 included; zeros of either sign
+// and denormals are equal.
+inline bool Ps2FloatLess(u32 a, u32 b) { return Ps2FloatToDouble(a) < Ps2FloatToDouble(b); }
+inline bool Ps2FloatEqual(u32 a, u32 b) { return Ps2FloatToDouble(a) == Ps2FloatToDouble(b); }

@@ -1,0 +1,25 @@
+// The interrupt controller: the one place that edits INTC_STAT for the emulator's devices and kernel.
+#include "kernel/intc.h"
+
+#include "memory/r5900_memory.h"
+
+const char* const debugIntrptCause[INTC_CAUSES] = {
+    "GS", "SBUS", "V-blank start", "V-blank end", "VIF0", "VIF1", "VU0", "VU1", "IPU", "Timer0", "Timer1",
+};
+
+void IntcRaise(IntcCause cause) {
+    if (!SpecialAreaMemory) return;
+    SpecialAreaWriteW(INTC_STAT_OFFSET, SpecialAreaReadW(INTC_STAT_OFFSET) | IntcCauseBit(cause));
+}
+
+void IntcAcknowledge(IntcCause cause) {
+    if (!SpecialAreaMemory) return;
+    SpecialAreaWriteW(INTC_STAT_OFFSET, SpecialAreaReadW(INTC_STAT_OFFSET) & ~IntcCauseBit(cause));
+}
+
+u32 IntcPendingCauses() { return SpecialAreaMemory ? SpecialAreaReadW(INTC_STAT_OFFSET) : 0; }
+
+void IntcAcknowledgeAfterHandler(IntcCause cause, u32 statusBeforeHandler) {
+    if (!SpecialAreaMemory) return;
+    SpecialAreaWriteW(INTC_STAT_OFFSET, statusBeforeHandler & ~IntcCauseBit(cause));
+}

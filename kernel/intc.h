@@ -1,0 +1,42 @@
+// The interrupt controller: its named causes, raised by devices and acknowledged by the kernel's delivery.
+#pragma once
+
+#include "base/types.h"
+
+// Special-area offsets of its registers (guest addresses 0x1000F000 and 0x1000F010).
+constexpr u32 INTC_STAT_OFFSET = 0xF000;  // bit n set: cause n pending
+constexpr u32 INTC_MASK_OFFSET = 0xF010;  // bit n per cause; only the guest reads it
+
+// The causes, numbered as their bits in INTC_STAT.
+enum class IntcCause : u32 {
+    Gs = 0,           // end of a GIF DMA transfer
+    Sbus = 1,
+    VBlankStart = 2,  // vertical blanks raise start and end alternately
+    VBlankEnd = 3,
+    Vif0 = 4,
+    Vif1 = 5,
+    Vu0 = 6,
+    Vu1 = 7,
+    Ipu = 8,
+    Timer0 = 9,       // EE timer 0 reached its compare value or overflowed
+    Timer1 = 10,
+};
+constexpr int INTC_CAUSES = 11;
+
+constexpr u32 IntcCauseBit(IntcCause cause) { return 1u << u32(cause); }
+
+// Names of the causes 0 to 10, for traces.
+extern const char* const debugIntrptCause[INTC_CAUSES];
+
+// Marks a cause pending: its bit is ORed into INTC_STAT's image directly, so
+// no access notice is posted. Does nothing before the memory stores exist.
+void IntcRaise(IntcCause cause);
+// Clears a cause's pending bit.
+void IntcAcknowledge(IntcCause cause);
+// The pending causes: INTC_STAT's low 32 bits (0 before the stores exist).
+u32 IntcPendingCauses();
+// Delivery's acknowledgement of a cause whose handler has run: INTC_STAT
+// returns to the status read before the handler, without the cause. Causes
+// raised while the handler ran are dropped with it; kept deliberately, as the
+// kernel's delivery is defined to behave.
+void IntcAcknowledgeAfterHandler(IntcCause cause, u32 statusBeforeHandler);

@@ -1,0 +1,187 @@
+// The console's float model on the FPU: rounding toward zero, exponent 255 as
+// an ordinary number, clamping at the largest magnitude, denormals as zeros;
+// and the FPU instructions that came with it (SUBA.S, MIN.S, C.F.S, CFC1).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/debug_switches.h"
+#include "ee/r5900_exec.h"
+#include "support/test_support.h"
+#include "unit/fpu/fpu_test_util.h"
+
+using namespace fpu_test;
+
+namespace {
+
+constexpr u32 ADD = 0x00, SUB = 0x01, MUL = 0x02, DIV = 0x03, SQRT = 0x04, SUBA = 0x19, MADD = 0x1C, MSUB = 0x1D;
+constexpr u32 MIN = 0x29, C_F = 0x30;
+constexpr u32 CFC1 = 2, CTC1 = 6;
+
+constexpr u32 ONE = 0x3F800000, MINUS_ONE = 0xBF800000, HALF = 0x3F000000, THREE = 0x40400000, FOUR = 0x40800000;
+constexpr u32 PLUS_ZERO = 0, MINUS_ZERO = 0x80000000;
+constexpr u32 LARGEST = 0x7FFFFFFF, MINUS_LARGEST = 0xFFFFFFFF;
+constexpr u32 TWO_127 = 0x7F000000, TWO_128 = 0x7F800000;  // the host's infinity pattern is 2^128 here
+constexpr u32 TWO_M60 = 0x21800000;
+constexpr u32 SMALLEST = 0x00800000;  // 2^-126
+constexpr u32 DENORMAL = 0x00400000, MINUS_DENORMAL = 0x80000001;
+
+class FpuConsoleModel : public ::testing::Test {
+protected:
+    void SetUp() override { zorvan_test::ResetMachine(); }
+};
+
+struct ModelCase {
+    const char* name;
+    u32 funct;
+    u32 fs, ft, expected;
+};
+
+// fd = fs op ft (SQRT reads ft only). Each case names what an IEEE host would
+// have given instead.
+const ModelCase MODEL_CASES[] = {
+    {"1/3 truncates (IEEE rounds up to ...AB)", DIV, ONE, THREE, 0x3EAAAAAA},
+    {"-1/3 truncates toward zero", DIV, MINUS_ONE, THREE, 0xBEAAAAAA},
+    {"product truncates (IEEE: ...04)", MUL, 0x3F800003, 0x3FA00000, 0x3FA00003},
+    {"1 - 2^-60 is just below 1 (IEEE: 1)", SUB, ONE, TWO_M60, 0x3F7FFFFF},
+    {"-1 + 2^-60 is just above -1", ADD, MINUS_ONE, TWO_M60, 0xBF7FFFFF},
+    {"1 + 2^-60 stays 1", ADD, ONE, TWO_M60, ONE},
+    {"sqrt 5 truncates (IEEE: ...BD)", SQRT, 0, 0x40A00000, 0x400F1BBC},
+    {"2^127 x 4 clamps (IEEE: infinity)", MUL, TWO_127, FOUR, LARGEST},
+    {"-2^127 x 4 clamps with its sign", MUL, TWO_127 | MINUS_ZERO, FOUR, MINUS_LARGEST},
+    {"largest + largest clamps", ADD, LARGEST, LARGEST, LARGEST},
+    {"largest / 0.5 clamps", DIV, LARGEST, HALF, LARGEST},
+    {"exponent 255 x 0.5 (IEEE: infinity)", MUL, TWO_128, HALF, TWO_127},
+    {"exponent 255 minus itself is +0 (IEEE: NaN)", SUB, TWO_128, TWO_128, PLUS_ZERO},
+    {"largest minus 2^128", SUB, LARGEST, TWO_128, 0x7F7FFFFE},
+    {"denormal operand is zero (IEEE: 2^-30)", MUL, DENORMAL, 0x5F000000, PLUS_ZERO},
+    {"negative denormal keeps its sign", MUL, MINUS_DENORMAL, ONE, MINUS_ZERO},
+    {"denormal plus one is one", ADD, DENORMAL, ONE, ONE},
+    {"2^-126 x 0.5 flushes (IEEE: denormal)", MUL, SMALLEST, HALF, PLUS_ZERO},
+    {"-2^-126 x 0.5 flushes to -0", MUL, SMALLEST | MINUS_ZERO, HALF, MINUS_ZERO},
+    {"difference below 2^-126 flushes", SUB, SMALLEST + 1, SMALLEST, PLUS_ZERO},
+    {"division by a denormal is division by zero", DIV, ONE, DENORMAL, 0x7F7FFFFF},
+    {"sqrt of a denormal is zero", SQRT, 0, DENORMAL, PLUS_ZERO},
+};
+
+}  // namespace
+
+TEST_F(FpuConsoleModel, ArithmeticTable) {
+    for (const ModelCase& c : MODEL_CASES) {
+        SCOPED_TRACE(c.name);
+        MipsCpu.FPR[1] = c.fs;
+        MipsCpu.FPR[2] = c.ft;
+        RunCop1(Cop1S(c.funct, 3, 1, 2));
+        EXPECT_EQ(MipsCpu.FPR[3], c.expected) << std::hex << MipsCpu.FPR[3];
+        EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
+    }
+}
+
+// The multiply-adds round once, toward zero: a tiny product pulls 1 below 1.
+TEST_F(FpuConsoleModel, MultiplyAddTruncatesTheExactSum) {
+    constexpr u32 TWO_M40 = 0x2B800000;
+    MipsCpu.ACC = ONE;
+    MipsCpu.FPR[1] = TWO_M40;
+    MipsCpu.FPR[2] = TWO_M40 | MINUS_ZERO;
+    RunCop1(Cop1S(MADD, 3, 1, 2));
+    EXPECT_EQ(MipsCpu.FPR[3], 0x3F7FFFFFu);
+    MipsCpu.FPR[2] = TWO_M40;
+    RunCop1(Cop1S(MSUB, 3, 1, 2));
+    EXPECT_EQ(MipsCpu.FPR[3], 0x3F7FFFFFu);
+    MipsCpu.ACC = LARGEST;
+    MipsCpu.FPR[1] = TWO_127;
+    MipsCpu.FPR[2] = FOUR;
+    RunCop1(Cop1S(MADD, 3, 1, 2));
+    EXPECT_EQ(MipsCpu.FPR[3], LARGEST);
+}
+
+TEST_F(FpuConsoleModel, SubtractIntoTheAccumulator) {
+    const struct {
+        u32 fs, ft, acc;
+    } cases[] = {{FOUR, ONE, THREE}, {ONE, TWO_M60, 0x3F7FFFFF}, {LARGEST | MINUS_ZERO, TWO_128, MINUS_LARGEST}};
+    for (const auto& c : cases) {
+        MipsCpu.FPR[1] = c.fs;
+        MipsCpu.FPR[2] = c.ft;
+        MipsCpu.FPR[3] = 0x12345678;
+        RunCop1(Cop1S(SUBA, 3, 1, 2));
+        EXPECT_EQ(MipsCpu.ACC, c.acc);
+        EXPECT_EQ(MipsCpu.FPR[3], 0x12345678u) << "SUBA writes only the accumulator";
+    }
+}
+
+TEST_F(FpuConsoleModel, MinimumKeepsFsOnEqualityAndOrdersEveryValue) {
+    const struct {
+        const char* name;
+        u32 fs, ft, expected;
+    } cases[] = {
+        {"ft smaller", FOUR, ONE, ONE},
+        {"fs smaller", ONE, FOUR, ONE},
+        {"+0 and -0 keep fs", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
+        {"-0 and +0 keep fs", MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
+        {"exponent 255 is the larger", TWO_128, ONE, ONE},
+        {"negative exponent 255 is the smaller", ONE, TWO_128 | MINUS_ZERO, TWO_128 | MINUS_ZERO},
+        {"largest against 2^128", LARGEST, TWO_128, TWO_128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MipsCpu.FPR[1] = c.fs;
+        MipsCpu.FPR[2] = c.ft;
+        RunCop1(Cop1S(MIN, 3, 1, 2));
+        EXPECT_EQ(MipsCpu.FPR[3], c.expected);
+    }
+}
+
+TEST_F(FpuConsoleModel, CompareFalseClearsTheConditionOnly) {
+    for (u64 before : {u64(0x00800000), u64(0x01800003), u64(0)}) {
+        MipsCpu.FCR[31] = before;
+        MipsCpu.FPR[1] = ONE;
+        MipsCpu.FPR[2] = ONE;
+        RunCop1(Cop1S(C_F, 0, 1, 2));
+        EXPECT_FALSE(Condition());
+        EXPECT_EQ(MipsCpu.FCR[31], before & ~u64(0x00800000));
+    }
+}
+
+// FCR0 reads the FPU's revision whatever was stored; FCR31 reads what CTC1
+// and the compares left; the word arrives sign-extended.
+TEST_F(FpuConsoleModel, ControlRegisterReads) {
+    constexpr u32 T0 = 8;
+    MipsCpu.GPR[T0].UD[1] = 0xAAAA;
+    MipsCpu.FCR[0] = 0x1234;
+    RunCop1(Cop1Move(CFC1, T0, 0));
+    EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 0x2E30u);
+    EXPECT_EQ(MipsCpu.GPR[T0].UD[1], 0xAAAAu);
+
+    MipsCpu.GPR[9].UD[0] = 0x81000001;
+    RunCop1(Cop1Move(CTC1, 9, 31));
+    MipsCpu.FPR[1] = ONE;
+    MipsCpu.FPR[2] = ONE;
+    RunCop1(Cop1S(0x32, 0, 1, 2));  // c.eq.s sets C
+    RunCop1(Cop1Move(CFC1, T0, 31));
+    EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 0xFFFFFFFF81800001u);
+    EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
+
+    RunCop1(Cop1Move(CFC1, 0, 31));
+    EXPECT_EQ(MipsCpu.GPR[0].UD[0], 0u);
+}
+
+TEST_F(FpuConsoleModel, TraceLines) {
+    const struct {
+        u32 word;
+        const char* text;
+    } cases[] = {
+        {Cop1Move(CFC1, 8, 31), "00100000: cfc1 t0,1f"},
+        {Cop1S(SUBA, 0, 1, 2), "00100000: suba_s fp1,fp2"},
+        {Cop1S(MIN, 3, 1, 2), "00100000: min_s fp3,fp1,fp2"},
+        {Cop1S(C_F, 0, 1, 2), "00100000: c_f_s fp1,fp2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::memset(debugTempText, 0, sizeof debugTempText);
+        debug_op = 1;
+        RunCop1(c.word);
+        debug_op = 0;
+        EXPECT_STREQ(debugTempText, c.text);
+    }
+}

@@ -1,0 +1,74 @@
+// VU1 micro mode: the pair interpreter, its dispatch tables and the bounds
+// that keep a microprogram inside VU1's memories.
+#pragma once
+
+#include "base/types.h"
+#include "vu/vu_state.h"
+
+// A dispatch table with its mnemonic half, built from one list.
+template <int N>
+struct VuOpcodeTable {
+    OpHandler handler[N];
+    const char* name[N];
+};
+
+extern const VuOpcodeTable<64> COP2_MI_VU1_UPPER;       // by bits 0-5
+extern const VuOpcodeTable<32> COP2_MI_VU1_UPPER_T60;   // by bits 6-10
+extern const VuOpcodeTable<32> COP2_MI_VU1_UPPER_T61;
+extern const VuOpcodeTable<32> COP2_MI_VU1_UPPER_T62;
+extern const VuOpcodeTable<32> COP2_MI_VU1_UPPER_T63;
+extern const VuOpcodeTable<128> COP2_MI_VU1_LOWER;      // by bits 25-31
+extern const VuOpcodeTable<64> COP2_MI_VU1_LOWER_T64;   // by bits 0-5
+extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_60;  // by bits 6-10
+extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_61;
+extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_62;
+extern const VuOpcodeTable<32> COP2_MI_VU1_LOWER_T64_63;
+
+// The two words of the pair being executed.
+extern u32 LowerOp;
+extern u32 UpperOp;
+
+// Upper-word control bits.
+constexpr u32 VU_UPPER_I_BIT = 1u << 31;  // the lower word is the value of I
+constexpr u32 VU_UPPER_E_BIT = 1u << 30;  // end of the microprogram
+
+// Past this micro PC the program is stopped: the next pair would leave micro memory.
+constexpr u32 VU1_MICRO_PC_LAST = 0x3FF8;
+constexpr u32 VU1_PAIR_BYTES = 8;
+
+// A microprogram that never sets the E bit (a branch back to itself) is
+// stopped after this many pairs in one run, with a message, so the EE and
+// the window stay alive. Real programs transform a few thousand vertices a
+// run: sixteen million pairs is far beyond them and still well under a
+// second of host time.
+constexpr u64 VU1_PAIR_BUDGET = 1ull << 24;
+// A branch in a delay slot runs its own delay slot inside the first; past this
+// depth the program is stopped rather than let the host stack grow.
+constexpr int VU1_DELAY_SLOT_NESTING_MAX = 16;
+
+// Runs from the current micro PC until the stop, then one more pair.
+void VU1_Execute();
+// One pair: the upper instruction, then the lower one (or I from the lower word).
+void VectorUnit1_Execute_OneOpcode();
+// Runs the delay-slot pair of a taken branch (bounded nesting).
+void Vu1RunDelaySlot();
+// 1 when the last VU1_Execute was cut by the pair budget (VIF1 then drops the
+// rest of its transfer, so one channel start costs at most one budget).
+extern u8 VU1_BudgetSpent;
+
+// The not-implemented report: one line for each word of the pair.
+void PrintDebugVUopcodeUpper();
+void PrintDebugVUopcodeLower();
+// Report, then stop the program after the following pair.
+void VU1NotImplemented();
+
+// Data-memory byte address of a quadword index. VU1 data memory repeats
+// every 16 KiB as the console's address decoder ignores the upper bits, so
+// every index wraps (LQ, SQ, ILW, ISW and their register forms, XGKICK).
+inline u32 Vu1DataAddress(u32 quadwordIndex) { return (quadwordIndex * 16) & (VU1_MEMORY_SIZE - 1); }
+// The 32-bit word of data memory at a byte address inside it.
+u32 Vu1DataWord(u32 byteAddress);
+void Vu1SetDataWord(u32 byteAddress, u32 value);
+
+// Sends the GIF packet starting at a data-memory quadword to the GS plugin.
+void Vu1KickPacket(u32 quadwordIndex);
