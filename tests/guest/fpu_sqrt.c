@@ -3,6 +3,7 @@
  * ZORVAN_GUEST_FLOAT single
  */
 #include "zorvan_guest.h"
+#define SQRT_ON_CONSOLE_FPU
 #include "sqrt_cases.inc"
 
 int main(void)
