@@ -1,7 +1,7 @@
 #!/bin/sh
 # Plays the SjPCM tone program headless into SDL's disk audio driver, then
 # checks its exit status, the SjPCM log lines in their order, and the tone in
-# the file.
+# the file; then runs it again with --no-audio, which must open no device.
 #   run_sjpcm_tone.sh ZORVAN PROGRAM.elf TONE_CHECK FOLDER
 zorvan=$1 program=$2 tone_check=$3 folder=$4
 output="$folder/sjpcm_tone.log"
@@ -34,4 +34,14 @@ if ! diff "$folder/sjpcm_wanted.txt" "$folder/sjpcm_order.txt"; then
     exit 1
 fi
 ls -l "$sound"
-"$tone_check" "$sound" 440
+"$tone_check" "$sound" 440 || exit 1
+
+rm -f "$sound"
+"$zorvan" --headless --no-audio --max-instructions 400000000 "$program" >"$output" 2>&1 || {
+    echo "run_sjpcm_tone: with --no-audio, exit status $?"
+    exit 1
+}
+if ! grep -qF '[RPC:sjpcm] audio is off: the stream runs silently' "$output" || [ -e "$sound" ]; then
+    echo "run_sjpcm_tone: --no-audio still opened the audio device"
+    exit 1
+fi
