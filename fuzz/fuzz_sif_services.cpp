@@ -16,6 +16,7 @@
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
+#include "plugins/sif/sjpcm_stream.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ u8* ram;
 void* fuzzGetMemoryPointer(u32 address) { return ram + (address & GUEST_RAM_MASK); }
 void fuzzSignalSema(s32) {}
 void fuzzLog(const char*) {}
+
+// SjPCM streams fill the ring but open no device; nothing drains it.
+bool fuzzAudioOpen(int, AudioPullFn, void*) { return true; }
+void fuzzAudioNothing() {}
+void fuzzAudioPause(bool) {}
+const char* fuzzAudioError() { return ""; }
 
 void setUpOnce() {
     if (ram) return;
@@ -37,6 +44,7 @@ void setUpOnce() {
     mkdir((std::string(folder) + "/host").c_str(), 0700);
     HostFilesSetRoot(folder);
     NimbrelHost = {fuzzGetMemoryPointer, fuzzSignalSema, fuzzLog};
+    SjpcmOutput = {fuzzAudioOpen, fuzzAudioNothing, fuzzAudioPause, fuzzAudioNothing, fuzzAudioNothing, fuzzAudioError};
 }
 
 struct Reader {

@@ -19,6 +19,7 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/audio_option.h"
 #include "shell/disc_option.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
@@ -70,7 +71,7 @@ void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
-                 "[--snapshot-dir DIR] [--host DIR]\n"
+                 "[--snapshot-dir DIR] [--host DIR] [--no-audio]\n"
                  "       [--gdb [HOST:]PORT] [--cdvd IMAGE] [--interpreter] PROGRAM.elf\n");
 }
 
@@ -87,7 +88,7 @@ bool parsePositive(const char* option, const char* text, unsigned long long& val
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--headless") == 0) continue;
+        if (std::strcmp(arg, "--headless") == 0 || TakeNoAudioOption(arg)) continue;
         bool discOk = true;
         if (TakeDiscOption(argc, argv, i, discOk)) {
             if (!discOk) return false;

@@ -11,6 +11,7 @@
 #include "ee/r5900_cpu.h"
 #include "ee/recompiler/recompiler.h"
 #include "shell/Zorvan_config.h"
+#include "shell/audio_option.h"
 #include "shell/debug_interface.h"
 #include "shell/disc_option.h"
 #include "shell/debug_support.h"
@@ -93,10 +94,10 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [PROGRAM.elf]\n"
+                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [--no-audio] [PROGRAM.elf]\n"
                  "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
                  "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] [--cdvd IMAGE] "
-                 "[--interpreter] PROGRAM.elf\n");
+                 "[--interpreter] [--no-audio] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
@@ -107,6 +108,7 @@ bool readCommandLine(int argc, char** argv, const std::string& startFolder, std:
                      const char*& gdbEndpoint) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (TakeNoAudioOption(arg)) continue;
         bool discOk = true;
         if (TakeDiscOption(argc, argv, i, discOk)) {
             if (!discOk) return false;

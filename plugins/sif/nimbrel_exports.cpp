@@ -17,6 +17,7 @@
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
 #include "plugins/sif/sjdata_files.h"
+#include "plugins/sif/sjpcm_stream.h"
 
 #define NIMBREL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -51,8 +52,8 @@ NIMBREL_EXPORT u32 GetDllInfo(void* info) {
     return 1;
 }
 
-// Host, never called: nothing to release.
-NIMBREL_EXPORT void CloseDLL() {}
+// Host, never called today; should it be, a stream's device closes first.
+NIMBREL_EXPORT void CloseDLL() { SjpcmReset(); }
 
 // Host menus.
 NIMBREL_EXPORT void DllAbout(void*) { showPlainBox("DllAbout"); }
@@ -70,6 +71,7 @@ NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, Nimbr
     IopHeapReset();
     DiscStateReset();
     SjdataReset();
+    SjpcmReset();
     if (!CdvdPluginLoad(CDVD_DEFAULT_PLUGIN)) {
         if (desktopPresent())
             PlatformMessageBox("Error", NO_DVD_PLUGIN);

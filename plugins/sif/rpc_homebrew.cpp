@@ -1,9 +1,10 @@
-// The homebrew servers that only print or pretend: SjPCM sound streaming
-// (0x0B001337), the AmigaMod player (0x0B0110C5) and the PC-link print server
-// (0x014D704E). No sound is produced; texts go to the log.
+// The homebrew servers: SjPCM sound streaming (0x0B001337), played through
+// the stream of sjpcm_stream, and the AmigaMod player (0x0B0110C5) and PC-link
+// print server (0x014D704E), whose texts go to the log.
 #include <string>
 
 #include "plugins/sif/nimbrel_services.h"
+#include "plugins/sif/sjpcm_stream.h"
 
 namespace {
 
@@ -25,17 +26,39 @@ void RPC_0B001337_SjPCM(void* packet, void* send, void* recv) {
     }
     case 2:
         NimbrelPrint("[RPC:sjpcm] SjPCM_Init(%d)\n", s32(SendWord(call, 0)));
+        SjpcmInit();
         RpcAnswer(call, 1);
         break;
-    case 3: NimbrelPrint("[RPC:sjpcm] SjPCM_Play() DUMMY\n"); break;
-    case 4: NimbrelPrint("[RPC:sjpcm] SjPCM_Pause() DUMMY\n"); break;
-    case 5: NimbrelPrint("[RPC:sjpcm] SjPCM_Setvol(0x%08X) DUMMY\n", SendWord(call, 0)); break;
+    // The log lines keep their historical "DUMMY": scripts read them as they are.
+    case 3:
+        NimbrelPrint("[RPC:sjpcm] SjPCM_Play() DUMMY\n");
+        SjpcmPlay();
+        break;
+    case 4:
+        NimbrelPrint("[RPC:sjpcm] SjPCM_Pause() DUMMY\n");
+        SjpcmPause();
+        break;
+    case 5:
+        NimbrelPrint("[RPC:sjpcm] SjPCM_Setvol(0x%08X) DUMMY\n", SendWord(call, 0));
+        SjpcmSetvol(SendWord(call, 0));
+        break;
     case 6:
         NimbrelPrint("[RPC:sjpcm] SjPCM_Enqueue(left=0x%08X, right=0x%08X, size=%d, wait=%d) DUMMY\n", SendWord(call, 0),
                      SendWord(call, 1), s32(SendWord(call, 2)), s32(SendWord(call, 3)));
+        // wait asks the IOP to block until there is room; the ring makes room
+        // by dropping instead, so the emulation thread never waits.
+        SjpcmEnqueue(SendWord(call, 0), SendWord(call, 1), s32(SendWord(call, 2)));
         break;
-    case 7: NimbrelPrint("[RPC:sjpcm] SjPCM_Clearbuff() DUMMY\n"); break;
-    case 8: NimbrelPrint("[RPC:sjpcm] SjPCM_Quit() DUMMY\n"); break;
+    case 7:
+        NimbrelPrint("[RPC:sjpcm] SjPCM_Clearbuff() DUMMY\n");
+        SjpcmClearbuff();
+        break;
+    case 8:
+        NimbrelPrint("[RPC:sjpcm] SjPCM_Quit() DUMMY\n");
+        SjpcmQuit();
+        break;
+    // Available and Buffered stay 0: programs then enqueue at their own pace,
+    // which is the emulated clock the stream follows.
     case 9:
         NimbrelPrint("[RPC:sjpcm] SjPCM_Available() DUMMY\n");
         RpcAnswer(call, 0);

@@ -16,6 +16,7 @@
 #include "plugins/sif/iop_memory.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
+#include "plugins/sif/sjpcm_stream.h"
 
 namespace sif_test {
 
@@ -30,6 +31,26 @@ std::vector<s32> semas;
 void* fakeGetMemoryPointer(u32 address) { return GuestRam() + (address & GUEST_RAM_MASK); }
 void fakeSignalSema(s32 id) { semas.push_back(id); }
 void fakeLog(const char* text) { logLines.push_back(text); }
+
+FakeAudio audio;
+bool fakeAudioOpen(int sampleRate, AudioPullFn, void*) {
+    ++audio.opens;
+    if (!audio.openSucceeds) return false;
+    audio.sampleRate = sampleRate;
+    audio.open = true;
+    audio.paused = true;
+    return true;
+}
+void fakeAudioClose() {
+    ++audio.closes;
+    audio.open = false;
+}
+void fakeAudioPause(bool paused) { audio.paused = paused; }
+void fakeAudioLock() { ++audio.locks; }
+void fakeAudioUnlock() { --audio.locks; }
+const char* fakeAudioError() { return "no sound card"; }
+const SjpcmOutputTable FAKE_AUDIO_OUTPUT = {fakeAudioOpen, fakeAudioClose, fakeAudioPause,
+                                            fakeAudioLock, fakeAudioUnlock, fakeAudioError};
 
 }  // namespace
 
@@ -46,6 +67,7 @@ u8* GuestRam() {
 
 std::vector<std::string>& LogLines() { return logLines; }
 std::vector<s32>& SignalledSemas() { return semas; }
+FakeAudio& Audio() { return audio; }
 
 u32 GuestWord(u32 address) {
     u32 value;
@@ -94,11 +116,17 @@ void SifTest::SetUp() {
     SjdataReset();
     IopVersionReset();
     HostFilesSetRoot(".");
+    SjpcmOutput = FAKE_AUDIO_OUTPUT;
+    SjpcmReset();
+    audio = FakeAudio{};
     logLines.clear();
     semas.clear();
 }
 
-void SifTest::TearDown() { FileioReset(); }
+void SifTest::TearDown() {
+    FileioReset();
+    SjpcmReset();
+}
 
 std::string MakeTempFolder() {
     const char* tmp = std::getenv("TMPDIR");

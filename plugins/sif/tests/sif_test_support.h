@@ -42,6 +42,19 @@ struct Send {
 u32 CallService(RpcHandler handler, u32 function, const Send& send = {}, u32 sendSize = 0, u32 recvSize = 16);
 u32 RecvWord(u32 index);
 
+// The audio device the tests give the SjPCM stream: nothing plays; the test
+// pulls frames itself. Records what the stream asked of it.
+struct FakeAudio {
+    bool openSucceeds = true;
+    int opens = 0;
+    int closes = 0;
+    int sampleRate = 0;
+    bool open = false;
+    bool paused = true;
+    int locks = 0;  // currently held
+};
+FakeAudio& Audio();
+
 // A fresh fake host, a fresh plugin state, no log lines.
 class SifTest : public ::testing::Test {
 protected:

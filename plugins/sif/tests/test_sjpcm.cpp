@@ -1,0 +1,362 @@
+// The SjPCM stream: the ring's blocks and drops, the service playing what the
+// guest enqueues through a stand-in device, the [Audio] settings, and hostile
+// blocks against guest RAM with a guard page behind it.
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "plugins/platform/settings_store.h"
+#include "plugins/sif/nimbrel_services.h"
+#include "plugins/sif/pcm_ring.h"
+#include "plugins/sif/sjpcm_stream.h"
+#include "sif_test_support.h"
+
+namespace sif_test {
+namespace {
+
+// Blocks are told apart by their samples: block b holds left b*1000 + i and
+// right -(b*1000 + i).
+struct TestBlock {
+    std::vector<s16> left, right;
+};
+TestBlock makeBlock(int b, u32 frames) {
+    TestBlock block;
+    for (u32 i = 0; i < frames; ++i) {
+        block.left.push_back(s16(b * 1000 + int(i)));
+        block.right.push_back(s16(-(b * 1000 + int(i))));
+    }
+    return block;
+}
+
+std::vector<s16> pull(PcmRing& ring, u32 frames, u32* taken = nullptr, float gain = 1.0f) {
+    std::vector<s16> out(frames * 2, 0x5555);
+    u32 got = PcmRingPull(ring, out.data(), frames, gain);
+    if (taken) *taken = got;
+    return out;
+}
+
+PcmRing& freshRing() {
+    static PcmRing ring;
+    PcmRingClear(ring);
+    return ring;
+}
+
+TEST(PcmRing, FramesComeOutInterleavedInOrderAcrossBlocksThenSilence) {
+    PcmRing& ring = freshRing();
+    TestBlock a = makeBlock(1, 3), b = makeBlock(2, 2);
+    PcmRingPush(ring, a.left.data(), a.right.data(), 3);
+    PcmRingPush(ring, b.left.data(), b.right.data(), 2);
+    u32 taken = 0;
+    std::vector<s16> out = pull(ring, 7, &taken);
+    EXPECT_EQ(taken, 5u);
+    EXPECT_EQ(out, (std::vector<s16>{1000, -1000, 1001, -1001, 1002, -1002, 2000, -2000, 2001, -2001, 0, 0, 0, 0}));
+    EXPECT_EQ(ring.frameCount, 0u);
+    EXPECT_EQ(ring.blockCount, 0u);
+}
+
+// Pushes of the given sizes, an optional pull in between, then what must be
+// dropped and which frame plays next.
+TEST(PcmRing, AnOverfullRingDropsWholeOldestBlocks) {
+    const u32 full = PCM_RING_FRAMES;
+    struct Case {
+        const char* name;
+        std::vector<u32> pushes;
+        u32 pullAfterFirst;  // frames played after the first push
+        u32 dropped;         // by the last push
+        s16 nextLeft;        // first frame then played
+    } cases[] = {
+        {"exactly full: nothing dropped", {full / 2, full / 2}, 0, 0, 1000},
+        {"one frame over drops the whole first block", {full / 2, full / 2, 1}, 0, full / 2, 2000},
+        {"a big block drops several", {1000, 1000, 1000, full - 1500}, 0, 2000, 3000},
+        {"a block of the whole ring drops all", {10, 20, full}, 0, 30, 3000},
+        {"a playing block is finished, the next dropped", {1000, full - 1000, 401}, 400, full - 1000, 1400},
+        {"a playing block alone in the way goes", {1000, full - 1}, 400, 600, 2000},
+        {"a playing block is kept over several", {3000, 1000, 1000, full - 5000, 2500}, 500, 2000, 1500},
+        {"after playing, room is found without a drop", {1000, full - 1000, 400}, 400, 0, 1400},
+    };
+    for (const Case& c : cases) {
+        PcmRing& ring = freshRing();
+        u32 dropped = 0;
+        for (size_t p = 0; p < c.pushes.size(); ++p) {
+            TestBlock block = makeBlock(int(p) + 1, c.pushes[p]);
+            dropped = PcmRingPush(ring, block.left.data(), block.right.data(), c.pushes[p]);
+            if (p == 0 && c.pullAfterFirst) pull(ring, c.pullAfterFirst);
+        }
+        EXPECT_EQ(dropped, c.dropped) << c.name;
+        EXPECT_LE(ring.frameCount, full) << c.name;
+        EXPECT_EQ(pull(ring, 1)[0], c.nextLeft) << c.name;
+    }
+}
+
+// Whatever is dropped, the device hears whole blocks: the one playing to its
+// end, then the start of a newer one.
+TEST(PcmRing, DropsNeverCutTheBlockThatIsPlaying) {
+    PcmRing& ring = freshRing();
+    const u32 size = 900;  // under 1000, so that frames name their block
+    u32 next = 1;
+    TestBlock block = makeBlock(0, size);
+    PcmRingPush(ring, block.left.data(), block.right.data(), size);
+    std::vector<s16> heard;
+    for (int turn = 0; turn < 200; ++turn) {
+        // Three blocks in for every one played: the ring overruns all the time.
+        for (int i = 0; i < 3; ++i, ++next) {
+            TestBlock more = makeBlock(int(next % 30), size);
+            PcmRingPush(ring, more.left.data(), more.right.data(), size);
+        }
+        std::vector<s16> out = pull(ring, 1024);
+        for (size_t f = 0; f < out.size(); f += 2) heard.push_back(out[f]);
+    }
+    for (size_t f = 1; f < heard.size(); ++f) {
+        const int offset = heard[f] % 1000, before = heard[f - 1] % 1000;
+        // Within a block the offset counts up; a new block starts at 0 after the last frame of one.
+        ASSERT_TRUE(offset == before + 1 || (offset == 0 && before == int(size) - 1)) << "frame " << f;
+    }
+}
+
+TEST(PcmRing, RefusesEmptyAndOversizedBlocks) {
+    PcmRing& ring = freshRing();
+    std::vector<s16> samples(PCM_RING_FRAMES + 1, 7);
+    EXPECT_EQ(PcmRingPush(ring, samples.data(), samples.data(), 0), 0u);
+    EXPECT_EQ(PcmRingPush(ring, samples.data(), samples.data(), PCM_RING_FRAMES + 1), 0u);
+    EXPECT_EQ(ring.frameCount, 0u);
+    EXPECT_EQ(ring.blockCount, 0u);
+}
+
+TEST(PcmRing, WrapsRoundItsEndManyTimes) {
+    PcmRing& ring = freshRing();
+    // 7001 shares no factor with the ring: blocks straddle its end at every offset.
+    const u32 size = 7001;
+    for (int round = 0; round < 40; ++round) {
+        TestBlock block = makeBlock(round % 30, size);
+        PcmRingPush(ring, block.left.data(), block.right.data(), size);
+        std::vector<s16> out = pull(ring, size);
+        ASSERT_EQ(out[0], s16((round % 30) * 1000)) << round;
+        ASSERT_EQ(out[2 * (size - 1) + 1], s16(-((round % 30) * 1000 + int(size) - 1))) << round;
+    }
+}
+
+TEST(PcmRing, GainScalesAndClips) {
+    PcmRing& ring = freshRing();
+    std::vector<s16> left{1000, 32767, -32768}, right{-1000, 20000, 100};
+    PcmRingPush(ring, left.data(), right.data(), 3);
+    EXPECT_EQ(pull(ring, 1, nullptr, 0.5f), (std::vector<s16>{500, -500}));
+    EXPECT_EQ(pull(ring, 2, nullptr, 2.0f), (std::vector<s16>{32767, 32767, -32768, 200}));
+}
+
+using SjpcmTest = SifTest;
+
+constexpr u32 LEFT_ADDRESS = 0x100000;
+constexpr u32 RIGHT_ADDRESS = 0x140000;
+
+void putSamples(u32 address, const std::vector<s16>& samples) {
+    PutGuestBytes(address, std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2));
+}
+
+u32 enqueue(u32 left, u32 right, u32 size) {
+    return CallService(RPC_0B001337_SjPCM, 6, Send().Word(left).Word(right).Word(size).Word(0));
+}
+
+std::vector<s16> pullStream(u32 frames) {
+    std::vector<s16> out(frames * 2, 0x5555);
+    SjpcmPull(out.data(), int(frames), nullptr);
+    return out;
+}
+
+std::string enqueueLine(u32 left, u32 right, s32 size) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "[RPC:sjpcm] SjPCM_Enqueue(left=0x%08X, right=0x%08X, size=%d, wait=0) DUMMY\n", left, right, size);
+    return line;
+}
+
+TEST_F(SjpcmTest, TheGuestsBlocksPlayInterleavedAtTheVolumeItSets) {
+    EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 2, Send().Word(0)), 1u);
+    EXPECT_EQ(Audio().opens, 1);
+    EXPECT_EQ(Audio().sampleRate, 48000);
+    EXPECT_TRUE(Audio().paused);
+    CallService(RPC_0B001337_SjPCM, 3);
+    EXPECT_FALSE(Audio().paused);
+
+    putSamples(LEFT_ADDRESS, {100, 200, 300});
+    putSamples(RIGHT_ADDRESS, {-100, -200, -300});
+    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 3);
+    // Uncached and mirrored addresses reach the same RAM.
+    enqueue(LEFT_ADDRESS | 0x20000000, RIGHT_ADDRESS | 0x20000000, 1);
+    EXPECT_EQ(Audio().locks, 0);
+    EXPECT_EQ(pullStream(5), (std::vector<s16>{100, -100, 200, -200, 300, -300, 100, -100, 0, 0}));
+
+    CallService(RPC_0B001337_SjPCM, 5, Send().Word(SJPCM_VOLUME_FULL / 2 + 1));
+    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 1);
+    EXPECT_EQ(pullStream(1), (std::vector<s16>{50, -50}));
+    // Volumes past full are full.
+    CallService(RPC_0B001337_SjPCM, 5, Send().Word(0xFFFFFFFF));
+    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 1);
+    EXPECT_EQ(pullStream(1), (std::vector<s16>{100, -100}));
+
+    CallService(RPC_0B001337_SjPCM, 4);
+    EXPECT_TRUE(Audio().paused);
+    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 3);
+    CallService(RPC_0B001337_SjPCM, 7);
+    EXPECT_EQ(pullStream(1), (std::vector<s16>{0, 0}));
+
+    EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 9), 0u);
+    EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 16), 0u);
+    CallService(RPC_0B001337_SjPCM, 8);
+    EXPECT_EQ(Audio().closes, 1);
+    EXPECT_FALSE(Audio().open);
+    EXPECT_EQ(Audio().locks, 0);
+}
+
+TEST_F(SjpcmTest, AnOverrunDropsTheOldestAudioAndSaysSoOncePerStream) {
+    const u32 block = 9600;  // a fifth of a second
+    std::vector<s16> samples(block, 1);
+    putSamples(LEFT_ADDRESS, samples);
+    putSamples(RIGHT_ADDRESS, samples);
+    const std::string overrun =
+        "[RPC:sjpcm] stream overrun: the oldest 9600 samples were dropped (reported once per stream)\n";
+    for (int stream = 0; stream < 2; ++stream) {
+        CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+        LogLines().clear();
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, block), UNTOUCHED);
+        }
+        std::vector<std::string> expected;
+        for (int i = 0; i < 6; ++i) {
+            expected.push_back(enqueueLine(LEFT_ADDRESS, RIGHT_ADDRESS, block));
+            if (i == 2) expected.push_back(overrun);
+        }
+        EXPECT_EQ(LogLines(), expected) << "stream " << stream;
+        EXPECT_EQ(SjpcmStream.ring.frameCount, 2 * block) << "stream " << stream;
+        EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 9), 0u);
+        EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 16), 0u);
+    }
+}
+
+TEST_F(SjpcmTest, WithoutADeviceTheStreamRunsSilentlyWithOneLine) {
+    Audio().openSucceeds = false;
+    putSamples(LEFT_ADDRESS, std::vector<s16>(PCM_RING_FRAMES, 3));
+    EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 2, Send().Word(1)), 1u);
+    for (int i = 0; i < 4; ++i) enqueue(LEFT_ADDRESS, LEFT_ADDRESS, PCM_RING_FRAMES);
+    CallService(RPC_0B001337_SjPCM, 3);
+    EXPECT_EQ(LogLines()[0], "[RPC:sjpcm] SjPCM_Init(1)\n");
+    EXPECT_EQ(LogLines()[1], "[RPC:sjpcm] no audio device (no sound card): the stream runs silently\n");
+    EXPECT_EQ(LogLines().size(), 7u);  // Init, the device line, four enqueues, Play
+    EXPECT_EQ(SjpcmStream.ring.frameCount, 0u);
+}
+
+// Writes the [Audio] group, starts a stream, and says what came of it.
+struct AudioSettingsCase {
+    const char* name;
+    const char* keyFile;  // nullptr: no file
+    const char* noAudio;  // the variable's value, nullptr: unset
+    bool opens;
+    s16 played;  // what a sample of 1000 at full guest volume becomes
+};
+
+TEST_F(SjpcmTest, TheAudioSettingsAndNoAudioChooseWhetherAndHowLoud) {
+    const AudioSettingsCase cases[] = {
+        {"no file: on at full volume", nullptr, nullptr, true, 1000},
+        {"volume 25", "[Audio]\nEnabled=1\nVolume=25\n", nullptr, true, 250},
+        {"volume past 100 is 100", "[Audio]\nVolume=400\n", nullptr, true, 1000},
+        {"garbage keeps the defaults", "[Audio]\nEnabled=yes\nVolume=-3\n", nullptr, true, 1000},
+        {"off", "[Audio]\nEnabled=0\n", nullptr, false, 0},
+        {"--no-audio", nullptr, "1", false, 0},
+        {"--no-audio wins over the file", "[Audio]\nEnabled=1\n", "1", false, 0},
+        {"a variable of 0 leaves it on", nullptr, "0", true, 1000},
+    };
+    char* path = SettingsStorePath(NIMBREL_SETTINGS_FILE);
+    std::string file = path;
+    SettingsStoreFreePath(path);
+    putSamples(LEFT_ADDRESS, {1000});
+    for (const AudioSettingsCase& c : cases) {
+        std::remove(file.c_str());
+        if (c.keyFile) {
+            std::string folder = file.substr(0, file.rfind('/'));
+            std::string command = "mkdir -p '" + folder + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            std::ofstream(file) << c.keyFile;
+        }
+        if (c.noAudio) setenv(NO_AUDIO_VARIABLE, c.noAudio, 1);
+        Audio() = FakeAudio{};
+        LogLines().clear();
+        CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+        enqueue(LEFT_ADDRESS, LEFT_ADDRESS, 1);
+        unsetenv(NO_AUDIO_VARIABLE);
+        EXPECT_EQ(Audio().opens, c.opens ? 1 : 0) << c.name;
+        EXPECT_EQ(pullStream(1)[0], c.played) << c.name;
+        if (!c.opens) {
+            EXPECT_EQ(LogLines()[1], "[RPC:sjpcm] audio is off: the stream runs silently\n") << c.name;
+        }
+        SjpcmReset();
+    }
+    std::remove(file.c_str());
+}
+
+// Blocks that would reach past the store end at its last byte: with the guard
+// page behind it, a single byte read too far ends the test run.
+TEST_F(SjpcmTest, HostileBlocksAreRefusedWithALineAndReadNothingOutsideRam) {
+    const u32 end = GUEST_RAM_SIZE;
+    const std::string past = "[RPC:sjpcm] SjPCM_Enqueue: a channel of %d samples runs past main RAM, block ignored\n";
+    auto pastLine = [&](s32 size) {
+        char line[160];
+        std::snprintf(line, sizeof line, past.c_str(), size);
+        return std::string(line);
+    };
+    struct Case {
+        const char* name;
+        u32 left, right, size;
+        std::string line;  // "" = accepted
+        u32 frames;        // held afterwards
+    } cases[] = {
+        {"left ends at the last byte", end - 8, LEFT_ADDRESS, 4, "", 4},
+        {"left one sample past", end - 6, LEFT_ADDRESS, 4, pastLine(4), 0},
+        {"right one byte past", LEFT_ADDRESS, end - 7, 4, pastLine(4), 0},
+        {"uncached alias past the end", LEFT_ADDRESS, 0x21FFFFFE, 2, pastLine(2), 0},
+        {"address far above RAM wraps to its end", 0xFFFFFFFE, LEFT_ADDRESS, 1, "", 1},
+        {"address far above RAM, too long", 0xFFFFFFFE, LEFT_ADDRESS, 2, pastLine(2), 0},
+        {"a whole ring at the very end", end - 2 * PCM_RING_FRAMES, end - 2 * PCM_RING_FRAMES, PCM_RING_FRAMES, "",
+         PCM_RING_FRAMES},
+        {"more than the ring holds", LEFT_ADDRESS, RIGHT_ADDRESS, PCM_RING_FRAMES + 1,
+         "[RPC:sjpcm] SjPCM_Enqueue: 24001 samples are more than the stream holds (24000), block ignored\n", 0},
+        {"huge size", LEFT_ADDRESS, RIGHT_ADDRESS, 0x7FFFFFFF,
+         "[RPC:sjpcm] SjPCM_Enqueue: 2147483647 samples are more than the stream holds (24000), block ignored\n", 0},
+        {"negative size", LEFT_ADDRESS, RIGHT_ADDRESS, 0x80000000,
+         "[RPC:sjpcm] SjPCM_Enqueue: size -2147483648 is negative, block ignored\n", 0},
+        {"size 0 is nothing to play", LEFT_ADDRESS, RIGHT_ADDRESS, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+        LogLines().clear();
+        enqueue(c.left, c.right, c.size);
+        std::vector<std::string> expected{enqueueLine(c.left, c.right, s32(c.size))};
+        if (!c.line.empty()) expected.push_back(c.line);
+        EXPECT_EQ(LogLines(), expected) << c.name;
+        EXPECT_EQ(SjpcmStream.ring.frameCount, c.frames) << c.name;
+    }
+}
+
+TEST_F(SjpcmTest, CallsBeforeInitTouchNoDevice) {
+    putSamples(LEFT_ADDRESS, {5});
+    enqueue(LEFT_ADDRESS, LEFT_ADDRESS, 1);
+    enqueue(GUEST_RAM_SIZE - 1, LEFT_ADDRESS, 0x7FFFFFFF);
+    CallService(RPC_0B001337_SjPCM, 3);
+    CallService(RPC_0B001337_SjPCM, 5, Send().Word(5));
+    CallService(RPC_0B001337_SjPCM, 7);
+    CallService(RPC_0B001337_SjPCM, 8);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                              enqueueLine(LEFT_ADDRESS, LEFT_ADDRESS, 1),
+                              "[RPC:sjpcm] SjPCM_Enqueue before SjPCM_Init: block ignored\n",
+                              enqueueLine(GUEST_RAM_SIZE - 1, LEFT_ADDRESS, 0x7FFFFFFF),
+                              "[RPC:sjpcm] SjPCM_Enqueue before SjPCM_Init: block ignored\n",
+                              "[RPC:sjpcm] SjPCM_Play() DUMMY\n",
+                              "[RPC:sjpcm] SjPCM_Setvol(0x00000005) DUMMY\n",
+                              "[RPC:sjpcm] SjPCM_Clearbuff() DUMMY\n",
+                              "[RPC:sjpcm] SjPCM_Quit() DUMMY\n",
+                          }));
+    EXPECT_EQ(Audio().opens, 0);
+    EXPECT_EQ(SjpcmStream.ring.frameCount, 0u);
+    EXPECT_EQ(pullStream(1), (std::vector<s16>{0, 0}));
+}
+
+}  // namespace
+}  // namespace sif_test
