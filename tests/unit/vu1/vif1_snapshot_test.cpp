@@ -12,54 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/snapshot_bitmap.h"
+
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
-// A 24-bit bitmap as the GS plugin writes it: rows bottom-up, padded to 4 bytes.
-struct Bitmap {
-    int width = 0, height = 0;
-    std::vector<unsigned char> bytes;
-    unsigned offset = 0;
-
-    bool load(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), {});
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-        auto u32at = [&](size_t at) { return unsigned(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
-        offset = u32at(10);
-        width = int(u32at(18));
-        height = int(u32at(22));
-        return bytes.size() >= offset + size_t(rowBytes()) * height;
-    }
-    int rowBytes() const { return (width * 3 + 3) / 4 * 4; }
-    Rgb at(int x, int y) const {
-        const size_t i = offset + size_t(height - 1 - y) * rowBytes() + size_t(x) * 3;
-        return {bytes[i + 2], bytes[i + 1], bytes[i]};
-    }
-};
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/zorvan-snapshot-XXXXXX";
-        path_ = mkdtemp(pattern) ? pattern : "";
-    }
-    ~TempDir() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using zorvan_test::Bitmap;
+using zorvan_test::Rgb;
+using zorvan_test::TempDir;
 
 // Runs the headless runner; returns its exit status.
 int RunHeadless(const std::string& program, const std::string& extraArgs, const TempDir& dir) {
