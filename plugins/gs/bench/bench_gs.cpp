@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "plugins/gs/gs_exports.h"
@@ -119,5 +120,6 @@ int main() {
     runStrips();
     GSclose();
     GSshutdown();
+    std::system((std::string("rm -rf '") + folder + "'").c_str());
     return 0;
 }

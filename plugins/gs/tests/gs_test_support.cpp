@@ -23,13 +23,31 @@ const std::string& ConfigHome() {
     return home;
 }
 
+namespace {
+
+// Every folder made here goes when the test program ends, so that runs leave
+// nothing behind in the temporary folder.
+std::vector<std::string>& madeFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+void removeMadeFolders() {
+    for (const std::string& folder : madeFolders()) std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+}  // namespace
+
 std::string MakeTempFolder() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/quillra-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* made = mkdtemp(buffer.data());
-    return made ? std::string(made) : std::string("/tmp");
+    if (!made) return "/tmp";
+    if (madeFolders().empty()) std::atexit(removeMadeFolders);
+    madeFolders().push_back(made);
+    return made;
 }
 
 GifPacket& GifPacket::Quadword(u32 w0, u32 w1, u32 w2, u32 w3) {

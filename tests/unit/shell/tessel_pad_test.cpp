@@ -21,11 +21,15 @@ namespace {
 
 // The plugin keeps its key map below the user's configuration folder; the
 // tests give it a folder of their own before anything asks GLib for it.
+// The folder goes when the test program ends.
 const std::string kConfigHome = [] {
     gchar* folder = g_dir_make_tmp("zorvan-tessel-XXXXXX", nullptr);
     std::string path = folder ? folder : "/tmp";
     g_free(folder);
     setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+    // A copy of its own: the string below is destroyed before exit handlers run.
+    static const std::string removal = "rm -rf '" + path + "'";
+    if (path != "/tmp") std::atexit([] { std::system(removal.c_str()); });
     return path;
 }();
 
