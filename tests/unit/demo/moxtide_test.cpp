@@ -213,17 +213,20 @@ constexpr double C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00
                  C5 = 523.25;
 constexpr double kMelody[] = {C4, E4, G4, E4, A4, G4, E4, C4, D4, F4, A4, F4, G4, B4, C5, 0};
 constexpr int kSteps = int(std::size(kMelody));
-// Well inside half a semitone (about 3%), the nearest two of the tune's pitches.
+// Well inside half the semitone (about 6%) between E4 and F4, the tune's nearest two pitches.
 constexpr double kPitchTolerance = 0.015;
 // The disk driver plays in real time while the emulator runs faster or slower:
-// 200 frames (3.3 s) of tune, so that a slow run still makes several notes and
-// a fast one still lasts long enough in real time to be heard through its drops.
+// about 200 frames of tune (3.3 s, all of it), so that a slow run still makes
+// every note and a fast one lasts long enough to be heard through its drops.
 constexpr const char* kAudioBudget = "60000000";
-// Blocks dropped when the emulator runs ahead leave pieces of notes; this many
-// periods of one pitch (a low note's 800-sample block holds four) make a note heard.
-constexpr size_t kLeastPeriods = 6;
-// Each splice of dropped blocks and each note's start leave an odd period.
-constexpr double kLeastNamedShare = 0.9;
+// Blocks dropped when the emulator runs ahead leave pieces of notes, down to
+// one 800-sample block each (a low note's holds four periods, one of them
+// maybe cut by a splice); this many periods of one pitch make a note heard.
+constexpr size_t kLeastPeriods = 3;
+// Each splice of dropped blocks and each note's start leave an odd period;
+// when the emulator runs well ahead, every block boundary is a splice, and a
+// low note's block holds just over four periods. A wrong pitch names next to none.
+constexpr double kLeastNamedShare = 0.7;
 // Dropping whole blocks may lose a note entirely, but not three in a row.
 constexpr int kMostStepsAhead = 3;
 constexpr int kLeastDistinctPitches = 4;
