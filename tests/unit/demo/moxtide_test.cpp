@@ -1,16 +1,20 @@
 // Moxtide end to end: the demo runs headless through the whole machine with
 // the real GS plugin (offscreen) and SIF plugin; the snapshot shows the
 // message, the shapes and the pad lamp where they belong, the log shows the
-// IOP services called in order, and a held Cross button turns the lamp.
+// IOP services called in order, the audio file holds the tune's notes, and a
+// held Cross button turns the lamp.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "guest_sound/tone_measure.h"
 
 namespace {
 
@@ -98,11 +102,12 @@ struct DemoRun {
     bool snapshotLoaded = false;
 };
 
-DemoRun runMoxtide(const TempDir& dir, const std::string& binFolder, const std::string& environment) {
+DemoRun runMoxtide(const TempDir& dir, const std::string& binFolder, const std::string& environment,
+                   const char* budget = kInstructionBudget) {
     DemoRun run;
     const std::string output = dir.path() + "/output.txt", shots = dir.path() + "/shots";
     run.status = shell(environment + " XDG_CONFIG_HOME='" + dir.path() + "/config' '" + binFolder +
-                       "/zorvan' --headless --max-instructions " + kInstructionBudget + " --snapshot-at " +
+                       "/zorvan' --headless --max-instructions " + budget + " --snapshot-at " +
                        kSnapshotFrame + " --snapshot-dir '" + shots + "' '" + ZORVAN_BIN_DIR +
                        "/demos/moxtide.elf' >'" + output + "' 2>&1");
     std::ifstream file(output);
@@ -201,6 +206,123 @@ TEST(Moxtide, CallsTheIopServicesInOrder) {
     EXPECT_EQ(run.output.find("moxtide: cross held"), std::string::npos);
 
     EXPECT_NE(run.output.find("moxtide: 60 frames, "), std::string::npos) << "the drawing thread kept going";
+}
+
+// The tune's pitches in Hz, one per step of 12 frames (tune.c); 0 is its rest.
+constexpr double C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00, A4 = 440.00, B4 = 493.88,
+                 C5 = 523.25;
+constexpr double kMelody[] = {C4, E4, G4, E4, A4, G4, E4, C4, D4, F4, A4, F4, G4, B4, C5, 0};
+constexpr int kSteps = int(std::size(kMelody));
+// Well inside half the semitone (about 6%) between E4 and F4, the tune's nearest two pitches.
+constexpr double kPitchTolerance = 0.015;
+// The disk driver plays in real time while the emulator runs faster or slower:
+// about 200 frames of tune (3.3 s, all of it), so that a slow run still makes
+// every note and a fast one lasts long enough to be heard through its drops.
+constexpr const char* kAudioBudget = "60000000";
+// Blocks dropped when the emulator runs ahead leave pieces of notes, down to
+// one 800-sample block each (a low note's holds four periods, one of them
+// maybe cut by a splice); this many periods of one pitch make a note heard.
+constexpr size_t kLeastPeriods = 3;
+// Each splice of dropped blocks and each note's start leave an odd period;
+// when the emulator runs well ahead, every block boundary is a splice, and a
+// low note's block holds just over four periods. A wrong pitch names next to none.
+constexpr double kLeastNamedShare = 0.7;
+// Dropping whole blocks may lose a note entirely, but not three in a row.
+constexpr int kMostStepsAhead = 3;
+constexpr int kLeastDistinctPitches = 4;
+
+struct NotesHeard {
+    std::vector<double> pitches;  // in the order heard, one per note
+    size_t periods = 0, named = 0;
+};
+
+// The tune's pitch within tolerance of a frequency, or 0.
+double tunePitchNear(double frequency) {
+    for (double pitch : kMelody)
+        if (pitch > 0 && std::fabs(frequency - pitch) <= pitch * kPitchTolerance) return pitch;
+    return 0;
+}
+
+// Names each period of sound by the tune's pitch it matches; consecutive
+// periods of one pitch (across silences and odd periods) are one note. A run
+// too short to be a note, such as a splice that happens to match, is passed
+// over without splitting the note around it.
+NotesHeard notesHeard(const ToneChannel& channel) {
+    NotesHeard heard;
+    double current = 0;
+    size_t run = 0;
+    auto endRun = [&] {
+        if (run >= kLeastPeriods && (heard.pitches.empty() || heard.pitches.back() != current))
+            heard.pitches.push_back(current);
+        run = 0;
+    };
+    for (const SoundStretch& stretch : SoundStretches(channel, 0)) {
+        const std::vector<double> crossings = RisingCrossings(channel, stretch);
+        for (size_t i = 1; i < crossings.size(); ++i) {
+            ++heard.periods;
+            const double pitch = tunePitchNear(TONE_RATE / (crossings[i] - crossings[i - 1]));
+            if (pitch == 0) continue;
+            ++heard.named;
+            if (pitch != current) {
+                endRun();
+                current = pitch;
+            }
+            ++run;
+        }
+    }
+    endRun();
+    return heard;
+}
+
+// Whether the notes follow the melody from its start, each a few steps after
+// the one before; empty if so, else the first note out of place.
+std::string outOfOrder(const std::vector<double>& pitches) {
+    std::vector<int> steps{-1};  // where in the melody the last note may have been
+    for (size_t n = 0; n < pitches.size(); ++n) {
+        std::vector<int> next;
+        for (int step : steps)
+            for (int ahead = 1; ahead <= kMostStepsAhead; ++ahead) {
+                const int at = (step + ahead) % kSteps;
+                if (kMelody[at] == pitches[n] && std::find(next.begin(), next.end(), at) == next.end())
+                    next.push_back(at);
+            }
+        if (next.empty()) return "note " + std::to_string(n) + " (" + std::to_string(pitches[n]) + " Hz)";
+        steps = next;
+    }
+    return "";
+}
+
+std::string describe(const std::vector<double>& pitches) {
+    std::string text;
+    for (double pitch : pitches) text += std::to_string(int(pitch)) + " ";
+    return text;
+}
+
+TEST(Moxtide, PlaysTheTunesNotesInOrder) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string sound = dir.path() + "/moxtide.raw";
+    DemoRun run = runMoxtide(dir, ZORVAN_BIN_DIR,
+                             "unset ZORVAN_NO_AUDIO; SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "'",
+                             kAudioBudget);
+    ASSERT_EQ(run.status, kBudgetSpent) << run.output;
+    EXPECT_EQ(run.output.find("[RPC:sjpcm] audio is off"), std::string::npos) << run.output;
+    StereoSound heard;
+    ASSERT_TRUE(ReadStereoSound(sound.c_str(), heard)) << run.output;
+    const char* const names[2] = {"left", "right"};
+    for (int c = 0; c < 2; ++c) {
+        const NotesHeard notes = notesHeard(heard.channels[c]);
+        SCOPED_TRACE(std::string(names[c]) + ": " + std::to_string(heard.channels[c].size()) + " samples, notes " +
+                     describe(notes.pitches));
+        ASSERT_GT(notes.periods, 0u) << "no sound at all";
+        EXPECT_GE(double(notes.named), kLeastNamedShare * double(notes.periods))
+            << notes.named << " of " << notes.periods << " periods at one of the tune's pitches";
+        std::vector<double> distinct = notes.pitches;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_GE(int(distinct.size()), kLeastDistinctPitches);
+        EXPECT_EQ(outOfOrder(notes.pitches), "") << "out of the melody's order";
+    }
 }
 
 TEST(Moxtide, HeldCrossButtonTurnsTheLamp) {
