@@ -15,42 +15,13 @@
 #include <vector>
 
 #include "guest_sound/tone_measure.h"
+#include "support/snapshot_bitmap.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
-// A 24-bit bitmap as the GS plugin writes it: rows bottom-up, padded to 4 bytes.
-struct Bitmap {
-    int width = 0, height = 0;
-    std::vector<unsigned char> bytes;
-    unsigned offset = 0;
-
-    bool load(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), {});
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-        auto u32at = [&](size_t at) {
-            return unsigned(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
-        };
-        offset = u32at(10);
-        width = int(u32at(18));
-        height = int(u32at(22));
-        return width >= 640 && height >= 448 && bytes.size() >= offset + size_t(rowBytes()) * height;
-    }
-    int rowBytes() const { return (width * 3 + 3) / 4 * 4; }
-    Rgb at(int x, int y) const {
-        const size_t i = offset + size_t(height - 1 - y) * rowBytes() + size_t(x) * 3;
-        return {bytes[i + 2], bytes[i + 1], bytes[i]};
-    }
-};
+using zorvan_test::Bitmap;
+using zorvan_test::Rgb;
+using zorvan_test::TempDir;
 
 constexpr Rgb BACKGROUND{16, 24, 64}, TEXT{240, 240, 240}, LAMP{240, 224, 16}, LAMP_HELD{224, 32, 224};
 constexpr const char* kSnapshotFrame = "90";
@@ -58,21 +29,6 @@ constexpr const char* kCrossButton = "0x4000";
 // Enough for the snapshot frame and a little more; the demo itself never ends.
 constexpr const char* kInstructionBudget = "30000000";
 constexpr int kBudgetSpent = 124;
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/zorvan-moxtide-XXXXXX";
-        path_ = mkdtemp(pattern) ? pattern : "";
-    }
-    ~TempDir() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 int shell(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -112,7 +68,7 @@ DemoRun runMoxtide(const TempDir& dir, const std::string& binFolder, const std::
                        "/demos/moxtide.elf' >'" + output + "' 2>&1");
     std::ifstream file(output);
     run.output.assign(std::istreambuf_iterator<char>(file), {});
-    run.snapshotLoaded = run.snapshot.load(shots + "/snap001.bmp");
+    run.snapshotLoaded = run.snapshot.load(shots + "/snap001.bmp", 640, 448);
     return run;
 }
 
@@ -132,7 +88,7 @@ void expectPixels(const Bitmap& snapshot, const std::vector<PixelCheck>& checks)
 }
 
 TEST(Moxtide, DrawsTheMessageTheShapesAndTheLamp) {
-    TempDir dir;
+    TempDir dir("zorvan-moxtide");
     ASSERT_FALSE(dir.path().empty());
     DemoRun run = runMoxtide(dir, ZORVAN_BIN_DIR, "");
     ASSERT_EQ(run.status, kBudgetSpent) << run.output;
@@ -179,7 +135,7 @@ TEST(Moxtide, DrawsTheMessageTheShapesAndTheLamp) {
 }
 
 TEST(Moxtide, CallsTheIopServicesInOrder) {
-    TempDir dir;
+    TempDir dir("zorvan-moxtide");
     ASSERT_FALSE(dir.path().empty());
     DemoRun run = runMoxtide(dir, ZORVAN_BIN_DIR, "");
     const char* const lines[] = {
@@ -299,7 +255,7 @@ std::string describe(const std::vector<double>& pitches) {
 }
 
 TEST(Moxtide, PlaysTheTunesNotesInOrder) {
-    TempDir dir;
+    TempDir dir("zorvan-moxtide");
     ASSERT_FALSE(dir.path().empty());
     const std::string sound = dir.path() + "/moxtide.raw";
     DemoRun run = runMoxtide(dir, ZORVAN_BIN_DIR,
@@ -326,7 +282,7 @@ TEST(Moxtide, PlaysTheTunesNotesInOrder) {
 }
 
 TEST(Moxtide, HeldCrossButtonTurnsTheLamp) {
-    TempDir dir;
+    TempDir dir("zorvan-moxtide");
     ASSERT_FALSE(dir.path().empty());
     const std::string bin = folderWithHeldPad(dir);
     ASSERT_FALSE(bin.empty());
