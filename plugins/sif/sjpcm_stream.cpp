@@ -1,6 +1,8 @@
 // The SjPCM stream: guest blocks copied into the ring, played by the device.
 #include "plugins/sif/sjpcm_stream.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -44,6 +46,23 @@ void lockRing() {
 }
 void unlockRing() {
     if (SjpcmStream.audible) SjpcmOutput.Unlock();
+}
+
+// Quitting a playing stream lets what is queued play out first (the ring holds
+// at most half a second), so a program that streams ahead of real time and
+// then quits is still heard to its end instead of being cut off.
+constexpr int DRAIN_POLL_MICROSECONDS = 10000;
+constexpr int DRAIN_POLLS = 60;
+
+void drainRing() {
+    if (!SjpcmStream.audible || !SjpcmStream.playing) return;
+    for (int poll = 0; poll < DRAIN_POLLS; ++poll) {
+        lockRing();
+        const u32 held = SjpcmStream.ring.frameCount;
+        unlockRing();
+        if (held == 0) return;
+        usleep(DRAIN_POLL_MICROSECONDS);
+    }
 }
 
 }  // namespace
@@ -145,4 +164,7 @@ void SjpcmClearbuff() {
     unlockRing();
 }
 
-void SjpcmQuit() { SjpcmReset(); }
+void SjpcmQuit() {
+    drainRing();
+    SjpcmReset();
+}
