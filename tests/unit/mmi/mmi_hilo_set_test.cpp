@@ -16,13 +16,6 @@ using namespace mmi_test;
 
 namespace {
 
-std::string Hex(const Reg128& value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%016llx_%016llx", (unsigned long long)value.UD[1],
-                  (unsigned long long)value.UD[0]);
-    return text;
-}
-
 constexpr u32 MADDU = 0x01, MULTU1 = 0x19, MADD1 = 0x20, MADDU1 = 0x21, PMFHL = 0x30, PMTHL = 0x31;
 constexpr u32 FMT_LW = 0, FMT_UW = 1, FMT_SLW = 2, FMT_LH = 3, FMT_SH = 4;
 

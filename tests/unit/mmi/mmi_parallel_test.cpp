@@ -14,13 +14,6 @@ using namespace mmi_test;
 
 namespace {
 
-std::string Hex(const Reg128& value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%016llx_%016llx", (unsigned long long)value.UD[1],
-                  (unsigned long long)value.UD[0]);
-    return text;
-}
-
 struct LaneCase {
     const char* name;
     u32 funct;  // SPECIAL2 funct: one of the MMI sub-tables

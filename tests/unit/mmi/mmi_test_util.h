@@ -1,7 +1,9 @@
 // Builders of 128-bit values and multimedia instruction words for the tests.
 #pragma once
 
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "base/types.h"
 #include "support/test_support.h"
@@ -13,6 +15,14 @@ using zorvan_test::TEST_PC;
 constexpr u32 OP_SPECIAL2 = 0x1C;
 // SPECIAL2 functs that lead to the four sub-tables.
 constexpr u32 MMI0 = 0x08, MMI1 = 0x28, MMI2 = 0x09, MMI3 = 0x29;
+
+// A 128-bit value as failures print it: upper doubleword first.
+inline std::string Hex(const Reg128& value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx_%016llx", (unsigned long long)value.UD[1],
+                  (unsigned long long)value.UD[0]);
+    return text;
+}
 
 inline u32 Special2(u32 funct, u32 rs, u32 rt, u32 rd, u32 sa = 0) {
     return zorvan_test::EncodeOp(OP_SPECIAL2, rs, rt, rd, sa, funct);
