@@ -1,5 +1,5 @@
 // The console's single-precision number format and its rounding: shared by
-// the FPU and, later, the vector units.
+// the FPU and the two vector units.
 //
 // The console's float unit has no infinities and no NaNs: an exponent of 255
 // is an ordinary number, so the largest magnitude is 0x7FFFFFFF (just under
@@ -68,13 +68,22 @@ inline Ps2FloatResult Ps2FloatFromExactSum(double sum, double error) {
     return result;
 }
 
-// a + b of two doubles, rounded once toward zero (the error of the double sum
-// is recovered exactly).
-inline Ps2FloatResult Ps2FloatSumOf(double a, double b) {
+// The exact value of a + b as the double sum and its rounding error.
+struct Ps2ExactSum {
+    double sum;
+    double error;
+};
+
+inline Ps2ExactSum Ps2FloatExactSum(double a, double b) {
     const double sum = a + b;
     const double bPart = sum - a;
-    const double error = (a - (sum - bPart)) + (b - bPart);
-    return Ps2FloatFromExactSum(sum, error);
+    return {sum, (a - (sum - bPart)) + (b - bPart)};
+}
+
+// a + b of two doubles, rounded once toward zero.
+inline Ps2FloatResult Ps2FloatSumOf(double a, double b) {
+    const Ps2ExactSum exact = Ps2FloatExactSum(a, b);
+    return Ps2FloatFromExactSum(exact.sum, exact.error);
 }
 
 inline Ps2FloatResult Ps2FloatAdd(u32 a, u32 b) { return Ps2FloatSumOf(Ps2FloatToDouble(a), Ps2FloatToDouble(b)); }

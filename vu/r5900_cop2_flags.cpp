@@ -1,4 +1,7 @@
+// The vector units' MAC and status flag updates, and the rounding of each lane result.
 #include "vu/r5900_cop2_flags.h"
+
+#include <bit>
 
 namespace {
 
@@ -11,16 +14,25 @@ bool anyOf(u32 mac, u32 shift) { return ((mac >> shift) & 0xF) != 0; }
 
 }  // namespace
 
-float VectorUnitUpdateMacLane(VectorUnitRegisters& unit, int lane, double value) {
+u32 VectorUnitUpdateMacLaneExact(VectorUnitRegisters& unit, int lane, Ps2ExactSum value) {
     const u32 laneBit = 8u >> lane;
+    const double v = value.sum;
     u32 mac = unit.CCR[VU_MAC] & ~(0x1111u * laneBit);
-    // Ordered comparisons: a NaN sets none of the bits, -0 counts as zero.
-    if (value == 0.0) mac |= laneBit << VU_MAC_ZERO_SHIFT;
-    if (value < 0.0) mac |= laneBit << VU_MAC_SIGN_SHIFT;
-    if (value < MAC_UNDERFLOW_LIMIT) mac |= laneBit << VU_MAC_UNDERFLOW_SHIFT;
-    if (value > MAC_OVERFLOW_LIMIT) mac |= laneBit << VU_MAC_OVERFLOW_SHIFT;
+    // -0 counts as zero, not as negative. On a threshold the error decides.
+    if (v == 0.0) mac |= laneBit << VU_MAC_ZERO_SHIFT;
+    if (v < 0.0) mac |= laneBit << VU_MAC_SIGN_SHIFT;
+    if (v < MAC_UNDERFLOW_LIMIT || (v == MAC_UNDERFLOW_LIMIT && value.error < 0.0)) {
+        mac |= laneBit << VU_MAC_UNDERFLOW_SHIFT;
+    }
+    if (v > MAC_OVERFLOW_LIMIT || (v == MAC_OVERFLOW_LIMIT && value.error > 0.0)) {
+        mac |= laneBit << VU_MAC_OVERFLOW_SHIFT;
+    }
     unit.CCR[VU_MAC] = mac;
-    return float(value);
+    return Ps2FloatFromExactSum(value.sum, value.error).bits;
+}
+
+float VectorUnitUpdateMacLane(VectorUnitRegisters& unit, int lane, double value) {
+    return std::bit_cast<float>(VectorUnitUpdateMacLaneExact(unit, lane, {value, 0.0}));
 }
 
 void VectorUnitUpdateStatus(VectorUnitRegisters& unit) {

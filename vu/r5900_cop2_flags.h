@@ -1,6 +1,7 @@
 // MAC, status and clipping flag updates of the two vector units.
 #pragma once
 
+#include "ee/ps2_float.h"
 #include "vu/vu_state.h"
 
 // MAC flag bit groups; inside each group bit 3 is x and bit 0 is w.
@@ -25,7 +26,10 @@ constexpr u32 VU_STATUS_IS = 1u << 10;
 constexpr u32 VU_STATUS_DS = 1u << 11;
 
 // Updates the four MAC bits of one lane (0 x .. 3 w) from the unrounded
-// result and returns it rounded to single precision.
+// result, the exact sum + error, and returns it rounded the console's way
+// (toward zero, clamped to the largest magnitude, denormals to zero).
+u32 VectorUnitUpdateMacLaneExact(VectorUnitRegisters& unit, int lane, Ps2ExactSum value);
+// The same for a result that is exact in a double.
 float VectorUnitUpdateMacLane(VectorUnitRegisters& unit, int lane, double value);
 // Folds the MAC flag into the status flag after a float operation.
 void VectorUnitUpdateStatus(VectorUnitRegisters& unit);

@@ -1,9 +1,9 @@
 // Micro mode, lower instructions: data memory, integer registers, flag
 // tests, the EFU results and the GS and VIF1 links.
-#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "ee/ps2_float.h"
 #include "memory/r5900_memory.h"
 #include "vu/r5900_cop2_micromode.h"
 #include "vu/r5900_cop2_ops.h"
@@ -60,15 +60,24 @@ void storeInteger(u32 address) {
     }
 }
 
-float laneOf(u32 reg, u32 lane) { return ActiveVu().VF[reg].F[lane]; }
-void setP(float value) { ActiveVu().CCR[VU_P] = std::bit_cast<u32>(value); }
-void setP(double value) { setP(float(value)); }
+// EFU operands are exact console values (exponent 255 a number, denormals
+// zero); each result is computed in double and rounded once into P.
+double laneOf(u32 reg, u32 lane) { return Ps2FloatToDouble(ActiveVu().VF[reg].UW[lane]); }
+void setP(double value) { ActiveVu().CCR[VU_P] = Ps2FloatFromDouble(value).bits; }
 double fsLane() { return laneOf(is(), vuFsf()); }
 double sumOfSquares() {
     const u32 fs = is();
-    return double(laneOf(fs, 0)) * laneOf(fs, 0) + double(laneOf(fs, 1)) * laneOf(fs, 1) +
-           double(laneOf(fs, 2)) * laneOf(fs, 2);
+    return laneOf(fs, 0) * laneOf(fs, 0) + laneOf(fs, 1) * laneOf(fs, 1) + laneOf(fs, 2) * laneOf(fs, 2);
 }
+// There is no infinity: a zero divisor gives the largest magnitude with the
+// quotient's sign (0/0 included).
+double quotient(double dividend, double divisor) {
+    if (divisor != 0.0) return dividend / divisor;
+    const bool negative = std::signbit(dividend) != std::signbit(divisor);
+    return Ps2FloatToDouble(negative ? PS2_FLOAT_SIGN | PS2_FLOAT_MAGNITUDE : PS2_FLOAT_MAGNITUDE);
+}
+// Roots are of the magnitude, as SQRT's: there is no NaN either.
+double root(double value) { return std::sqrt(std::fabs(value)); }
 
 // The GS and VIF1 links exist on VU1 only.
 bool onVu1() {
@@ -167,29 +176,21 @@ void VU1_MFP() {
     }
 }
 
-// No magnitude is taken: a negative operand gives NaN.
-void VU1_ESQRT() { setP(std::sqrt(laneOf(is(), vuFsf()))); }
-
-void VU1_ERSADD() {
-    const u32 fs = is();
-    setP(1.0f / (laneOf(fs, 2) * laneOf(fs, 2) + laneOf(fs, 1) * laneOf(fs, 1) + laneOf(fs, 0) * laneOf(fs, 0)));
-}
-
-// The other EFU results: computed in double, rounded once into P. A zero
-// divisor gives the host's infinity, as ERSADD's does.
+void VU1_ESQRT() { setP(root(fsLane())); }
+void VU1_ERSADD() { setP(quotient(1.0, sumOfSquares())); }
 void VU1_ESADD() { setP(sumOfSquares()); }
-void VU1_ELENG() { setP(std::sqrt(sumOfSquares())); }
-void VU1_ERLENG() { setP(1.0 / std::sqrt(sumOfSquares())); }
+void VU1_ELENG() { setP(root(sumOfSquares())); }
+void VU1_ERLENG() { setP(quotient(1.0, root(sumOfSquares()))); }
 void VU1_ESUM() {
     const u32 fs = is();
-    setP(double(laneOf(fs, 0)) + laneOf(fs, 1) + laneOf(fs, 2) + laneOf(fs, 3));
+    setP(laneOf(fs, 0) + laneOf(fs, 1) + laneOf(fs, 2) + laneOf(fs, 3));
 }
-void VU1_ERCPR() { setP(1.0 / fsLane()); }
-void VU1_ERSQRT() { setP(1.0 / std::sqrt(fsLane())); }
+void VU1_ERCPR() { setP(quotient(1.0, fsLane())); }
+void VU1_ERSQRT() { setP(quotient(1.0, root(fsLane()))); }
 void VU1_ESIN() { setP(std::sin(fsLane())); }
 void VU1_EATAN() { setP(std::atan(fsLane())); }
-void VU1_EATANxy() { setP(std::atan(double(laneOf(is(), 1)) / laneOf(is(), 0))); }
-void VU1_EATANxz() { setP(std::atan(double(laneOf(is(), 2)) / laneOf(is(), 0))); }
+void VU1_EATANxy() { setP(std::atan(quotient(laneOf(is(), 1), laneOf(is(), 0)))); }
+void VU1_EATANxz() { setP(std::atan(quotient(laneOf(is(), 2), laneOf(is(), 0)))); }
 void VU1_EEXP() { setP(std::exp(-fsLane())); }
 
 void VU1_XTOP() {

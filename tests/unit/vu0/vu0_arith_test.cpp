@@ -2,6 +2,7 @@
 // conversions, and the shared operations VU1 micro mode reuses.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -23,7 +24,8 @@ constexpr u32 ADDAbc = 0x00, MADDAbc = 0x02, MSUBAbc = 0x03, ITOF = 0x04, FTOI =
               MOVE_MR32 = 0x0C, OPMULA = 0x0B;
 constexpr u32 BC_X = 0, BC_Y = 1, BC_Z = 2, BC_W = 3;
 
-const float NaN = std::numeric_limits<float>::quiet_NaN();
+// 1.5 x 2^128: a NaN on the host, an ordinary number on the console.
+const float EXPONENT_255 = std::bit_cast<float>(0x7FC00000u);
 
 class Vu0Arith : public ::testing::Test {
 protected:
@@ -41,7 +43,7 @@ protected:
 void ExpectLanes(const Reg128& actual, const float (&expected)[4]) {
     for (int lane = 0; lane < 4; ++lane) {
         if (std::isnan(expected[lane])) {
-            EXPECT_TRUE(std::isnan(actual.F[lane])) << "lane " << lane;
+            EXPECT_EQ(actual.UW[lane], std::bit_cast<u32>(expected[lane])) << "lane " << lane;
         } else {
             EXPECT_EQ(actual.F[lane], expected[lane]) << "lane " << lane;
         }
@@ -104,13 +106,13 @@ TEST_F(Vu0Arith, SourcesAreReadBeforeAnyLaneIsWritten) {
     }
 }
 
-TEST_F(Vu0Arith, SelectionsTakeTheSecondOperandWhenUnordered) {
-    SetVf(4, 1, 9, 0.0f, NaN);
+TEST_F(Vu0Arith, SelectionsOrderEveryWord) {
+    SetVf(4, 1, 9, 0.0f, EXPONENT_255);
     SetVf(5, 2, 3, -0.0f, 5);
     SetControlFloat(VU_I, 4);
     const ArithCase cases[] = {
-        {"vmax", VuOp(VMAX, XYZW, 5, 4, 3), false, {2, 9, -0.0f, 5}},
-        {"vmaxbc y", VuOp(VMAXbc + BC_Y, XYZW, 5, 4, 3), false, {3, 9, 3, 3}},
+        {"vmax", VuOp(VMAX, XYZW, 5, 4, 3), false, {2, 9, -0.0f, EXPONENT_255}},
+        {"vmaxbc y", VuOp(VMAXbc + BC_Y, XYZW, 5, 4, 3), false, {3, 9, 3, EXPONENT_255}},
         {"vminibc y", VuOp(VMINIbc + BC_Y, XYZW, 5, 4, 3), false, {1, 3, 0, 3}},
         {"vminii", VuOp(VMINIi, XYZW, 0, 4, 3), false, {1, 4, 0, 4}},
     };
@@ -210,6 +212,47 @@ TEST_F(Vu0Arith, OverflowFlaggedFromAnAddition) {
     EXPECT_EQ(VectorUnit0.CCR[VU_STATUS], VU_STATUS_O | VU_STATUS_OS);
 }
 
+// The console's own floats, lane x: results rounded toward zero once,
+// exponent 255 an ordinary number, the largest magnitude instead of
+// infinity, denormals read and written as zero.
+TEST_F(Vu0Arith, ConsoleFloatModel) {
+    struct Case {
+        const char* name;
+        u32 word;
+        u32 fs, ft, acc;
+        u32 fd, mac;
+    };
+    constexpr u32 ONE = 0x3F800000, MINUS_ONE = 0xBF800000, TWO_TO_100 = 0x71800000, TWO_TO_MINUS_100 = 0x0D800000;
+    constexpr u32 MAC_X_ZERO = 0x0008, MAC_X_SIGN = 0x0080, MAC_X_OVERFLOW = 0x8000;
+    constexpr u32 MAC_X_BELOW_WORDS = 0x0800;  // the underflow bit: below -2^31
+    const Case cases[] = {
+        {"a sum is truncated, not rounded up", VuOp(VADD, X, 2, 1, 3), ONE, 0x33C00000, 0, ONE, 0},
+        {"a sum just under a single rounds down", VuOp(VSUB, X, 2, 1, 3), ONE, 0x21800000, 0, 0x3F7FFFFF, 0},
+        {"a product beyond the range clamps", VuOp(VMUL, X, 2, 1, 3), TWO_TO_100, TWO_TO_100, 0, 0x7FFFFFFF,
+         MAC_X_OVERFLOW},
+        {"negative too", VuOp(VMUL, X, 2, 1, 3), TWO_TO_100, 0xF1800000, 0, 0xFFFFFFFF,
+         MAC_X_SIGN | MAC_X_BELOW_WORDS},
+        {"exponent 255 is a number", VuOp(VMUL, X, 2, 1, 3), 0x7F800000, 0x3F000000, 0, 0x7F000000,
+         MAC_X_OVERFLOW},
+        {"exponent 255 plus one", VuOp(VADD, X, 2, 1, 3), 0x7F800000, ONE, 0, 0x7F800000, MAC_X_OVERFLOW},
+        {"a denormal operand is zero", VuOp(VADD, X, 2, 1, 3), 0x00000001, 0, 0, 0, MAC_X_ZERO},
+        {"a denormal result is signed zero", VuOp(VMUL, X, 2, 1, 3), 0x8D800000, TWO_TO_MINUS_100, 0,
+         0x80000000, MAC_X_SIGN},
+        {"multiply-add rounds once", VuOp(VMADDbc + BC_X, X, 2, 1, 3), 0x3F800800, 0x3F800800, MINUS_ONE,
+         0x3A000400, 0},
+        {"equal and opposite give +0", VuOp(VADD, X, 2, 1, 3), ONE, MINUS_ONE, 0, 0, MAC_X_ZERO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VectorUnit0.VF[1].UW[0] = c.fs;
+        VectorUnit0.VF[2].UW[0] = c.ft;
+        VectorUnit0.ACC.UW[0] = c.acc;
+        RunWord(c.word);
+        EXPECT_EQ(VectorUnit0.VF[3].UW[0], c.fd);
+        EXPECT_EQ(VectorUnit0.CCR[VU_MAC], c.mac);
+    }
+}
+
 TEST_F(Vu0Arith, StatusBitsAreSticky) {
     RunWord(VuOp(VSUB, XYZW, 2, 1, 3));  // all lanes negative
     const u32 afterNegative = VU_STATUS_S | VU_STATUS_ZS | VU_STATUS_SS | VU_STATUS_US | VU_STATUS_OS;
@@ -248,13 +291,13 @@ TEST_F(Vu0Arith, ConversionsClearMacAndSaturate) {
     words.SW[2] = 0;
     words.SW[3] = 16777217;
     const Case cases[] = {
-        {"vftoi0", VuSub(FTOI, 0, XYZW, 3, 1), floats(-1.9f, 3.0e9f, NaN, -2147483648.0f),
+        {"vftoi0", VuSub(FTOI, 0, XYZW, 3, 1), floats(-1.9f, 3.0e9f, EXPONENT_255, -2147483648.0f),
          {u32(-1), 0x80000000, 0x80000000, 0x80000000}},
         {"vftoi0 in range", VuSub(FTOI, 0, XYZW, 3, 1), floats(2.5f, -0.5f, 1e9f, 123.0f), {2, 0, 1000000000, 123}},
         {"vftoi4", VuSub(FTOI, 1, XYZW, 3, 1), floats(1.5f, -0.0625f, 134217728.0f, -0.03f),
          {24, u32(-1), 0x80000000, 0}},
         {"vitof0", VuSub(ITOF, 0, XYZW, 3, 1), words,
-         {std::bit_cast<u32>(-5.0f), std::bit_cast<u32>(2147483648.0f), 0, std::bit_cast<u32>(16777216.0f)}},
+         {std::bit_cast<u32>(-5.0f), std::bit_cast<u32>(2147483520.0f), 0, std::bit_cast<u32>(16777216.0f)}},  // toward zero
         {"vftoi0 x and w only", VuSub(FTOI, 0, X | W, 3, 1), floats(7.0f, 7.0f, 7.0f, 7.0f), {7, 99, 99, 7}},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // the R register.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "ee/r5900_cpu.h"
@@ -16,6 +17,9 @@ constexpr u32 DIV_SQRT = 0x0E;  // t60 VDIV, t61 VSQRT, t62 VRSQRT
 constexpr u32 LANE_X = 0, LANE_Y = 1, LANE_Z = 2, LANE_W = 3;
 constexpr u32 CLIP = 0x07, RINIT = 0x10;
 constexpr float Q_BEFORE = 7.0f;
+// There is no infinity: the largest magnitudes, exponent 255 and every fraction bit set.
+const float LARGEST = std::bit_cast<float>(0x7FFFFFFFu);
+const float LARGEST_NEGATIVE = std::bit_cast<float>(0xFFFFFFFFu);
 
 class Vu0Scalar : public ::testing::Test {
 protected:
@@ -53,7 +57,11 @@ TEST_F(Vu0Scalar, DivideAndRootsSetQAndTheirStatusBits) {
         {"sqrt of 9 clears I and D", Sqrt(2, LANE_X), 0.0f, 9.0f, I | D | IS, 0, 3.0f, IS},
         {"sqrt of lane z", Sqrt(2, LANE_Z), 0.0f, 0.0f, 0, 0, std::sqrt(7.0f), 0},
         {"rsqrt of -16", Rsqrt(1, LANE_X, 2, LANE_X), 8.0f, -16.0f, 0, 0, 2.0f, I | IS},
-        {"rsqrt of 0", Rsqrt(1, LANE_X, 2, LANE_X), 1.0f, 0.0f, D, 0, INFINITY, 0},
+        {"rsqrt of 0 is the largest magnitude", Rsqrt(1, LANE_X, 2, LANE_X), 1.0f, 0.0f, D, 0, LARGEST, 0},
+        {"rsqrt of 0 keeps the dividend's sign", Rsqrt(1, LANE_X, 2, LANE_X), -1.0f, 0.0f, 0, 0, LARGEST_NEGATIVE, 0},
+        {"a denormal divisor is zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 1e-40f, 0, 0, Q_BEFORE, D | DS},
+        {"sqrt rounds toward zero", Sqrt(2, LANE_X), 0.0f, 5.0f, 0, 0, std::bit_cast<float>(0x400F1BBCu), 0},
+        {"1/3 rounds toward zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 3.0f, 0, 0, std::bit_cast<float>(0x3EAAAAAAu), 0},
     };
     for (const QCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +71,7 @@ TEST_F(Vu0Scalar, DivideAndRootsSetQAndTheirStatusBits) {
         VectorUnit0.CCR[VU_STATUS] = c.statusBefore;
         VectorUnit0.CCR[VU_MAC] = c.macBefore;
         RunWord(c.word);
-        EXPECT_EQ(ControlFloat(VU_Q), c.q);
+        EXPECT_EQ(VectorUnit0.CCR[VU_Q], std::bit_cast<u32>(c.q));
         EXPECT_EQ(VectorUnit0.CCR[VU_STATUS], c.statusAfter);
         EXPECT_EQ(VectorUnit0.CCR[VU_MAC], c.macBefore);
         EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
@@ -85,9 +93,10 @@ TEST_F(Vu0Scalar, ClipKeepsAHistoryOfFourJudgements) {
     RunWord(VuSub(CLIP, 3, XYZW, 2, 1));
     EXPECT_EQ(VectorUnit0.CCR[VU_CLIP], 0xFFFFC0u);  // kept to 24 bits
 
-    SetVf(1, NAN, NAN, NAN, 0);
+    // Exponent-255 words are numbers beyond any bound, not NaNs.
+    SetVf(1, NAN, -NAN, NAN, 0);
     RunWord(VuSub(CLIP, 3, XYZW, 2, 1));
-    EXPECT_EQ(VectorUnit0.CCR[VU_CLIP] & 0x3F, 0u);
+    EXPECT_EQ(VectorUnit0.CCR[VU_CLIP] & 0x3F, 0x19u);  // +x, -y, +z
 }
 
 TEST_F(Vu0Scalar, RandomInitTakesTheFractionBits) {

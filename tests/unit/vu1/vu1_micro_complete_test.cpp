@@ -137,7 +137,7 @@ TEST_F(Vu1Complete, AccumulatorFormsAndTheMacBitsOfOtherLanes) {
 TEST_F(Vu1Complete, FixedPointConversions) {
     const Case cases[] = {
         {"ITOF4", {up(Upper(0x3D, XYZW, 3, 1, 0x04))}, {}, {{1, 24, u32(-8), 0x7FFFFFFF, 0}},
-         {}, {Vf(3, 1.5f, -0.5f, 134217728.0f, 0)}},
+         {}, {Vf(3, 1.5f, -0.5f, 134217720.0f, 0)}},  // 0x7FFFFFFF / 16 rounded toward zero
         {"ITOF12", {up(Upper(0x3E, XYZW, 3, 1, 0x04))}, {}, {{1, 4096, 2048, u32(-4096), 1}},
          {}, {Vf(3, 1, 0.5f, -1, 1.0f / 4096)}},
         {"ITOF15", {up(Upper(0x3F, XYZW, 3, 1, 0x04))}, {}, {{1, u32(-32768), 16384, 0, 1}},
@@ -271,29 +271,39 @@ TEST_F(Vu1Complete, RandomNumberRegister) {
     }
 }
 
-// The EFU results land in P; VF1 = (1, 2, 2, 4), VF2 = (0, 1, -1, 0.25).
+// The EFU results land in P, rounded toward zero; VF1 = (1, 2, 2, 4),
+// VF2 = (0, 1, -1, 0.25). There is no infinity and no NaN: a zero divisor
+// gives the largest magnitude, roots are of the magnitude.
 TEST_F(Vu1Complete, EfuResults) {
+    constexpr u32 LARGEST = 0x7FFFFFFF;
     const struct {
         const char* name;
         u32 table, slot, fsf, fs;
-        float expected;
+        u32 expected;
     } cases[] = {
-        {"ESADD", 0, 0x1C, 0, 1, 9},
-        {"ELENG", 2, 0x1C, 0, 1, 3},
-        {"ERLENG", 3, 0x1C, 0, 1, 1.0f / 3},
-        {"ESUM", 2, 0x1D, 0, 1, 9},
-        {"ERCPR of w", 2, 0x1E, 3, 1, 0.25f},
-        {"ERSQRT of w", 1, 0x1E, 3, 1, 0.5f},
+        {"ESADD", 0, 0x1C, 0, 1, F(9)},
+        {"ELENG", 2, 0x1C, 0, 1, F(3)},
+        {"ERLENG", 3, 0x1C, 0, 1, 0x3EAAAAAA},  // 1/3, one below the nearest single
+        {"ESUM", 2, 0x1D, 0, 1, F(9)},
+        {"ERCPR of w", 2, 0x1E, 3, 1, F(0.25f)},
+        {"ERSQRT of w", 1, 0x1E, 3, 1, F(0.5f)},
         {"ESIN of 0", 0, 0x1F, 0, 2, 0},
-        {"EATAN of 1", 1, 0x1F, 1, 2, float(std::atan(1.0))},
-        {"EATANxy", 0, 0x1D, 0, 1, float(std::atan(2.0))},
-        {"EATANxz", 1, 0x1D, 0, 1, float(std::atan(2.0))},
-        {"EEXP of -1 is e", 2, 0x1F, 2, 2, float(std::exp(1.0))},
+        {"EATAN of 1", 1, 0x1F, 1, 2, 0x3F490FDA},  // pi/4 toward zero
+        {"EATANxy", 0, 0x1D, 0, 1, 0x3F8DB70C},     // atan 2 toward zero
+        {"EATANxz", 1, 0x1D, 0, 1, 0x3F8DB70C},
+        {"EEXP of -1 is e", 2, 0x1F, 2, 2, 0x402DF854},
+        {"ERCPR of 0", 2, 0x1E, 0, 2, LARGEST},
+        {"ERSQRT of 0", 1, 0x1E, 0, 2, LARGEST},
+        {"ERLENG of a zero vector", 3, 0x1C, 0, 3, LARGEST},
+        {"ERSADD of a zero vector", 1, 0x1C, 0, 3, LARGEST},
+        {"ESQRT of -1 is of its magnitude", 0, 0x1E, 2, 2, F(1)},
+        {"ERSQRT of -1 is of its magnitude", 1, 0x1E, 2, 2, F(1)},
+        {"EATANxy over x = 0", 0, 0x1D, 0, 2, 0x3FC90FDA},  // atan of the largest magnitude: pi/2
     };
     for (const auto& c : cases) {
         SetUp();
-        run({c.name, {low(lsub(c.table, c.slot, c.fsf, 0, c.fs))}, {}, {Vf(1, 1, 2, 2, 4), Vf(2, 0, 1, -1, 0.25f)},
-             {{P, F(c.expected)}}, {}});
+        run({c.name, {low(lsub(c.table, c.slot, c.fsf, 0, c.fs))}, {},
+             {Vf(1, 1, 2, 2, 4), Vf(2, 0, 1, -1, 0.25f), Vf(3, 0, 0, 0, 0)}, {{P, c.expected}}, {}});
     }
 }
 

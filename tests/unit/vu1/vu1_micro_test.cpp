@@ -226,7 +226,8 @@ TEST_F(Vu1MicroTest, FloatOperations) {
         {"ABS", {up(Upper(0x3D, XYZW, 2, 1, 0x07))}, {}, {{1, -1, 2, -3, -0.0f}}, {}, {}, {{2, 1, 2, 3, 0}}},
         {"MFP copies P", {low(LowerSub(0, 0x19, Y | W, 4, 0))}, {{P, Bits(2.5f)}}, {}, {}, {}, {{4, 0, 2.5f, 0, 2.5f}}},
         {"ESQRT of y", {low(LowerSub(0, 0x1E, 1, 0, 1))}, {}, {{1, 0, 16, 0, 0}}, {}, {{P, Bits(4.0f)}}},
-        {"ERSADD", {low(LowerSub(1, 0x1C, 0, 0, 1))}, {}, {{1, 1, 2, 2, 0}}, {}, {{P, Bits(1.0f / 9.0f)}}},
+        // 1/9 rounded toward zero.
+        {"ERSADD", {low(LowerSub(1, 0x1C, 0, 0, 1))}, {}, {{1, 1, 2, 2, 0}}, {}, {{P, 0x3DE38E38}}},
         {"DIV 1/0 sets D and DS, Q unchanged",
          {low(LowerSub(0, 0x0E, 0, 2, 1))},
          {{Q, Bits(5.0f)}},
@@ -244,8 +245,8 @@ TEST_F(Vu1MicroTest, FloatOperations) {
     }
 }
 
-// Word results and NaN do not fit the float table above.
-TEST_F(Vu1MicroTest, ConversionsAndNaN) {
+// Word results do not fit the float table above.
+TEST_F(Vu1MicroTest, ConversionsAndRoots) {
     SetVf(1, 1.5f, -1.9f, 3.0e9f, -4.0f);
     VectorUnit1.VF[4].SW[0] = -3;
     PutPairs(0, {up(Upper(0x3D, X, 2, 1, 0x05)), up(Upper(0x3C, XYZW, 3, 1, 0x05)), up(Upper(0x3C, X, 5, 4, 0x04)),
@@ -256,7 +257,7 @@ TEST_F(Vu1MicroTest, ConversionsAndNaN) {
     EXPECT_EQ(VectorUnit1.VF[3].SW[1], -1);
     EXPECT_EQ(VectorUnit1.VF[3].UW[2], 0x80000000u) << "out of range";
     EXPECT_EQ(Lane(5, 0), -3.0f) << "ITOF0";
-    EXPECT_TRUE(std::isnan(std::bit_cast<float>(Vi(P)))) << "ESQRT takes no magnitude";
+    EXPECT_EQ(Vi(P), Bits(2.0f)) << "ESQRT of -4 is of its magnitude";
 }
 
 // XTOP reads VIF1_TOP from the register image.
