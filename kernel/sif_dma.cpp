@@ -40,7 +40,10 @@ u32 ramWord(u32 offset) {
     return value;
 }
 
-void setRamWord(u32 offset, u32 value) { std::memcpy(MipsMemory + offset, &value, 4); }
+void setRamWord(u32 offset, u32 value) {
+    std::memcpy(MipsMemory + offset, &value, 4);
+    NoteMainRamWriteRange(offset, 4);
+}
 
 struct SifElement {
     u32 source;
@@ -84,7 +87,9 @@ PluginWindow openWindow(u32 guestAddress, u8* bounce) {
 }
 
 void closeWindow(const PluginWindow& window) {
-    if (window.bounced) std::memcpy(MipsMemory + window.offset, window.pointer, window.available);
+    if (!window.bounced) return;
+    std::memcpy(MipsMemory + window.offset, window.pointer, window.available);
+    NoteMainRamWriteRange(window.offset, window.available);
 }
 
 void callPluginService(SifRpcHandlerFn handler, u32 packet, u32 send, u32 receive) {

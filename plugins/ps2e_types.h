@@ -89,6 +89,11 @@ using SIFRun_DVDFn = void (*)();
 // Optional: the folder the plugin serves host files from (absolute path),
 // called before Initialize when the user gave one.
 using SIFSetHostRootFn = void (*)(const char* directory);
+// Optional: the host's function the plugin calls after it wrote guest main
+// RAM (a file read, a disc sector, an answer), so that code the emulator
+// translated from those bytes is translated again. Called before Initialize.
+using NimbrelMemoryWrittenFn = void (*)(std::uint32_t guestAddress, std::uint32_t size);
+using SIFSetMemoryWrittenFn = void (*)(NimbrelMemoryWrittenFn);
 }
 
 // The reach of each RPC handler pointer: 64 KiB, far beyond any send or

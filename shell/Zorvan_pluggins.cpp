@@ -56,6 +56,7 @@ SIFBindModuleFn SIFBindModule;
 SIFSetRPCVersionFn SIFSetRPCVersion;
 SIFRun_DVDFn SIFRun_DVD;
 SIFSetHostRootFn SIFSetHostRoot;
+SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
 
 SifInitializeCallbacks zorvanSifInitialize;
@@ -167,14 +168,23 @@ u8 LoadInputPluggin(const char* path) {
     return result;
 }
 
-// NimbrelSetHostRoot is optional: it is looked up, never required.
+namespace {
+
+// An optional entry of a loaded library, or null.
+void* optionalSymbol(GModule* library, const char* name) {
+    gpointer symbol = nullptr;
+    return library && g_module_symbol(library, name, &symbol) ? symbol : nullptr;
+}
+
+}  // namespace
+
+// NimbrelSetHostRoot and NimbrelSetMemoryWritten are optional: they are
+// looked up, never required.
 u8 LoadSifPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, sifEntries, &library);
-    gpointer symbol = nullptr;
-    SIFSetHostRoot = library && g_module_symbol(library, "NimbrelSetHostRoot", &symbol)
-                         ? reinterpret_cast<SIFSetHostRootFn>(symbol)
-                         : nullptr;
+    SIFSetHostRoot = reinterpret_cast<SIFSetHostRootFn>(optionalSymbol(library, "NimbrelSetHostRoot"));
+    SIFSetMemoryWritten = reinterpret_cast<SIFSetMemoryWrittenFn>(optionalSymbol(library, "NimbrelSetMemoryWritten"));
     connectPluginsToKernel();
     return result;
 }
@@ -197,6 +207,7 @@ void ForgetAllPlugins() {
     clearSlots(inputEntries);
     clearSlots(sifEntries);
     SIFSetHostRoot = nullptr;
+    SIFSetMemoryWritten = nullptr;
     ConnectGsPluginToMemoryMap();
     connectPluginsToKernel();
 }
@@ -215,6 +226,9 @@ u8 BindSifPluggin() {
     // The plugin learns its host folder before Initialize; without --host it
     // is not told and serves the working directory.
     if (SIFSetHostRoot && SifHostRoot[0]) SIFSetHostRoot(SifHostRoot);
+    // The plugin tells what it writes into main RAM, so translated code of
+    // those bytes is dropped (programs load code through the file service).
+    if (SIFSetMemoryWritten) SIFSetMemoryWritten(NimbrelMemoryWritten);
     if (SIFInitialize) {
         SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
         OpenGivenDisc();
@@ -242,6 +256,10 @@ extern "C" void NimbrelSignalSema(s32 semaId) {
     SemaSlot& sema = Ps2Bios.SemaTable[semaId];
     if (!Ps2Bios.SemaInUse[semaId] || !sema.Param) return;
     sema.Param->count += 1;
+}
+
+extern "C" void NimbrelMemoryWritten(u32 guestAddress, u32 size) {
+    NoteMainRamWriteRange(guestAddress & MAIN_RAM_MASK, size);
 }
 
 extern "C" void NimbrelLog(const char* text) { PrintfToEmuOutput("[Nimbrel]:%s", text ? text : ""); }

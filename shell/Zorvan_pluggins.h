@@ -54,6 +54,7 @@ extern SIFSetRPCVersionFn SIFSetRPCVersion;
 extern SIFRun_DVDFn SIFRun_DVD;
 // Optional entry: a library without it loads all the same.
 extern SIFSetHostRootFn SIFSetHostRoot;
+extern SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 
 // The folder given with --host (absolute), or empty. BindSifPluggin hands it
 // to the plugin's NimbrelSetHostRoot before Initialize.
@@ -94,3 +95,5 @@ void ConnectGsPluginToMemoryMap();
 extern "C" void* NimbrelGetMemoryPointer(u32 guestAddress);
 extern "C" void NimbrelSignalSema(s32 semaId);
 extern "C" void NimbrelLog(const char* text);
+// Told by the plugin after it wrote guest main RAM.
+extern "C" void NimbrelMemoryWritten(u32 guestAddress, u32 size);

@@ -5,11 +5,14 @@
 # ENGINE_OPTION (--interpreter) chooses the engine; the default is the recompiler.
 zorvan=$1 program=$2 expected=$3 source=$4 engine=${5:-}
 output=$(mktemp)
-# Plugin settings go to a private folder, never the user's own.
+# Plugin settings go to a private folder, never the user's own; so do the
+# files a program writes through the file service ("host:" is host/ in it).
 config_home=$(mktemp -d)
-trap 'rm -rf "$output" "$config_home"' EXIT
+host_root=$(mktemp -d)
+mkdir "$host_root/host"
+trap 'rm -rf "$output" "$config_home" "$host_root"' EXIT
 export XDG_CONFIG_HOME="$config_home"
-"$zorvan" --headless $engine --max-instructions 400000000 "$program" >"$output" 2>&1
+"$zorvan" --headless $engine --host "$host_root" --max-instructions 400000000 "$program" >"$output" 2>&1
 status=$?
 cat "$output"
 if [ "$status" -ne "$expected" ]; then

@@ -63,6 +63,9 @@ NIMBREL_EXPORT void DllConfig(void*) { NimbrelConfigDialog(); }
 // Host, before Initialize when the user names a folder for guest files.
 NIMBREL_EXPORT void NimbrelSetHostRoot(const char* dir) { HostFilesSetRoot(dir); }
 
+// Host, before Initialize: whom to tell after writing guest main RAM.
+NIMBREL_EXPORT void NimbrelSetMemoryWritten(NimbrelMemoryWrittenFn hook) { NimbrelMemoryWrittenHook = hook; }
+
 // Host start-up: the callbacks, the default CDVD plugin, a fresh IOP.
 NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, NimbrelSignalSemaFn signalSema,
                                NimbrelLogFn log) {

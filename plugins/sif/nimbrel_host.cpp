@@ -6,6 +6,7 @@
 #include <cstring>
 
 NimbrelHostCallbacks NimbrelHost;
+NimbrelMemoryWrittenFn NimbrelMemoryWrittenHook;
 
 void NimbrelPrint(const char* format, ...) {
     if (!NimbrelHost.Log) return;
@@ -48,9 +49,19 @@ u32 GuestAddressOf(const GuestBlock& block) {
 
 u32 BlockRoom(const GuestBlock& block, u32 offset) { return offset < block.size ? block.size - offset : 0; }
 
+void NoteBlockWritten(const GuestBlock& block, u32 offset, u32 count) {
+    u8* base = guestRamBase();
+    if (!NimbrelMemoryWrittenHook || !base || !block.data || count == 0) return;
+    if (block.data < base || block.data >= base + GUEST_RAM_SIZE) return;
+    NimbrelMemoryWrittenHook(u32(block.data - base) + offset, count);
+}
+
 u32 BlockCopyIn(const GuestBlock& block, u32 offset, const void* source, u32 size) {
     u32 count = size < BlockRoom(block, offset) ? size : BlockRoom(block, offset);
-    if (count) std::memmove(block.data + offset, source, count);
+    if (count) {
+        std::memmove(block.data + offset, source, count);
+        NoteBlockWritten(block, offset, count);
+    }
     return count;
 }
 

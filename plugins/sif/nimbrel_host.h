@@ -13,6 +13,9 @@ struct NimbrelHostCallbacks {
     NimbrelLogFn Log;
 };
 extern NimbrelHostCallbacks NimbrelHost;
+// The host's function told of writes to guest main RAM; null when the host
+// gave none.
+extern NimbrelMemoryWrittenFn NimbrelMemoryWrittenHook;
 
 // The host's main RAM: 32 MiB, addressed by the low 25 bits.
 constexpr u32 GUEST_RAM_SIZE = 0x2000000;
@@ -47,6 +50,10 @@ void BlockPutByte(const GuestBlock& block, u32 offset, u8 value);
 // Copies bytes in or out; only the part inside the block moves. Returns the count moved.
 u32 BlockCopyIn(const GuestBlock& block, u32 offset, const void* source, u32 size);
 u32 BlockCopyOut(const GuestBlock& block, u32 offset, void* target, u32 size);
+// Tells the host that count bytes from offset in the block were written, so
+// code it translated from them is dropped. Blocks outside main RAM (IOP
+// memory, the host's copies) are ignored.
+void NoteBlockWritten(const GuestBlock& block, u32 offset, u32 count);
 // The bytes left in the block from offset on.
 u32 BlockRoom(const GuestBlock& block, u32 offset);
 

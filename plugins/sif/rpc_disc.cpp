@@ -64,6 +64,8 @@ u32 datapattern(const ReadRequest& request) { return (request.mode >> 16) & 0xFF
 
 bool readInto(const ReadRequest& request, u8* base, u32 room, SectorForm form) {
     bool read = base && DiscReadSectors(request.sector, request.count, base, room, form);
+    const u64 length = u64(request.count) * form.size;
+    if (read) NoteBlockWritten({base, room}, 0, u32(length < room ? length : room));
     if (base) writeReadData(request.readData, base, room, request.buffer, request.count * form.size);
     return read;
 }

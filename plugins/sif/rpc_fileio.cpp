@@ -268,6 +268,7 @@ void fileRead(const RpcCall& call) {
         else
             count = readHostFile(HostFdLookup(s32(fd)), target, bytes);
     }
+    if (count > 0) NoteBlockWritten(target, 0, u32(count));
     RpcAnswer(call, u32(count));
     // A failed read completes too: the guest waits for every asynchronous request.
     if (count == 0) return;

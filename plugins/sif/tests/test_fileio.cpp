@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "plugins/sif/host_files.h"
+#include "plugins/sif/nimbrel_host.h"
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "sif_test_support.h"
@@ -194,6 +197,33 @@ TEST_F(FileioTest, StandardOutputWritesPrintAtMostSizeBytes) {
         ASSERT_EQ(LogLines().size(), 2u);
         EXPECT_EQ(LogLines()[1], c.line);
     }
+}
+
+// Every byte the service writes into guest RAM is reported to the host, so
+// code translated from it can be dropped: the data read and the records.
+std::vector<std::pair<u32, u32>> writtenRanges;
+void recordWrite(u32 address, u32 size) { writtenRanges.push_back({address, size}); }
+
+TEST_F(FileioTest, WritesIntoGuestRamAreReported) {
+    WriteHostFile(root + "/host/code.bin", std::string(100, 'c'));
+    s32 fd = open("host0:code.bin", 1);
+    writtenRanges.clear();
+    NimbrelMemoryWrittenHook = recordWrite;
+    EXPECT_EQ(read(u32(fd), 0x80100008, 100, 0x40000), 100);
+    EXPECT_EQ(lseek(u32(fd), 0, 0), 0);
+    EXPECT_EQ(read(u32(fd), GUEST_RAM_SIZE - 10, 100, 0x40000), 10);
+    NimbrelMemoryWrittenHook = nullptr;
+    const std::pair<u32, u32> data{0x100008, 100}, record{0x40000, 16 + 2 * 16}, cut{GUEST_RAM_SIZE - 10, 10};
+    auto reported = [&](std::pair<u32, u32> range) {
+        for (const auto& r : writtenRanges) {
+            if (r.first <= range.first && range.first + range.second <= r.first + r.second) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(reported(data));
+    EXPECT_TRUE(reported(record));
+    EXPECT_TRUE(reported(cut));
+    for (const auto& r : writtenRanges) EXPECT_LE(u64(r.first) + r.second, u64(GUEST_RAM_SIZE));
 }
 
 TEST_F(FileioTest, ReadsAndWritesAreCutAtTheEndOfGuestRam) {
