@@ -14,13 +14,11 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "ee/recompiler/recompiler.h"
 #include "kernel/r5900_syscalls.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/audio_option.h"
-#include "shell/disc_option.h"
+#include "shell/common_options.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
@@ -39,8 +37,7 @@ struct HeadlessOptions {
     const char* program = nullptr;
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
-    const char* hostFolder = nullptr;
-    const char* gdbEndpoint = nullptr;  // --gdb [HOST:]PORT
+    CommonOptions common;  // --host, --gdb and the rest both runners take
 };
 
 // Snapshots asked for on the command line, taken from inside the GS plugin's
@@ -88,15 +85,13 @@ bool parsePositive(const char* option, const char* text, unsigned long long& val
 bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--headless") == 0 || TakeNoAudioOption(arg)) continue;
-        bool discOk = true;
-        if (TakeDiscOption(argc, argv, i, discOk)) {
-            if (!discOk) return false;
+        if (std::strcmp(arg, "--headless") == 0) continue;
+        bool ok = true;
+        if (TakeCommonOption(argc, argv, i, options.common, ok)) {
+            if (!ok) return false;
             continue;
         }
-        if (std::strcmp(arg, "--interpreter") == 0) {
-            InterpreterRequested = true;
-        } else if (std::strcmp(arg, "--trace") == 0) {
+        if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {
             if (!parsePositive(arg, argv[++i], options.maxInstructions)) return false;
@@ -106,14 +101,6 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
             options.snapshotAt.push_back(vblank);
         } else if (std::strcmp(arg, "--snapshot-dir") == 0 && i + 1 < argc) {
             options.snapshotDir = argv[++i];
-        } else if (std::strcmp(arg, "--host") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "zorvan: --host takes a folder\n");
-                return false;
-            }
-            options.hostFolder = argv[++i];
-        } else if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
-            options.gdbEndpoint = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -266,7 +253,7 @@ int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
-    if (options.hostFolder && !UseHostFolder(options.hostFolder)) return HEADLESS_STOPPED;
+    if (options.common.hostFolder && !UseHostFolder(options.common.hostFolder)) return HEADLESS_STOPPED;
     planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
@@ -278,9 +265,9 @@ int RunHeadless(int argc, char** argv) {
     LoadConfiguredPlugins();
     interceptVsync();
 
-    if (options.gdbEndpoint && !GdbStubListen(options.gdbEndpoint)) return HEADLESS_STOPPED;
+    if (options.common.gdbEndpoint && !GdbStubListen(options.common.gdbEndpoint)) return HEADLESS_STOPPED;
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
-    int status = options.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
+    int status = options.common.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
     GdbStubShutdown();
     StopEmulation();
     std::fflush(stdout);

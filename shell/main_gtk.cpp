@@ -9,11 +9,9 @@
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "ee/recompiler/recompiler.h"
 #include "shell/Zorvan_config.h"
-#include "shell/audio_option.h"
+#include "shell/common_options.h"
 #include "shell/debug_interface.h"
-#include "shell/disc_option.h"
 #include "shell/debug_support.h"
 #include "shell/gdb_stub.h"
 #include "shell/gui_selftest.h"
@@ -106,30 +104,12 @@ void usage(std::FILE* stream) {
 // message, for anything else on the line. --gdb hands back its endpoint.
 bool readCommandLine(int argc, char** argv, const std::string& startFolder, std::string& program,
                      const char*& gdbEndpoint) {
+    CommonOptions common;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (TakeNoAudioOption(arg)) continue;
-        bool discOk = true;
-        if (TakeDiscOption(argc, argv, i, discOk)) {
-            if (!discOk) return false;
-            continue;
-        }
-        if (std::strcmp(arg, "--interpreter") == 0) {
-            InterpreterRequested = true;
-            continue;
-        }
-        if (std::strcmp(arg, "--gdb") == 0 && i + 1 < argc) {
-            gdbEndpoint = argv[++i];
-            continue;
-        }
-        if (std::strcmp(arg, "--host") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "zorvan: --host takes a folder\n");
-                return false;
-            }
-            const char* folder = argv[++i];
-            const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
-            if (!UseHostFolder(absolute.c_str())) return false;
+        bool ok = true;
+        if (TakeCommonOption(argc, argv, i, common, ok)) {
+            if (!ok) return false;
             continue;
         }
         if (arg[0] == '-') {
@@ -142,6 +122,12 @@ bool readCommandLine(int argc, char** argv, const std::string& startFolder, std:
             return false;
         }
         program = g_path_is_absolute(arg) ? std::string(arg) : startFolder + "/" + arg;
+    }
+    gdbEndpoint = common.gdbEndpoint;
+    if (common.hostFolder) {
+        const char* folder = common.hostFolder;
+        const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
+        if (!UseHostFolder(absolute.c_str())) return false;
     }
     return true;
 }
