@@ -101,6 +101,17 @@ int zfailures(void);
 void zcheck_quadwords(const char *const *names, const u64 *results, const u64 *expected, u32 count);
 int zdone(void);
 
+/* The bits of a float, for comparing results exactly. */
+static inline u32 zfloat_bits(float value)
+{
+    union {
+        float f;
+        u32 u;
+    } cell;
+    cell.f = value;
+    return cell.u;
+}
+
 /* Square root of the magnitude, as the console's SQRT.S gives it (a negative
  * number answers the root of its absolute value). */
 float sqrtf(float x);

@@ -10,16 +10,6 @@
 static u32 source[256], copy[256];
 static volatile int divisors[4] = {3, -7, 1, 100};
 
-static u32 bits(float value)
-{
-    union {
-        float f;
-        u32 u;
-    } cell;
-    cell.f = value;
-    return cell.u;
-}
-
 /* A copy loop with prefetches ahead of the reads, as memcpy does. */
 static void copy_words(u32 *to, const u32 *from, int count)
 {
@@ -104,7 +94,7 @@ int main(void)
     /* Products and sums of small integers are exact in any rounding. */
     const float fa[4] = {1.5f, -2.0f, 4.0f, 0.25f};
     const float fb[4] = {2.0f, 3.0f, 0.5f, 8.0f};
-    zcheck_eq(bits(madd_s_dot(fa, fb, 4)), bits(3.0f - 6.0f + 2.0f + 2.0f), "madd.s dot product");
+    zcheck_eq(zfloat_bits(madd_s_dot(fa, fb, 4)), zfloat_bits(3.0f - 6.0f + 2.0f + 2.0f), "madd.s dot product");
 
     zprintf("compiled ops checked\n");
     return zdone();

@@ -10,16 +10,6 @@ static volatile float zero = 0.0f, one = 1.0f, minus_four = -4.0f;
 static volatile float big = 3.0e9f, minus_big = -3.0e9f, minus_2_75 = -2.75f, near_limit = 2147483520.0f;
 static volatile int thousand = 1000;
 
-static u32 bits(float value)
-{
-    union {
-        float f;
-        u32 u;
-    } cell;
-    cell.f = value;
-    return cell.u;
-}
-
 static float harmonic(int n)
 {
     float sum = 0.0f;
@@ -67,23 +57,23 @@ int main(void)
     /* Expected bits of the console, which rounds every result toward zero
      * (an IEEE single host gets 0x40a5ff00 and 0x425ed4ce for the harmonic
      * series and the falling body). */
-    zcheck_eq(bits(harmonic(100)), 0x40a5fede, "harmonic series");
-    zcheck_eq(bits(horner(poly, 4, 1.75f)), 0x40ee0000, "horner");
-    zcheck_eq(bits(newton_sqrt(2.0f)), 0x3fb504f3, "newton root of 2");
-    zcheck_eq(bits(__builtin_sqrtf(one + one)), 0x3fb504f3, "sqrt.s of 2");
-    zcheck_eq(bits(falling_body(300)), 0x425ed3ef, "falling body");
+    zcheck_eq(zfloat_bits(harmonic(100)), 0x40a5fede, "harmonic series");
+    zcheck_eq(zfloat_bits(horner(poly, 4, 1.75f)), 0x40ee0000, "horner");
+    zcheck_eq(zfloat_bits(newton_sqrt(2.0f)), 0x3fb504f3, "newton root of 2");
+    zcheck_eq(zfloat_bits(__builtin_sqrtf(one + one)), 0x3fb504f3, "sqrt.s of 2");
+    zcheck_eq(zfloat_bits(falling_body(300)), 0x425ed3ef, "falling body");
 
     float sum = 0.0f;
     for (int i = 1; i <= thousand; ++i) sum += (float)i;
-    zcheck_eq(bits(sum), bits(500500.0f), "int to float");
-    zcheck_eq(bits(__builtin_fabsf(minus_2_75)), bits(2.75f), "abs");
-    zcheck_eq(bits(-minus_2_75), bits(2.75f), "neg");
+    zcheck_eq(zfloat_bits(sum), zfloat_bits(500500.0f), "int to float");
+    zcheck_eq(zfloat_bits(__builtin_fabsf(minus_2_75)), zfloat_bits(2.75f), "abs");
+    zcheck_eq(zfloat_bits(-minus_2_75), zfloat_bits(2.75f), "neg");
 
     /* The console divides by zero into its largest number, whatever the sign. */
-    zcheck_eq(bits(one / zero), 0x7f7fffff, "1/0");
-    zcheck_eq(bits(-one / zero), 0x7f7fffff, "-1/0");
-    zcheck_eq(bits(zero / zero), 0x7f7fffff, "0/0");
-    zcheck_eq(bits(__builtin_sqrtf(minus_four)), bits(2.0f), "root of a negative");
+    zcheck_eq(zfloat_bits(one / zero), 0x7f7fffff, "1/0");
+    zcheck_eq(zfloat_bits(-one / zero), 0x7f7fffff, "-1/0");
+    zcheck_eq(zfloat_bits(zero / zero), 0x7f7fffff, "0/0");
+    zcheck_eq(zfloat_bits(__builtin_sqrtf(minus_four)), zfloat_bits(2.0f), "root of a negative");
 
     /* Float to int truncates toward zero and saturates. */
     zcheck_eq((u32)(int)minus_2_75, (u32)-2, "truncate -2.75");

@@ -10,16 +10,6 @@
  */
 #include "zorvan_guest.h"
 
-static u32 bits(float value)
-{
-    union {
-        float f;
-        u32 u;
-    } cell;
-    cell.f = value;
-    return cell.u;
-}
-
 /* The value through memory the compiler cannot see into: the operation that
  * follows runs on the FPU. */
 static float v(float value)
@@ -38,7 +28,7 @@ static int cases;
 
 #define SAME(name, x, op, y)                                                     \
     do {                                                                         \
-        zcheck_eq(bits(v(x) op v(y)), bits((x) op (y)), name ": " #x " " #op " " #y); \
+        zcheck_eq(zfloat_bits(v(x) op v(y)), zfloat_bits((x) op (y)), name ": " #x " " #op " " #y); \
         ++cases;                                                                 \
     } while (0)
 
@@ -97,10 +87,10 @@ int main(void)
 
     /* Conversions: integers to floats round toward zero; floats to integers
      * truncate. */
-    zcheck_eq(bits((float)vi(16777217)), bits((float)16777217), "int 16777217");
-    zcheck_eq(bits((float)vi(0x7fffffbf)), bits((float)0x7fffffbf), "int 0x7fffffbf");
-    zcheck_eq(bits((float)vi(-0x7fffffbf)), bits((float)-0x7fffffbf), "int -0x7fffffbf");
-    zcheck_eq(bits((float)vi(123456789)), bits((float)123456789), "int 123456789");
+    zcheck_eq(zfloat_bits((float)vi(16777217)), zfloat_bits((float)16777217), "int 16777217");
+    zcheck_eq(zfloat_bits((float)vi(0x7fffffbf)), zfloat_bits((float)0x7fffffbf), "int 0x7fffffbf");
+    zcheck_eq(zfloat_bits((float)vi(-0x7fffffbf)), zfloat_bits((float)-0x7fffffbf), "int -0x7fffffbf");
+    zcheck_eq(zfloat_bits((float)vi(123456789)), zfloat_bits((float)123456789), "int 123456789");
     zcheck_eq((u32)(int)v(-2.75f), (u32)(int)-2.75f, "to int -2.75");
     zcheck_eq((u32)(int)v(2147483520.0f), (u32)(int)2147483520.0f, "to int 2147483520");
     cases += 6;
@@ -115,10 +105,10 @@ int main(void)
     SAME_COMPARE(1.0f, <, 1.0000001f);
 
     /* Denormals: the compiler keeps them, the console reads and writes zero. */
-    zcheck_eq(bits(v(1.0e-38f) * v(0.5f)), 0, "denormal operand is zero");
-    zcheck_eq(bits(v(1.2e-38f) * v(0.5f)), 0, "denormal result flushes");
-    zcheck_eq(bits(v(-1.2e-38f) * v(0.5f)), 0x80000000, "flushes to -0");
-    zcheck_eq(bits(v(1.0e-40f) + v(1.0f)), bits(1.0f), "denormal plus one");
+    zcheck_eq(zfloat_bits(v(1.0e-38f) * v(0.5f)), 0, "denormal operand is zero");
+    zcheck_eq(zfloat_bits(v(1.2e-38f) * v(0.5f)), 0, "denormal result flushes");
+    zcheck_eq(zfloat_bits(v(-1.2e-38f) * v(0.5f)), 0x80000000, "flushes to -0");
+    zcheck_eq(zfloat_bits(v(1.0e-40f) + v(1.0f)), zfloat_bits(1.0f), "denormal plus one");
     zcheck(v(1.0e-40f) == v(0.0f), "denormal equals zero");
     zcheck(!(v(-1.0e-40f) < v(0.0f)), "negative denormal not below zero");
     cases += 6;

@@ -10,16 +10,6 @@
  */
 #include "zorvan_guest.h"
 
-static u32 bits(float value)
-{
-    union {
-        float f;
-        u32 u;
-    } cell;
-    cell.f = value;
-    return cell.u;
-}
-
 /* Lane x of fs and ft in, lane x of fd out. */
 static struct {
     u32 fs[4];
@@ -31,8 +21,8 @@ static struct {
 #define VU0_BINARY(name, instruction)                        \
     static u32 name(float x, float y)                        \
     {                                                        \
-        lanes.fs[0] = bits(x);                               \
-        lanes.ft[0] = bits(y);                               \
+        lanes.fs[0] = zfloat_bits(x);                               \
+        lanes.ft[0] = zfloat_bits(y);                               \
         __asm__ volatile("lqc2 $vf1, 0(%0)\n\t"              \
                          "lqc2 $vf2, 16(%0)\n\t"             \
                          instruction "\n\t"                  \
@@ -54,8 +44,8 @@ VU0_BINARY(vu0_ftoi0, "vftoi0.x $vf3, $vf1")
 static u32 vu0_div(float x, float y)
 {
     u32 q;
-    lanes.fs[0] = bits(x);
-    lanes.ft[0] = bits(y);
+    lanes.fs[0] = zfloat_bits(x);
+    lanes.ft[0] = zfloat_bits(y);
     __asm__ volatile("lqc2 $vf1, 0(%1)\n\t"
                      "lqc2 $vf2, 16(%1)\n\t"
                      "vdiv $Q, $vf1x, $vf2x\n\t"
@@ -88,7 +78,7 @@ static int cases;
 
 #define SAME(name, x, op, y)                                                        \
     do {                                                                            \
-        zcheck_eq(name(v(x), v(y)), bits((x) op (y)), #name ": " #x " " #op " " #y); \
+        zcheck_eq(name(v(x), v(y)), zfloat_bits((x) op (y)), #name ": " #x " " #op " " #y); \
         ++cases;                                                                    \
     } while (0)
 
@@ -145,9 +135,9 @@ int main(void)
 
     /* Conversions: words to floats round toward zero; floats to words
      * truncate. */
-    CONSOLE(vu0_itof0(int_bits(16777217), 0), bits((float)16777217), "vitof0 16777217");
-    CONSOLE(vu0_itof0(int_bits(0x7fffffbf), 0), bits((float)0x7fffffbf), "vitof0 0x7fffffbf");
-    CONSOLE(vu0_itof0(int_bits(-123456789), 0), bits((float)-123456789), "vitof0 -123456789");
+    CONSOLE(vu0_itof0(int_bits(16777217), 0), zfloat_bits((float)16777217), "vitof0 16777217");
+    CONSOLE(vu0_itof0(int_bits(0x7fffffbf), 0), zfloat_bits((float)0x7fffffbf), "vitof0 0x7fffffbf");
+    CONSOLE(vu0_itof0(int_bits(-123456789), 0), zfloat_bits((float)-123456789), "vitof0 -123456789");
     CONSOLE(vu0_ftoi0(v(-2.75f), 0), (u32)(int)-2.75f, "vftoi0 -2.75");
     CONSOLE(vu0_ftoi0(v(2147483520.0f), 0), (u32)(int)2147483520.0f, "vftoi0 2147483520");
 
@@ -155,7 +145,7 @@ int main(void)
     CONSOLE(vu0_mul(v(1.0e-38f), v(0.5f)), 0, "denormal operand is zero");
     CONSOLE(vu0_mul(v(1.2e-38f), v(0.5f)), 0, "denormal result flushes");
     CONSOLE(vu0_mul(v(-1.2e-38f), v(0.5f)), 0x80000000, "flushes to -0");
-    CONSOLE(vu0_add(v(1.0e-40f), v(1.0f)), bits(1.0f), "denormal plus one");
+    CONSOLE(vu0_add(v(1.0e-40f), v(1.0f)), zfloat_bits(1.0f), "denormal plus one");
 
     zprintf("vu0 oracle checked %d cases\n", cases);
     return zdone();
