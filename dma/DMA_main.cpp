@@ -106,8 +106,8 @@ constexpr DmaRegister kRegisters[] = {
 
 // Channels whose CHCR write starts a transfer; the others only keep their registers.
 constexpr OpHandler kChannelStart[DMA_CHANNELS] = {
-    nullptr, DMA_VIF1_Transfer, DMA_GS_Transfer, nullptr, nullptr,
-    nullptr, nullptr,           nullptr,         DMA_FromSPR_Transfer, DMA_ToSPR_Transfer,
+    DMA_VIF0_Transfer, DMA_VIF1_Transfer, DMA_GS_Transfer, nullptr, nullptr,
+    nullptr,           nullptr,           nullptr,         DMA_FromSPR_Transfer, DMA_ToSPR_Transfer,
 };
 
 const DmaRegister* findRegister(u32 offset) {

@@ -33,6 +33,7 @@ inline u32 ChcrModeValue(u64 chcr) { return u32(chcr & 0xFF); }
 void DmaUpdate();
 
 // Channel start functions.
+void DMA_VIF0_Transfer();
 void DMA_VIF1_Transfer();
 void DMA_GS_Transfer();
 void DMA_FromSPR_Transfer();

@@ -1,7 +1,7 @@
-// Fuzz target: the VIF1 command stream, handed straight to the decoder or
-// laid out in main RAM as a DMA source chain started on channel 1. The GS
-// entries read every word they are given, so a block that reaches outside
-// its memory shows under the sanitizers.
+// Fuzz target: the VIF1 or VIF0 command stream, handed straight to the
+// decoder or laid out in main RAM as a DMA source chain started on channel 1
+// or 0. The GS entries read every word they are given, so a block that
+// reaches outside its memory shows under the sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -68,21 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = setUpOnce();
     if (!ready || size < 1) return 0;
     VU1Reset();
+    VU0Reset();
     VIF1_TransferAbandoned = 0;
+    VIF0_TransferAbandoned = 0;
     const bool asChain = data[0] & 1;
+    const bool onVif0 = data[0] & 2;
     ++data;
     --size;
     if (!asChain) {
         // An exact-size copy: a read past the last word leaves the allocation.
         std::vector<u32> words(size / 4);
         if (!words.empty()) std::memcpy(words.data(), data, words.size() * 4);
-        VIF1Transfer(words.data(), u32(words.size()));
+        (onVif0 ? VIF0Transfer : VIF1Transfer)(words.data(), u32(words.size()));
         return 0;
     }
     const size_t room = MAIN_RAM_SIZE - CHAIN_ADDRESS;
     std::memcpy(MipsMemory + CHAIN_ADDRESS, data, size < room ? size : room);
-    guestWrite(0x10009030, CHAIN_ADDRESS);
-    guestWrite(0x10009000, 0x105);
+    const u32 channelBase = onVif0 ? 0x10008000 : 0x10009000;
+    guestWrite(channelBase + 0x30, CHAIN_ADDRESS);
+    guestWrite(channelBase, 0x105);
     std::memset(MipsMemory + CHAIN_ADDRESS, 0, size < room ? size : room);
     return 0;
 }

@@ -1,5 +1,5 @@
-// VIF0's register window: no command processing, only FBRST, ERR and MARK
-// writes are recognised.
+// VIF0's register window: only FBRST, ERR and MARK writes are recognised
+// (its VIFcodes are decoded with VIF1's, in VIF1_commands.cpp).
 #include "vu/VIF_main.h"
 
 #include "base/debug_switches.h"

@@ -1,5 +1,6 @@
 // VIF1 and VIF0: the register windows, the VIFcode interpreter that feeds
-// VU1 and the GS plugin, and the transfer counter of DMA channel 1.
+// VU1 and the GS plugin (VIF1) or VU0 (VIF0), and the transfer counters of
+// DMA channels 1 and 0.
 #pragma once
 
 #include "base/types.h"
@@ -16,24 +17,36 @@ constexpr u32 VIF1_OFST_OFFSET = 0x3CB0;
 constexpr u32 VIF1_TOPS_OFFSET = 0x3CC0;
 constexpr u32 VIF1_ITOP_OFFSET = 0x3CD0;
 constexpr u32 VIF1_TOP_OFFSET = 0x3CE0;
+// VIF0's registers sit at VIF1's offsets minus 0x400; it has no double
+// buffer (no BASE, OFST, TOPS or TOP).
+constexpr u32 VIF0_STAT_OFFSET = 0x3800;
 constexpr u32 VIF0_FBRST_OFFSET = 0x3810;
 constexpr u32 VIF0_ERR_OFFSET = 0x3820;
 constexpr u32 VIF0_MARK_OFFSET = 0x3830;
+constexpr u32 VIF0_CYCLE_OFFSET = 0x3840;  // bits 0-7 CL, 8-15 WL
+constexpr u32 VIF0_ITOPS_OFFSET = 0x3890;
+constexpr u32 VIF0_ITOP_OFFSET = 0x38D0;
 
 // VIFcode fields.
 inline u32 VifImmediate(u32 code) { return code & 0xFFFF; }
 inline u32 VifNum(u32 code) { return (code >> 16) & 0xFF; }
 inline u32 VifCmd(u32 code) { return (code >> 24) & 0x7F; }  // bit 31, the interrupt bit, is ignored
 
-// DMA transfers on channel 1 since process start.
+// DMA transfers on channels 1 and 0 since process start.
 extern u64 nb_dma_transfert_VIF1;
+extern u64 nb_dma_transfert_VIF0;
 
 void VIF0Update();
 void VIF1Update();
 // Decodes `count` 32-bit words of VIFcodes and their data at `data`.
 void VIF1Transfer(const u32* data, u32 count);
+// The same for VIF0, whose data and programs go to VU0.
+void VIF0Transfer(const u32* data, u32 count);
 // 1 once a VIFcode of the current channel start asked to drop the rest of
 // the transfer (a microprogram stopped by its budget).
 extern u8 VIF1_TransferAbandoned;
-// Channel 1's source-chain walk (the channel start is DMA_VIF1_Transfer).
+extern u8 VIF0_TransferAbandoned;
+// The channels' source-chain walks (the channel starts are DMA_VIF1_Transfer
+// and DMA_VIF0_Transfer).
 void DMA_VIF1_Transfer_SourceChain_Mode();
+void DMA_VIF0_Transfer_SourceChain_Mode();

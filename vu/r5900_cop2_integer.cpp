@@ -34,17 +34,25 @@ void onVu0(void (*handler)()) {
     MipsCpu.PC += 4;
 }
 
-// Micro programs run to their end at once, so VU0 is never busy when the EE
-// looks again; TPC keeps where the program stopped, in pairs.
 void callMicroProgram(u32 startPair) {
-    VectorUnit0.MicroPC = (startPair * VU1_PAIR_BYTES) & (VU0_MEMORY_SIZE - VU1_PAIR_BYTES);
-    VectorUnit0.Running = 0;
-    VU0_Execute();
-    VectorUnit0.CCR[VU_TPC] = (VectorUnit0.MicroPC & (VU0_MEMORY_SIZE - 1)) / VU1_PAIR_BYTES;
+    VU0_CallMicroProgram(startPair);
     MipsCpu.PC += 4;
 }
 
 }  // namespace
+
+// Micro programs run to their end at once, so VU0 is never busy when the EE
+// looks again; TPC keeps where the program stopped, in pairs.
+void VU0_ContinueMicroProgram() {
+    VectorUnit0.Running = 0;
+    VU0_Execute();
+    VectorUnit0.CCR[VU_TPC] = (VectorUnit0.MicroPC & (VU0_MEMORY_SIZE - 1)) / VU1_PAIR_BYTES;
+}
+
+void VU0_CallMicroProgram(u32 startPair) {
+    VectorUnit0.MicroPC = (startPair * VU1_PAIR_BYTES) & (VU0_MEMORY_SIZE - VU1_PAIR_BYTES);
+    VU0_ContinueMicroProgram();
+}
 
 void VIADD() {
     if (debug_op) FormatTrace("%8.8llx: VIADD  vi%02d, vi%02d, vi%02d", tracePc(), id(), is(), it());

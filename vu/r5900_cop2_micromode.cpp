@@ -10,6 +10,7 @@
 u32 LowerOp;
 u32 UpperOp;
 u8 VU1_BudgetSpent;
+u8 VU0_BudgetSpent;
 
 const VuMicroUnit VU0_MICRO_UNIT = {&VectorUnit0,     VectorUnit0.DataMemory, VectorUnit0.MicroMemory, VU0_MEMORY_SIZE,
                                     &VectorUnit0.MicroPC, &VectorUnit0.Running,  "VU0"};
@@ -110,7 +111,7 @@ bool runUntilStop(const VuMicroUnit& unit) {
 
 void VU1_Execute() { VU1_BudgetSpent = runUntilStop(VU1_MICRO_UNIT) ? 0 : 1; }
 
-void VU0_Execute() { runUntilStop(VU0_MICRO_UNIT); }
+void VU0_Execute() { VU0_BudgetSpent = runUntilStop(VU0_MICRO_UNIT) ? 0 : 1; }
 
 // Runs the delay-slot pair of a taken branch.
 void Vu1RunDelaySlot() {

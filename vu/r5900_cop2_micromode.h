@@ -72,6 +72,11 @@ constexpr int VU1_DELAY_SLOT_NESTING_MAX = 16;
 void VU1_Execute();
 // The same on VU0, from its micro PC.
 void VU0_Execute();
+// VU0 programs as VCALLMS and VIF0's MSCAL start them: from pair `startPair`
+// (wrapped to micro memory), or from where the last one stopped; either way
+// TPC keeps the stop.
+void VU0_CallMicroProgram(u32 startPair);
+void VU0_ContinueMicroProgram();
 // One pair: the upper instruction, then the lower one (or I from the lower word).
 void VectorUnit1_Execute_OneOpcode();
 // Runs the delay-slot pair of a taken branch (bounded nesting).
@@ -79,6 +84,8 @@ void Vu1RunDelaySlot();
 // 1 when the last VU1_Execute was cut by the pair budget (VIF1 then drops the
 // rest of its transfer, so one channel start costs at most one budget).
 extern u8 VU1_BudgetSpent;
+// The same for the last VU0_Execute, read by VIF0.
+extern u8 VU0_BudgetSpent;
 
 // The not-implemented report: one line for each word of the pair.
 void PrintDebugVUopcodeUpper();

@@ -1,11 +1,15 @@
-/* Building what the DMA controller, VIF1 and the GIF read: DMA chain tags,
+/* Building what the DMA controller, the VIFs and the GIF read: DMA chain tags,
  * VIFcodes and GIF tags, so that tests and demos write packets one way. */
 #ifndef ZORVAN_PACKETS_H
 #define ZORVAN_PACKETS_H
 
 #include "zorvan_guest.h"
 
-/* DMA channel 1 (VIF1) and 2 (GIF) registers. */
+/* DMA channel 0 (VIF0), 1 (VIF1) and 2 (GIF) registers. */
+#define ZG_D0_CHCR ZG_REG32(0x10008000)
+#define ZG_D0_MADR ZG_REG32(0x10008010)
+#define ZG_D0_QWC ZG_REG32(0x10008020)
+#define ZG_D0_TADR ZG_REG32(0x10008030)
 #define ZG_D1_CHCR ZG_REG32(0x10009000)
 #define ZG_D1_MADR ZG_REG32(0x10009010)
 #define ZG_D1_QWC ZG_REG32(0x10009020)
@@ -28,8 +32,8 @@ static inline u64 zg_dma_tag(u32 id, u32 qwc, const void *address)
     return (u64)(qwc & 0xFFFF) | ((u64)(id & 7) << 28) | ((u64)(u32)(unsigned long)address << 32);
 }
 
-/* A whole tag quadword at q (two u64): the tag, then two VIFcodes that VIF1
- * decodes before the tag's data (use ZG_VIF_NOP on the GIF channel). */
+/* A whole tag quadword at q (two u64): the tag, then two VIFcodes that VIF0
+ * or VIF1 decodes before the tag's data (use ZG_VIF_NOP on the GIF channel). */
 static inline void zg_put_dma_tag(u64 *q, u32 id, u32 qwc, const void *address, u32 vif0, u32 vif1)
 {
     q[0] = zg_dma_tag(id, qwc, address);
@@ -49,15 +53,16 @@ static inline u32 zg_vif_code(u32 cmd, u32 num, u32 immediate)
 #define ZG_VIF_FLUSHE zg_vif_code(0x10, 0, 0)
 #define ZG_VIF_FLUSH zg_vif_code(0x11, 0, 0)
 #define ZG_VIF_FLUSHA zg_vif_code(0x13, 0, 0)
-/* Start the microprogram at pair `pair` of VU1 micro memory. */
+/* Start the microprogram at pair `pair` of micro memory (VU1's from VIF1,
+ * VU0's from VIF0). */
 #define ZG_VIF_MSCAL(pair) zg_vif_code(0x14, 0, (pair))
 #define ZG_VIF_MSCNT zg_vif_code(0x17, 0, 0)
 /* Upload `pairs` instruction pairs (1-256) to pair `pair`; the pairs follow. */
 #define ZG_VIF_MPG(pairs, pair) zg_vif_code(0x4A, (pairs) & 0xFF, (pair))
 /* `qwc` quadwords of GIF packet follow, for the GS. */
 #define ZG_VIF_DIRECT(qwc) zg_vif_code(0x50, 0, (qwc))
-/* `vectors` quadwords follow, for VU1 data memory at quadword `address`
- * (plus TOPS when `tops` is 1). */
+/* `vectors` quadwords follow, for VU1 (VIF1) or VU0 (VIF0) data memory at
+ * quadword `address` (plus TOPS when `tops` is 1; VIF0 has no TOPS). */
 #define ZG_VIF_UNPACK_V4_32(vectors, address, tops) zg_vif_code(0x6C, (vectors), (address) | ((tops) ? 0x8000 : 0))
 
 /* GIF tag at q (two u64). flg: 0 PACKED, 1 REGLIST, 2 IMAGE; regs: one

@@ -177,8 +177,8 @@ TEST_F(DmaTest, NestedStatusWriteIsTracedInsideTheControlWrite) {
 }
 
 TEST_F(DmaTest, StartBitOfChannelsWithoutTransferStays) {
-    // Only channels 1, 2, 8 and 9 run a transfer; the others keep bit 8.
-    const int channels[] = {0, 3, 4, 5, 6, 7};
+    // Only channels 0, 1, 2, 8 and 9 run a transfer; the others keep bit 8.
+    const int channels[] = {3, 4, 5, 6, 7};
     for (int channel : channels) {
         SCOPED_TRACE(channel);
         GuestWrite(0x10000000 + DMA_CHANNEL_BASE[channel], 0x101);
