@@ -41,7 +41,7 @@ static void send_packet(void)
     zg_put_gif_tag(packet, items, 1, 0, 0, ZG_GIF_PACKED, 1, ZG_GIF_REG_AD);
     ZG_D2_MADR = (u32)(unsigned long)packet;
     ZG_D2_QWC = items + 1;
-    ZG_D2_CHCR = ZG_CHCR_NORMAL; /* the transfer is done when the store returns */
+    zg_dma_start(&ZG_D2_CHCR, ZG_CHCR_NORMAL); /* the transfer is done when the store returns */
 }
 
 static void wait_vertical_blank(void)

@@ -22,6 +22,15 @@
 #define ZG_CHCR_NORMAL 0x101
 #define ZG_CHCR_CHAIN 0x105
 
+/* Starts a channel with a CHCR value. The compiler may otherwise move the
+ * ordinary stores that built the packet past the volatile CHCR store, so the
+ * channel would read a half-written packet. */
+static inline void zg_dma_start(volatile u32 *chcr, u32 value)
+{
+    __asm__ volatile("" ::: "memory");
+    *chcr = value;
+}
+
 /* DMA tag ids of a source chain. */
 enum { ZG_TAG_REFE = 0, ZG_TAG_CNT = 1, ZG_TAG_NEXT = 2, ZG_TAG_REF = 3, ZG_TAG_REFS = 4, ZG_TAG_CALL = 5,
        ZG_TAG_RET = 6, ZG_TAG_END = 7 };

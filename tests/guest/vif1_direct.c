@@ -41,10 +41,10 @@ int main(void)
     for (int frame = 0; frame < FRAMES; ++frame) {
         ZG_D1_MADR = (u32)(unsigned long)direct_stream;
         ZG_D1_QWC = quadwords;
-        ZG_D1_CHCR = ZG_CHCR_NORMAL;
+        zg_dma_start(&ZG_D1_CHCR, ZG_CHCR_NORMAL);
         zcheck_eq(ZG_D1_CHCR, 0x001, "normal transfer done when the store returns");
         ZG_D1_TADR = (u32)(unsigned long)chain;
-        ZG_D1_CHCR = ZG_CHCR_CHAIN;
+        zg_dma_start(&ZG_D1_CHCR, ZG_CHCR_CHAIN);
         zcheck_eq(ZG_D1_CHCR, 0x005, "chain transfer done when the store returns");
         wait_vertical_blank();
     }

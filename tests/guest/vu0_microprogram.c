@@ -116,7 +116,7 @@ int main(void)
     FlushCache(0);
     ZG_D0_MADR = (u32)(unsigned long)stream;
     ZG_D0_QWC = quadwords;
-    ZG_D0_CHCR = ZG_CHCR_NORMAL;
+    zg_dma_start(&ZG_D0_CHCR, ZG_CHCR_NORMAL);
     zcheck_eq(ZG_D0_CHCR, 0x001, "upload done when the store returns");
 
     __asm__ volatile("vcallms %0" : : "i"(PROGRAM_PAIR * 8) : "memory");
@@ -129,7 +129,7 @@ int main(void)
      * the call also keeps the compiler from moving the stores past the start. */
     FlushCache(0);
     ZG_D0_TADR = (u32)(unsigned long)chain;
-    ZG_D0_CHCR = ZG_CHCR_CHAIN;
+    zg_dma_start(&ZG_D0_CHCR, ZG_CHCR_CHAIN);
     zcheck_eq(ZG_D0_CHCR, 0x005, "chain done when the store returns");
     read_results();
     check_sum("MSCAL", second_sum);

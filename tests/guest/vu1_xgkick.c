@@ -115,7 +115,7 @@ int main(void)
     for (int frame = 0; frame < FRAMES; ++frame) {
         ZG_D1_MADR = (u32)(unsigned long)stream;
         ZG_D1_QWC = quadwords;
-        ZG_D1_CHCR = ZG_CHCR_NORMAL;
+        zg_dma_start(&ZG_D1_CHCR, ZG_CHCR_NORMAL);
         zcheck_eq(ZG_D1_CHCR, 0x001, "transfer and microprogram done when the store returns");
         wait_vertical_blank();
     }

@@ -47,7 +47,7 @@ static void gif_send(const u64 *packet, u32 quadwords)
 {
     ZG_D2_MADR = (u32)(unsigned long)packet;
     ZG_D2_QWC = quadwords;
-    ZG_D2_CHCR = ZG_CHCR_NORMAL;
+    zg_dma_start(&ZG_D2_CHCR, ZG_CHCR_NORMAL);
 }
 
 /* ---- the texture ---- */
@@ -209,7 +209,7 @@ static void send_vif_stream(int highlight)
     while (vif_words % 4) put(ZG_VIF_NOP);
     ZG_D1_MADR = (u32)(unsigned long)vif_stream;
     ZG_D1_QWC = vif_words / 4;
-    ZG_D1_CHCR = ZG_CHCR_NORMAL;
+    zg_dma_start(&ZG_D1_CHCR, ZG_CHCR_NORMAL);
 }
 
 /* ---- the GIF chain: this frame's shapes, then the text by reference ---- */
@@ -260,7 +260,7 @@ static void send_chain(u32 frame)
     zg_put_dma_tag(next + 2, ZG_TAG_END, 0, 0, ZG_VIF_NOP, ZG_VIF_NOP);
     ZG_D2_QWC = 0;
     ZG_D2_TADR = (u32)(unsigned long)chain;
-    ZG_D2_CHCR = ZG_CHCR_CHAIN;
+    zg_dma_start(&ZG_D2_CHCR, ZG_CHCR_CHAIN);
 }
 
 void draw_setup(const font_t *font)
