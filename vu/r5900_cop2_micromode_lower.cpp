@@ -1,10 +1,11 @@
 // Micro mode, lower instructions: data memory, integer registers, flag
-// tests, the EFU results and the GS and VIF1 links.
+// tests, the EFU results, the GS link and the VIFs' TOP and ITOP.
 #include <cmath>
 #include <cstring>
 
 #include "ee/ps2_float.h"
 #include "memory/r5900_memory.h"
+#include "vu/VIF_main.h"
 #include "vu/r5900_cop2_micromode.h"
 #include "vu/r5900_cop2_ops.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr u32 VI_MASK = 0xFFFF;          // integer registers are 16 bits wide
 constexpr u32 CLIP_JUDGEMENTS = 0xFFF;   // the two newest clipping judgements
-constexpr u32 VIF1_TOP_OFFSET = 0x3CE0;  // register image of VIF1_TOP
-constexpr u32 VIF1_ITOP_OFFSET = 0x3CD0; // register image of VIF1_ITOP
 constexpr u32 CLIP_FLAGS = 0xFFFFFF;     // four judgements
 constexpr u32 STATUS_FLAGS = 0xFFF;
 constexpr u32 STATUS_STICKY = 0xFC0;     // the only status bits FSSET writes
@@ -79,7 +78,7 @@ double quotient(double dividend, double divisor) {
 // Roots are of the magnitude, as SQRT's: there is no NaN either.
 double root(double value) { return std::sqrt(std::fabs(value)); }
 
-// The GS and VIF1 links exist on VU1 only.
+// The GS link and VIF1's TOP exist on VU1 only.
 bool onVu1() {
     if (ActiveVuMicroUnit == &VU1_MICRO_UNIT) return true;
     VU1NotImplemented();
@@ -196,8 +195,10 @@ void VU1_EEXP() { setP(std::exp(-fsLane())); }
 void VU1_XTOP() {
     if (onVu1()) vi(it()) = SpecialAreaReadW(VIF1_TOP_OFFSET) & VI_MASK;
 }
+// Each unit reads the ITOP of the VIF that feeds it.
 void VU1_XITOP() {
-    if (onVu1()) vi(it()) = SpecialAreaReadW(VIF1_ITOP_OFFSET) & VI_MASK;
+    const u32 itop = ActiveVuMicroUnit == &VU1_MICRO_UNIT ? VIF1_ITOP_OFFSET : VIF0_ITOP_OFFSET;
+    vi(it()) = SpecialAreaReadW(itop) & VI_MASK;
 }
 void VU1_XGKICK() {
     if (onVu1()) Vu1KickPacket(vi(is()));

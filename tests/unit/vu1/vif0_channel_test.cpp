@@ -203,6 +203,14 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 7u + 5u);
              EXPECT_EQ(VectorUnit1.VF[3].F[0], 0.0f);
          }},
+        {"XITOP on VU0 reads VIF0's ITOP",
+         join({{VifCode(MPG, 2, 0)},
+               pairWords({{LowerSub(1, 0x1A, 0, 5, 0), UPPER_NOP | E_BIT},  // XITOP VI05; end
+                          {LOWER_NOP, UPPER_NOP}}),
+               {VifCode(MSCAL, 0, 0)}}),
+         {{VIF0_ITOPS_OFFSET, 0x15}, {VIF1_ITOP_OFFSET, 0x77}},
+         {},
+         [] { EXPECT_EQ(VectorUnit0.CCR[5], 0x15u); }},
         {"MSCAL's IMMEDIATE wraps to VU0 micro memory",
          join({addProgramStream(7), {VifCode(MSCAL, 0, MICRO_PAIRS + 7)}}),
          {},
