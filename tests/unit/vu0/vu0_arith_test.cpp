@@ -240,6 +240,8 @@ TEST_F(Vu0Arith, ConsoleFloatModel) {
          0x80000000, MAC_X_SIGN},
         {"multiply-add rounds once", VuOp(VMADDbc + BC_X, X, 2, 1, 3), 0x3F800800, 0x3F800800, MINUS_ONE,
          0x3A000400, 0},
+        {"a sum a hair above 2^31 overflows though its double is 2^31", VuOp(VADD, X, 2, 1, 3), 0x4F000000,
+         0x30800000, 0, 0x4F000000, MAC_X_OVERFLOW},
         {"equal and opposite give +0", VuOp(VADD, X, 2, 1, 3), ONE, MINUS_ONE, 0, 0, MAC_X_ZERO},
     };
     for (const Case& c : cases) {
