@@ -34,10 +34,11 @@ constexpr u32 PS2_FLOAT_SMALLEST = 0x00800000;
 // The exact value of a console single; exponent 0 reads as zero.
 inline double Ps2FloatToDouble(u32 bits) {
     const u64 sign = u64(bits & PS2_FLOAT_SIGN) << 32;
-    const u32 exponent = (bits >> 23) & 0xFF;
-    if (exponent == 0) return std::bit_cast<double>(sign);
-    const u64 fraction = u64(bits & 0x007FFFFF) << 29;
-    return std::bit_cast<double>(sign | (u64(exponent - 127 + 1023) << 52) | fraction);
+    // Exponent and fraction move up as one field; the bias difference is
+    // added on top. Written without a branch: this runs for every operand.
+    const u64 magnitude = (u64(bits & PS2_FLOAT_MAGNITUDE) << 29) + (u64(1023 - 127) << 52);
+    const bool isZero = (bits & 0x7F800000) == 0;
+    return std::bit_cast<double>(sign | (isZero ? 0 : magnitude));
 }
 
 // Rounds a double toward zero to a console single.
@@ -45,9 +46,11 @@ inline Ps2FloatResult Ps2FloatFromDouble(double value) {
     const u64 bits = std::bit_cast<u64>(value);
     const u32 sign = u32(bits >> 32) & PS2_FLOAT_SIGN;
     const s32 exponent = s32((bits >> 52) & 0x7FF) - 1023 + 127;
+    if (u32(exponent - 1) < 255) [[likely]] {
+        return {sign | (u32(exponent) << 23) | u32((bits >> 29) & 0x007FFFFF), false, false};
+    }
     if (exponent >= 256) return {sign | PS2_FLOAT_MAGNITUDE, true, false};
-    if (exponent <= 0) return {sign, false, (bits << 1) != 0};
-    return {sign | (u32(exponent) << 23) | u32((bits >> 29) & 0x007FFFFF), false, false};
+    return {sign, false, (bits << 1) != 0};
 }
 
 // Rounds the exact value sum + error (|error| below half an ulp of the double
@@ -56,8 +59,9 @@ inline Ps2FloatResult Ps2FloatFromDouble(double value) {
 // below it.
 inline Ps2FloatResult Ps2FloatFromExactSum(double sum, double error) {
     Ps2FloatResult result = Ps2FloatFromDouble(sum);
+    if (error == 0) [[likely]] return result;
     const bool onASingle = (std::bit_cast<u64>(sum) & 0x1FFFFFFF) == 0;
-    const bool towardZero = error != 0 && std::signbit(error) != std::signbit(sum);
+    const bool towardZero = std::signbit(error) != std::signbit(sum);
     if (towardZero && onASingle && !result.overflow && (result.bits & PS2_FLOAT_MAGNITUDE) != 0) {
         if ((result.bits & PS2_FLOAT_MAGNITUDE) == PS2_FLOAT_SMALLEST) {
             result = {result.bits & PS2_FLOAT_SIGN, false, true};

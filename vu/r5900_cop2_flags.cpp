@@ -2,6 +2,7 @@
 #include "vu/r5900_cop2_flags.h"
 
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -14,19 +15,32 @@ bool anyOf(u32 mac, u32 shift) { return ((mac >> shift) & 0xF) != 0; }
 
 }  // namespace
 
+namespace {
+
+// The underflow and overflow bits of a result beyond the word range; on a
+// threshold the sum's rounding error decides.
+u32 beyondWordRange(u32 laneBit, Ps2ExactSum value) {
+    const double v = value.sum;
+    u32 bits = 0;
+    if (v < MAC_UNDERFLOW_LIMIT || (v == MAC_UNDERFLOW_LIMIT && value.error < 0.0)) {
+        bits |= laneBit << VU_MAC_UNDERFLOW_SHIFT;
+    }
+    if (v > MAC_OVERFLOW_LIMIT || (v == MAC_OVERFLOW_LIMIT && value.error > 0.0)) {
+        bits |= laneBit << VU_MAC_OVERFLOW_SHIFT;
+    }
+    return bits;
+}
+
+}  // namespace
+
 u32 VectorUnitUpdateMacLaneExact(VectorUnitRegisters& unit, int lane, Ps2ExactSum value) {
     const u32 laneBit = 8u >> lane;
     const double v = value.sum;
     u32 mac = unit.CCR[VU_MAC] & ~(0x1111u * laneBit);
-    // -0 counts as zero, not as negative. On a threshold the error decides.
+    // -0 counts as zero, not as negative.
     if (v == 0.0) mac |= laneBit << VU_MAC_ZERO_SHIFT;
     if (v < 0.0) mac |= laneBit << VU_MAC_SIGN_SHIFT;
-    if (v < MAC_UNDERFLOW_LIMIT || (v == MAC_UNDERFLOW_LIMIT && value.error < 0.0)) {
-        mac |= laneBit << VU_MAC_UNDERFLOW_SHIFT;
-    }
-    if (v > MAC_OVERFLOW_LIMIT || (v == MAC_OVERFLOW_LIMIT && value.error > 0.0)) {
-        mac |= laneBit << VU_MAC_OVERFLOW_SHIFT;
-    }
+    if (std::fabs(v) >= MAC_OVERFLOW_LIMIT) [[unlikely]] mac |= beyondWordRange(laneBit, value);
     unit.CCR[VU_MAC] = mac;
     return Ps2FloatFromExactSum(value.sum, value.error).bits;
 }
