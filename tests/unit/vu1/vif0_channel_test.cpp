@@ -54,18 +54,6 @@ bool allZero(const u8* bytes, u32 size) {
     return true;
 }
 
-std::vector<u32> counting(u32 first, u32 n) {
-    std::vector<u32> words(n);
-    for (u32 i = 0; i < n; ++i) words[i] = first + i;
-    return words;
-}
-
-std::vector<u32> join(std::vector<std::vector<u32>> parts) {
-    std::vector<u32> all;
-    for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 std::vector<u32> pairWords(const std::vector<Pair>& pairs) {
     std::vector<u32> words;
     for (const Pair& p : pairs) {
@@ -87,7 +75,7 @@ const std::vector<Pair> kAddProgram = {
 
 // MPG of the program to pair `at`, its two operands by UNPACK, then MSCAL.
 std::vector<u32> addProgramStream(u32 at) {
-    return join({{VifCode(MPG, u32(kAddProgram.size()), at)}, pairWords(kAddProgram),
+    return Join({{VifCode(MPG, u32(kAddProgram.size()), at)}, pairWords(kAddProgram),
                  {VifCode(UNPACK, 2, 0)}, {Bits(1), Bits(2), Bits(3), Bits(4)}, {Bits(10), Bits(20), Bits(30), Bits(40)},
                  {VifCode(MSCAL, 0, at)}});
 }
@@ -147,7 +135,7 @@ TEST_F(Vif0Test, Commands) {
          {{VIF0_NO_BASE, 0}, {VIF0_NO_OFST, 0}, {VIF0_NO_TOPS, 0}, {VIF1_BASE_OFFSET, 0}, {VIF0_STAT_OFFSET, 0x80},
           {VIF0_MARK_OFFSET, 5}}},
         {"MPG copies NUM pairs into VU0 micro memory",
-         join({{VifCode(MPG, 2, 3)}, counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
+         Join({{VifCode(MPG, 2, 3)}, Counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
          {},
          {{VIF0_MARK_OFFSET, 9}},
          [] {
@@ -157,7 +145,7 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_TRUE(allZero(VectorUnit1.MicroMemory, VU1_MEMORY_SIZE));
          }},
         {"MPG wraps pair by pair at 4 KiB",
-         join({{VifCode(MPG, 3, MICRO_PAIRS - 1)}, counting(0xB0, 6)}),
+         Join({{VifCode(MPG, 3, MICRO_PAIRS - 1)}, Counting(0xB0, 6)}),
          {},
          {},
          [] {
@@ -167,7 +155,7 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_EQ(microWord(12), 0xB5u);
          }},
         {"UNPACK V4-32 fills VU0 data memory",
-         join({{VifCode(UNPACK, 2, 5)}, counting(0xC0, 8), {VifCode(MARK, 0, 1)}}),
+         Join({{VifCode(UNPACK, 2, 5)}, Counting(0xC0, 8), {VifCode(MARK, 0, 1)}}),
          {},
          {{VIF0_MARK_OFFSET, 1}},
          [] {
@@ -177,7 +165,7 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_TRUE(allZero(VectorUnit1.DataMemory, VU1_MEMORY_SIZE));
          }},
         {"UNPACK wraps quadword by quadword at 4 KiB",
-         join({{VifCode(UNPACK, 2, DATA_QUADWORDS - 1)}, counting(0xD0, 8)}),
+         Join({{VifCode(UNPACK, 2, DATA_QUADWORDS - 1)}, Counting(0xD0, 8)}),
          {},
          {},
          [] {
@@ -186,12 +174,12 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_EQ(dataWord(12), 0xD7u);
          }},
         {"UNPACK ignores FLG: VIF0 has no TOPS",
-         join({{VifCode(UNPACK, 1, FLG | 2)}, counting(0xE0, 4)}),
+         Join({{VifCode(UNPACK, 1, FLG | 2)}, Counting(0xE0, 4)}),
          {{VIF0_NO_TOPS, 0x20}, {VIF1_TOPS_OFFSET, 0x20}},
          {},
          [] { EXPECT_EQ(dataWord(2 * 16), 0xE0u); }},
         {"UNPACK reads CL and WL from VIF0's CYCLE",
-         join({{VifCode(UNPACK, 2, 0)}, counting(0xF0, 4), {VifCode(MARK, 0, 3)}}),
+         Join({{VifCode(UNPACK, 2, 0)}, Counting(0xF0, 4), {VifCode(MARK, 0, 3)}}),
          {{VIF0_CYCLE_OFFSET, 0x0201}, {VIF1_CYCLE_OFFSET, 0x0101}},
          {{VIF0_MARK_OFFSET, 3}}},
         {"MSCAL runs a VU0 microprogram; ITOP takes ITOPS",
@@ -204,7 +192,7 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_EQ(VectorUnit1.VF[3].F[0], 0.0f);
          }},
         {"XITOP on VU0 reads VIF0's ITOP",
-         join({{VifCode(MPG, 2, 0)},
+         Join({{VifCode(MPG, 2, 0)},
                pairWords({{LowerSub(1, 0x1A, 0, 5, 0), UPPER_NOP | E_BIT},  // XITOP VI05; end
                           {LOWER_NOP, UPPER_NOP}}),
                {VifCode(MSCAL, 0, 0)}}),
@@ -212,7 +200,7 @@ TEST_F(Vif0Test, Commands) {
          {},
          [] { EXPECT_EQ(VectorUnit0.CCR[5], 0x15u); }},
         {"MSCAL's IMMEDIATE wraps to VU0 micro memory",
-         join({addProgramStream(7), {VifCode(MSCAL, 0, MICRO_PAIRS + 7)}}),
+         Join({addProgramStream(7), {VifCode(MSCAL, 0, MICRO_PAIRS + 7)}}),
          {},
          {},
          [] {
@@ -220,7 +208,7 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 7u + 5u);
          }},
         {"MSCNT continues where the last program stopped",
-         join({{VifCode(MPG, 4, 0)},
+         Join({{VifCode(MPG, 4, 0)},
                pairWords({{LOWER_NOP, UPPER_NOP | E_BIT},
                           {LOWER_NOP, UPPER_NOP},
                           {Lower(SQ, XYZW, 0, 0, 9), UPPER_NOP | E_BIT},  // SQ.xyzw VF0, 9(VI0)
@@ -233,7 +221,7 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 4u);
          }},
         {"DIRECT is unknown on VIF0 and drops the rest",
-         join({{VifCode(MARK, 0, 1), VifCode(DIRECT, 0, 1)}, counting(1, 4), {VifCode(MARK, 0, 2)}}),
+         Join({{VifCode(MARK, 0, 1), VifCode(DIRECT, 0, 1)}, Counting(1, 4), {VifCode(MARK, 0, 2)}}),
          {},
          {{VIF0_MARK_OFFSET, 1}},
          [] {
@@ -241,7 +229,7 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_TRUE(Recorded().empty());
          }},
         {"DIRECTHL too",
-         join({{VifCode(DIRECTHL, 0, 1)}, counting(1, 4)}),
+         Join({{VifCode(DIRECTHL, 0, 1)}, Counting(1, 4)}),
          {},
          {},
          [] {
@@ -275,9 +263,9 @@ TEST_F(Vif0Test, HostileAddressesStayInsideVu0) {
         u32 words;
     };
     const Hostile cases[] = {
-        {"MPG of 256 pairs at IMMEDIATE 0xFFFF", join({{VifCode(MPG, 0, 0xFFFF)}, counting(1, 512)}), 0xFF8, true, 512},
+        {"MPG of 256 pairs at IMMEDIATE 0xFFFF", Join({{VifCode(MPG, 0, 0xFFFF)}, Counting(1, 512)}), 0xFF8, true, 512},
         {"UNPACK of 255 vectors at IMMEDIATE 0xFFFF, FLG set",
-         join({{VifCode(UNPACK, 255, 0xFFFF)}, counting(1, 255 * 4)}), 0xFF0, false, 255 * 4},
+         Join({{VifCode(UNPACK, 255, 0xFFFF)}, Counting(1, 255 * 4)}), 0xFF0, false, 255 * 4},
     };
     for (const Hostile& c : cases) {
         SetUp();
@@ -306,7 +294,7 @@ TEST_F(Vif0Test, HostileAddressesStayInsideVu0) {
 // its channel start as VIF1 does.
 TEST_F(Vif0Test, EndlessMicroprogramAbandonsItsTransfer) {
     const std::vector<u32> words =
-        join({{VifCode(MPG, 2, 0)}, pairWords({{Lower(B, 0, 0, 0, u32(-1)), UPPER_NOP}, {LOWER_NOP, UPPER_NOP}}),
+        Join({{VifCode(MPG, 2, 0)}, pairWords({{Lower(B, 0, 0, 0, u32(-1)), UPPER_NOP}, {LOWER_NOP, UPPER_NOP}}),
               {VifCode(MSCAL, 0, 0), VifCode(MARK, 0, 7)}});
     PutWords(0x2000, words);
     GuestWriteW(D0_MADR, 0x2000);
@@ -361,7 +349,7 @@ TEST_F(Vif0ChannelTest, ChainWalksEveryTagOntoVu0) {
     const std::vector<u32> program = pairWords(kAddProgram);  // 10 words
     // 0x1000 CNT: NOP, MPG(5 pairs at 0); data 3 quadwords (10 words + 2 NOPs).
     PutTag(0x1000, DmaTag(CNT, 3, 0), VifCode(NOP, 0, 0), VifCode(MPG, 5, 0));
-    PutWords(0x1010, join({program, {VifCode(NOP, 0, 0), VifCode(NOP, 0, 0)}}));
+    PutWords(0x1010, Join({program, {VifCode(NOP, 0, 0), VifCode(NOP, 0, 0)}}));
     // 0x1040 CALL -> 0x3000: NOP, UNPACK(2 at 0); data the two operands.
     PutTag(0x1040, DmaTag(CALL, 2, 0x3000), VifCode(NOP, 0, 0), VifCode(UNPACK, 2, 0));
     PutWords(0x1050, {Bits(1), Bits(2), Bits(3), Bits(4), Bits(10), Bits(20), Bits(30), Bits(40)});

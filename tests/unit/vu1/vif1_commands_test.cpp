@@ -45,19 +45,6 @@ u32 dataWord(u32 byte) {
     return value;
 }
 
-// n words counting up from `first`.
-std::vector<u32> counting(u32 first, u32 n) {
-    std::vector<u32> words(n);
-    for (u32 i = 0; i < n; ++i) words[i] = first + i;
-    return words;
-}
-
-std::vector<u32> join(std::vector<std::vector<u32>> parts) {
-    std::vector<u32> all;
-    for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 class Vif1CommandTest : public Vu1Test {};
 
 void runCase(const VifCase& c) {
@@ -99,7 +86,7 @@ TEST_F(Vif1CommandTest, RegisterCommands) {
 TEST_F(Vif1CommandTest, UploadsAndPackets) {
     const VifCase cases[] = {
         {"MPG copies NUM pairs to IMMEDIATE x 8",
-         join({{VifCode(MPG, 2, 3)}, counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
+         Join({{VifCode(MPG, 2, 3)}, Counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
          {},
          {{VIF1_MARK_OFFSET, 9}},
          [] {
@@ -108,7 +95,7 @@ TEST_F(Vif1CommandTest, UploadsAndPackets) {
              EXPECT_EQ(microWord(40), 0u);
          }},
         {"MPG with NUM 0 copies 256 pairs",
-         join({{VifCode(MPG, 0, 0)}, counting(1, 512)}),
+         Join({{VifCode(MPG, 0, 0)}, Counting(1, 512)}),
          {},
          {},
          [] {
@@ -117,7 +104,7 @@ TEST_F(Vif1CommandTest, UploadsAndPackets) {
              EXPECT_EQ(microWord(2048), 0u);
          }},
         {"DIRECT hands the following quadwords to the GS",
-         join({{VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(DIRECT, 0, 2)}, counting(0x100, 8),
+         Join({{VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(DIRECT, 0, 2)}, Counting(0x100, 8),
                {VifCode(MARK, 0, 3)}}),
          {},
          {{VIF1_MARK_OFFSET, 3}},
@@ -126,16 +113,16 @@ TEST_F(Vif1CommandTest, UploadsAndPackets) {
              ASSERT_EQ(blocks.size(), 1u);
              EXPECT_EQ(blocks[0].entry, 1);
              EXPECT_EQ(blocks[0].quadwords, 2u);
-             EXPECT_EQ(blocks[0].words, counting(0x100, 8));
+             EXPECT_EQ(blocks[0].words, Counting(0x100, 8));
          }},
-        {"DIRECTHL as DIRECT", join({{VifCode(DIRECTHL, 0, 1)}, counting(5, 4)}), {}, {},
+        {"DIRECTHL as DIRECT", Join({{VifCode(DIRECTHL, 0, 1)}, Counting(5, 4)}), {}, {},
          [] {
              auto blocks = Recorded();
              ASSERT_EQ(blocks.size(), 1u);
              EXPECT_EQ(blocks[0].quadwords, 1u);
          }},
         {"DIRECT with IMMEDIATE 0 sends 0x4000 quadwords",
-         join({{VifCode(DIRECT, 0, 0)}, counting(0, 0x10000)}),
+         Join({{VifCode(DIRECT, 0, 0)}, Counting(0, 0x10000)}),
          {},
          {},
          [] {
@@ -154,7 +141,7 @@ TEST_F(Vif1CommandTest, UploadsAndPackets) {
 TEST_F(Vif1CommandTest, UnpackV4_32) {
     const VifCase cases[] = {
         {"CL 1 WL 4 NUM 8 reads 2 vectors",
-         join({{VifCode(UNPACK, 8, 2)}, counting(0x10, 8), {VifCode(MARK, 0, 4)}}),
+         Join({{VifCode(UNPACK, 8, 2)}, Counting(0x10, 8), {VifCode(MARK, 0, 4)}}),
          {{VIF1_CYCLE_OFFSET, 0x0401}},
          {{VIF1_MARK_OFFSET, 4}},
          [] {
@@ -163,19 +150,19 @@ TEST_F(Vif1CommandTest, UnpackV4_32) {
              EXPECT_EQ(dataWord(64), 0u);
          }},
         {"CL 4 WL 4 NUM 8 reads 8 vectors",
-         join({{VifCode(UNPACK, 8, 0)}, counting(0x40, 32), {VifCode(MARK, 0, 5)}}),
+         Join({{VifCode(UNPACK, 8, 0)}, Counting(0x40, 32), {VifCode(MARK, 0, 5)}}),
          {{VIF1_CYCLE_OFFSET, 0x0404}},
          {{VIF1_MARK_OFFSET, 5}},
          [] { EXPECT_EQ(dataWord(124), 0x5Fu); }},
         {"CL 2 WL 3 NUM 7 reads 2 + 2 + 1 vectors",
-         join({{VifCode(UNPACK, 7, 0)}, counting(1, 20), {VifCode(MARK, 0, 6)}}),
+         Join({{VifCode(UNPACK, 7, 0)}, Counting(1, 20), {VifCode(MARK, 0, 6)}}),
          {{VIF1_CYCLE_OFFSET, 0x0302}},
          {{VIF1_MARK_OFFSET, 6}},
          [] { EXPECT_EQ(dataWord(76), 20u); }},
         {"NUM 0 reads nothing", {VifCode(UNPACK, 0, 0), VifCode(MARK, 0, 8)}, {{VIF1_CYCLE_OFFSET, 0x0404}},
          {{VIF1_MARK_OFFSET, 8}}},
         {"FLG adds TOPS",
-         join({{VifCode(UNPACK, 1, 0x8003)}, counting(0x77, 4)}),
+         Join({{VifCode(UNPACK, 1, 0x8003)}, Counting(0x77, 4)}),
          {{VIF1_CYCLE_OFFSET, 0x0101}, {VIF1_TOPS_OFFSET, 0x20}},
          {},
          [] {
@@ -183,7 +170,7 @@ TEST_F(Vif1CommandTest, UnpackV4_32) {
              EXPECT_EQ(dataWord(0x30), 0u);
          }},
         {"USN has no effect, TOPS without FLG is not added",
-         join({{VifCode(UNPACK, 1, 0x4003)}, counting(0x78, 4)}),
+         Join({{VifCode(UNPACK, 1, 0x4003)}, Counting(0x78, 4)}),
          {{VIF1_CYCLE_OFFSET, 0x0101}, {VIF1_TOPS_OFFSET, 0x20}},
          {},
          [] { EXPECT_EQ(dataWord(0x30), 0x78u); }},

@@ -126,6 +126,18 @@ u32 GuestReadW(u32 address) {
     return data.UW[0];
 }
 
+std::vector<u32> Counting(u32 first, u32 n) {
+    std::vector<u32> words(n);
+    for (u32 i = 0; i < n; ++i) words[i] = first + i;
+    return words;
+}
+
+std::vector<u32> Join(const std::vector<std::vector<u32>>& parts) {
+    std::vector<u32> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 void PutWords(u32 address, const std::vector<u32>& words) {
     for (size_t i = 0; i < words.size(); ++i) MipsMemoryWriteW(MipsMemory, words[i], address + u32(i) * 4);
 }

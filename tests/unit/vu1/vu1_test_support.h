@@ -70,6 +70,10 @@ inline u32 VifCode(u32 cmd, u32 num, u32 immediate) { return (cmd << 24) | (num 
 inline u64 DmaTag(u32 id, u32 quadwords, u32 address) {
     return (u64(address) << 32) | (u64(id & 7) << 28) | (quadwords & 0xFFFF);
 }
+// Building VIFcode streams: n words counting up from `first`, and parts
+// joined in order.
+std::vector<u32> Counting(u32 first, u32 n);
+std::vector<u32> Join(const std::vector<std::vector<u32>>& parts);
 
 // Guest accesses through the memory map.
 void GuestWriteW(u32 address, u32 value);
