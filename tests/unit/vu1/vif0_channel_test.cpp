@@ -100,31 +100,8 @@ protected:
     }
 };
 
-struct Reg {
-    u32 offset;
-    u32 value;
-};
-
-struct Vif0Case {
-    const char* name;
-    std::vector<u32> stream;
-    std::vector<Reg> before = {};
-    std::vector<Reg> after = {};
-    std::function<void()> check = nullptr;
-};
-
-void runCase(const Vif0Case& c) {
-    SCOPED_TRACE(c.name);
-    for (const Reg& r : c.before) SpecialAreaWriteW(r.offset, r.value);
-    // An exact-size copy: a read past the last word leaves the allocation.
-    std::vector<u32> words(c.stream);
-    VIF0Transfer(words.data(), u32(words.size()));
-    for (const Reg& r : c.after) EXPECT_EQ(SpecialAreaReadW(r.offset), r.value) << std::hex << "register " << r.offset;
-    if (c.check) c.check();
-}
-
 TEST_F(Vif0Test, Commands) {
-    const Vif0Case cases[] = {
+    const VifCase cases[] = {
         {"MARK and STCYCL write VIF0's registers, not VIF1's",
          {VifCode(MARK, 0, 0x1234), VifCode(STCYCL, 0, 0x0201)},
          {},
@@ -246,9 +223,9 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_EQ(microWord(0), 0u);
          }},
     };
-    for (const Vif0Case& c : cases) {
+    for (const VifCase& c : cases) {
         SetUp();
-        runCase(c);
+        RunVifCase(c, VIF0Transfer);
     }
 }
 

@@ -20,19 +20,6 @@ constexpr u32 NOP = 0x00, STCYCL = 0x01, OFFSET = 0x02, BASE = 0x03, MARK = 0x07
               FLUSHA = 0x13, MSCAL = 0x14, MSCALF = 0x15, MSCNT = 0x17, MPG = 0x4A, DIRECT = 0x50, DIRECTHL = 0x51,
               UNPACK = 0x6C;
 
-struct Reg {
-    u32 offset;
-    u32 value;
-};
-
-struct VifCase {
-    const char* name;
-    std::vector<u32> stream;
-    std::vector<Reg> before = {};
-    std::vector<Reg> after = {};
-    std::function<void()> check = nullptr;
-};
-
 u32 microWord(u32 byte) {
     u32 value;
     std::memcpy(&value, VectorUnit1.MicroMemory + byte, 4);
@@ -46,14 +33,6 @@ u32 dataWord(u32 byte) {
 }
 
 class Vif1CommandTest : public Vu1Test {};
-
-void runCase(const VifCase& c) {
-    SCOPED_TRACE(c.name);
-    for (const Reg& r : c.before) SpecialAreaWriteW(r.offset, r.value);
-    VIF1Transfer(c.stream.data(), u32(c.stream.size()));
-    for (const Reg& r : c.after) EXPECT_EQ(SpecialAreaReadW(r.offset), r.value) << std::hex << "register " << r.offset;
-    if (c.check) c.check();
-}
 
 TEST_F(Vif1CommandTest, RegisterCommands) {
     const VifCase cases[] = {
@@ -79,7 +58,7 @@ TEST_F(Vif1CommandTest, RegisterCommands) {
     };
     for (const VifCase& c : cases) {
         SetUp();
-        runCase(c);
+        RunVifCase(c, VIF1Transfer);
     }
 }
 
@@ -134,7 +113,7 @@ TEST_F(Vif1CommandTest, UploadsAndPackets) {
     };
     for (const VifCase& c : cases) {
         SetUp();
-        runCase(c);
+        RunVifCase(c, VIF1Transfer);
     }
 }
 
@@ -177,7 +156,7 @@ TEST_F(Vif1CommandTest, UnpackV4_32) {
     };
     for (const VifCase& c : cases) {
         SetUp();
-        runCase(c);
+        RunVifCase(c, VIF1Transfer);
     }
 }
 
@@ -210,7 +189,7 @@ TEST_F(Vif1CommandTest, MicroprogramStarts) {
         SetUp();
         putCountingProgram(4);
         putCountingProgram(6);
-        runCase(c);
+        RunVifCase(c, VIF1Transfer);
     }
 }
 

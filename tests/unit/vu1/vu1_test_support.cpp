@@ -138,6 +138,17 @@ std::vector<u32> Join(const std::vector<std::vector<u32>>& parts) {
     return all;
 }
 
+void RunVifCase(const VifCase& c, void (*decode)(const u32*, u32)) {
+    SCOPED_TRACE(c.name);
+    for (const VifRegister& r : c.before) SpecialAreaWriteW(r.offset, r.value);
+    std::vector<u32> words(c.stream);
+    decode(words.data(), u32(words.size()));
+    for (const VifRegister& r : c.after) {
+        EXPECT_EQ(SpecialAreaReadW(r.offset), r.value) << std::hex << "register " << r.offset;
+    }
+    if (c.check) c.check();
+}
+
 void PutWords(u32 address, const std::vector<u32>& words) {
     for (size_t i = 0; i < words.size(); ++i) MipsMemoryWriteW(MipsMemory, words[i], address + u32(i) * 4);
 }

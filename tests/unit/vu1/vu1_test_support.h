@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/types.h"
@@ -74,6 +75,24 @@ inline u64 DmaTag(u32 id, u32 quadwords, u32 address) {
 // joined in order.
 std::vector<u32> Counting(u32 first, u32 n);
 std::vector<u32> Join(const std::vector<std::vector<u32>>& parts);
+
+// One VIFcode stream case: register images set before, the stream, register
+// images expected after, and any further checks.
+struct VifRegister {
+    u32 offset;
+    u32 value;
+};
+struct VifCase {
+    const char* name;
+    std::vector<u32> stream;
+    std::vector<VifRegister> before = {};
+    std::vector<VifRegister> after = {};
+    std::function<void()> check = nullptr;
+};
+// Runs a case through one VIF's decoder (VIF0Transfer or VIF1Transfer). The
+// stream is an exact-size vector: a read past its last word leaves the
+// allocation, where the sanitizer sees it.
+void RunVifCase(const VifCase& c, void (*decode)(const u32*, u32));
 
 // Guest accesses through the memory map.
 void GuestWriteW(u32 address, u32 value);
