@@ -8,18 +8,7 @@
     .set noreorder
 
 #include "result_table.inc"
-
-# rd = op(rs, rt).
-    .macro case op, rs_value, rt_value, name, lo, hi
-    la      $8, \rs_value
-    lq      $9, 0($8)
-    la      $8, \rt_value
-    lq      $10, 0($8)
-    \op     $11, $9, $10
-    sq      $11, 0($17)
-    addiu   $17, $17, 16
-    expect  \name, \lo, \hi
-    .endm
+#include "mmi_cases.inc"
 
 # The shifts by register are written rd, rt, rs.
     .macro case_rt_rs op, rt_value, rs_value, name, lo, hi
@@ -28,16 +17,6 @@
     la      $8, \rt_value
     lq      $10, 0($8)
     \op     $11, $10, $9
-    sq      $11, 0($17)
-    addiu   $17, $17, 16
-    expect  \name, \lo, \hi
-    .endm
-
-# rd = op(rt) for the one-source forms.
-    .macro case_rt op, rt_value, name, lo, hi
-    la      $8, \rt_value
-    lq      $10, 0($8)
-    \op     $11, $10
     sq      $11, 0($17)
     addiu   $17, $17, 16
     expect  \name, \lo, \hi

@@ -7,28 +7,7 @@
     .set noreorder
 
 #include "result_table.inc"
-
-# rd = op(rs, rt) with a separate destination; the result goes to the cursor.
-    .macro case op, rs_value, rt_value, name, lo, hi
-    la      $8, \rs_value
-    lq      $9, 0($8)
-    la      $8, \rt_value
-    lq      $10, 0($8)
-    \op     $11, $9, $10
-    sq      $11, 0($17)
-    addiu   $17, $17, 16
-    expect  \name, \lo, \hi
-    .endm
-
-# rd = op(rt) for the one-source forms.
-    .macro case_rt op, rt_value, name, lo, hi
-    la      $8, \rt_value
-    lq      $10, 0($8)
-    \op     $11, $10
-    sq      $11, 0($17)
-    addiu   $17, $17, 16
-    expect  \name, \lo, \hi
-    .endm
+#include "mmi_cases.inc"
 
     .data
     .balign 16

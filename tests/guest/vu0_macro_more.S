@@ -6,20 +6,7 @@
     .set noreorder
 
 #include "result_table.inc"
-
-    .macro vector vf, name, lo, hi
-    sqc2    \vf, 0($17)
-    addiu   $17, $17, 16
-    expect  "\name", \lo, \hi
-    .endm
-
-    .macro control vi, name, value
-    cfc2    $8, \vi
-    sd      $8, 0($17)
-    sd      $0, 8($17)
-    addiu   $17, $17, 16
-    expect  "\name", \value, 0
-    .endm
+#include "vu0_results.inc"
 
     .data
     .balign 16
