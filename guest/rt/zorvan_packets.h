@@ -74,6 +74,42 @@ static inline u32 zg_vif_code(u32 cmd, u32 num, u32 immediate)
  * quadword `address` (plus TOPS when `tops` is 1; VIF0 has no TOPS). */
 #define ZG_VIF_UNPACK_V4_32(vectors, address, tops) zg_vif_code(0x6C, (vectors), (address) | ((tops) ? 0x8000 : 0))
 
+/* A VIFcode stream built word by word into a caller's buffer; words beyond
+ * its capacity are dropped. */
+typedef u32 __attribute__((may_alias)) zg_word_t;
+typedef struct {
+    u32 *words;
+    u32 count;
+    u32 capacity;
+} zg_vif_stream_t;
+
+static inline void zg_vif_put(zg_vif_stream_t *s, u32 word)
+{
+    if (s->count < s->capacity) s->words[s->count++] = word;
+}
+
+static inline void zg_vif_put_words(zg_vif_stream_t *s, const void *words, u32 count)
+{
+    const zg_word_t *w = (const zg_word_t *)words;
+    for (u32 i = 0; i < count; ++i) zg_vif_put(s, w[i]);
+}
+
+/* DIRECT with its GIF packet, which starts on a quadword: NOPs until the code
+ * is the last word of one. */
+static inline void zg_vif_put_direct(zg_vif_stream_t *s, const u64 *packet, u32 quadwords)
+{
+    while (s->count % 4 != 3) zg_vif_put(s, ZG_VIF_NOP);
+    zg_vif_put(s, ZG_VIF_DIRECT(quadwords));
+    zg_vif_put_words(s, packet, quadwords * 4);
+}
+
+/* Pads the stream with NOPs to whole quadwords; returns its quadwords. */
+static inline u32 zg_vif_finish(zg_vif_stream_t *s)
+{
+    while (s->count % 4) zg_vif_put(s, ZG_VIF_NOP);
+    return s->count / 4;
+}
+
 /* GIF tag at q (two u64). flg: 0 PACKED, 1 REGLIST, 2 IMAGE; regs: one
  * 4-bit register descriptor per item, the first in the lowest bits; with pre
  * set, PRIM is written with `prim` first. */

@@ -55,24 +55,16 @@ static u64 chain[2 * 4] __attribute__((aligned(16)));
 static u64 vf3[2] __attribute__((aligned(16)));
 static u64 stored[2] __attribute__((aligned(16)));
 
-static u32 n;
-static void put(u32 word) { stream[n++] = word; }
-static void put_words(const u32 *words, u32 count)
-{
-    for (u32 i = 0; i < count; ++i) put(words[i]);
-}
-
 /* The upload: the program, then its operands; no start. */
 static u32 build_upload_stream(void)
 {
-    n = 0;
-    put(ZG_VIF_STCYCL(4, 4));
-    put(ZG_VIF_MPG(PAIRS, PROGRAM_PAIR));
-    put_words(microprogram, PAIRS * 2);
-    put(ZG_VIF_UNPACK_V4_32(2, 0, 0));
-    put_words(first_operands, 8);
-    while (n % 4) put(ZG_VIF_NOP);
-    return n / 4;
+    zg_vif_stream_t s = {stream, 0, sizeof stream / 4};
+    zg_vif_put(&s, ZG_VIF_STCYCL(4, 4));
+    zg_vif_put(&s, ZG_VIF_MPG(PAIRS, PROGRAM_PAIR));
+    zg_vif_put_words(&s, microprogram, PAIRS * 2);
+    zg_vif_put(&s, ZG_VIF_UNPACK_V4_32(2, 0, 0));
+    zg_vif_put_words(&s, first_operands, 8);
+    return zg_vif_finish(&s);
 }
 
 static void build_chain(void)

@@ -67,21 +67,6 @@ static const u32 vectors[] = {
 static u32 stream[256] __attribute__((aligned(16)));
 static u64 background[2 * 12] __attribute__((aligned(16)));
 
-static u32 n;
-static void put(u32 word) { stream[n++] = word; }
-static void put_words(const u32 *words, u32 count)
-{
-    for (u32 i = 0; i < count; ++i) put(words[i]);
-}
-
-/* DIRECT's packet must start on a quadword: NOPs until the code is last in one. */
-static void put_direct(const u64 *packet, u32 quadwords)
-{
-    while (n % 4 != 3) put(ZG_VIF_NOP);
-    put(ZG_VIF_DIRECT(quadwords));
-    put_words((const u32 *)packet, quadwords * 4);
-}
-
 static u32 build_stream(void)
 {
     u64 packet[2 * 5];
@@ -94,18 +79,17 @@ static u32 build_stream(void)
     u32 setup = put_frame_setup(background, 0x10, 0x18, 0x60);
     background[0] |= 1ull << 15; /* the background packet ends after its set-up */
 
-    n = 0;
-    put_direct(background, setup);
-    put(ZG_VIF_STCYCL(4, 4));
-    put(ZG_VIF_MPG(PAIRS, 0));
-    put_words(microprogram, PAIRS * 2);
-    put(ZG_VIF_UNPACK_V4_32(4, 0, 0));
-    put_words(vectors, 16);
-    put(ZG_VIF_UNPACK_V4_32(5, PACKET_QW, 0));
-    put_words((const u32 *)packet, 20);
-    put(ZG_VIF_MSCAL(0));
-    while (n % 4) put(ZG_VIF_NOP);
-    return n / 4;
+    zg_vif_stream_t s = {stream, 0, sizeof stream / 4};
+    zg_vif_put_direct(&s, background, setup);
+    zg_vif_put(&s, ZG_VIF_STCYCL(4, 4));
+    zg_vif_put(&s, ZG_VIF_MPG(PAIRS, 0));
+    zg_vif_put_words(&s, microprogram, PAIRS * 2);
+    zg_vif_put(&s, ZG_VIF_UNPACK_V4_32(4, 0, 0));
+    zg_vif_put_words(&s, vectors, 16);
+    zg_vif_put(&s, ZG_VIF_UNPACK_V4_32(5, PACKET_QW, 0));
+    zg_vif_put_words(&s, packet, 20);
+    zg_vif_put(&s, ZG_VIF_MSCAL(0));
+    return zg_vif_finish(&s);
 }
 
 int main(void)

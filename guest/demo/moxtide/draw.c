@@ -146,23 +146,8 @@ static const u32 lamp_vectors[] = {
     0x42C80000, 0x42700000, 0x00000000, 0x3F800000, /* corner 100, 60 */
 };
 
-static u32 vif_stream[512] __attribute__((aligned(16)));
-static u32 vif_words;
+static u32 vif_words[512] __attribute__((aligned(16)));
 static u64 background[2 * 9] __attribute__((aligned(16)));
-
-static void put(u32 word) { vif_stream[vif_words++] = word; }
-static void put_words(const word_t *words, u32 count)
-{
-    for (u32 i = 0; i < count; ++i) put(words[i]);
-}
-
-/* DIRECT's packet starts on a quadword: NOPs until the code is last in one. */
-static void put_direct(const u64 *packet, u32 quadwords)
-{
-    while (vif_words % 4 != 3) put(ZG_VIF_NOP);
-    put(ZG_VIF_DIRECT(quadwords));
-    put_words((const word_t *)packet, quadwords * 4);
-}
 
 static void build_background(void)
 {
@@ -179,7 +164,7 @@ static void build_background(void)
 }
 
 /* The lamp's GIF packet as VU1 receives it: tag, then colour and corner per vertex. */
-static void put_lamp(int highlight)
+static void put_lamp(zg_vif_stream_t *s, int highlight)
 {
     u64 packet[2 * 5];
     zg_put_gif_tag(packet, 2, 1, 1, PRIM_SPRITE, ZG_GIF_PACKED, 2, ZG_GIF_REG_RGBAQ | (ZG_GIF_REG_XYZ2 << 4));
@@ -191,24 +176,23 @@ static void put_lamp(int highlight)
         colour[3] = 0x80;
         packet[4 + 4 * v] = packet[5 + 4 * v] = 0; /* filled by the microprogram */
     }
-    put(ZG_VIF_STCYCL(4, 4));
-    put(ZG_VIF_MPG(LAMP_PAIRS, 0));
-    put_words(lamp_microprogram, LAMP_PAIRS * 2);
-    put(ZG_VIF_UNPACK_V4_32(4, 0, 0));
-    put_words(lamp_vectors, 16);
-    put(ZG_VIF_UNPACK_V4_32(5, LAMP_PACKET_QW, 0));
-    put_words((const word_t *)packet, 20);
-    put(ZG_VIF_MSCAL(0));
+    zg_vif_put(s, ZG_VIF_STCYCL(4, 4));
+    zg_vif_put(s, ZG_VIF_MPG(LAMP_PAIRS, 0));
+    zg_vif_put_words(s, lamp_microprogram, LAMP_PAIRS * 2);
+    zg_vif_put(s, ZG_VIF_UNPACK_V4_32(4, 0, 0));
+    zg_vif_put_words(s, lamp_vectors, 16);
+    zg_vif_put(s, ZG_VIF_UNPACK_V4_32(5, LAMP_PACKET_QW, 0));
+    zg_vif_put_words(s, packet, 20);
+    zg_vif_put(s, ZG_VIF_MSCAL(0));
 }
 
 static void send_vif_stream(int highlight)
 {
-    vif_words = 0;
-    put_direct(background, 9);
-    put_lamp(highlight);
-    while (vif_words % 4) put(ZG_VIF_NOP);
-    ZG_D1_MADR = (u32)(unsigned long)vif_stream;
-    ZG_D1_QWC = vif_words / 4;
+    zg_vif_stream_t s = {vif_words, 0, sizeof vif_words / 4};
+    zg_vif_put_direct(&s, background, 9);
+    put_lamp(&s, highlight);
+    ZG_D1_MADR = (u32)(unsigned long)vif_words;
+    ZG_D1_QWC = zg_vif_finish(&s);
     zg_dma_start(&ZG_D1_CHCR, ZG_CHCR_NORMAL);
 }
 
