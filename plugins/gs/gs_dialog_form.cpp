@@ -18,36 +18,6 @@ const DialogButton kButtons[] = {
     {"&Default", DialogButtonRole::Reset},
 };
 
-DialogField choice(const char* label, u32* value, const char* const* entries, int count) {
-    DialogField field{};
-    field.kind = DialogFieldKind::Choice;
-    field.label = label;
-    field.value = value;
-    field.choices = entries;
-    field.choiceCount = count;
-    return field;
-}
-
-DialogField toggle(const char* label, const char* group, u32* value, const char* note) {
-    DialogField field{};
-    field.kind = DialogFieldKind::Toggle;
-    field.label = label;
-    field.group = group;
-    field.value = value;
-    field.note = note;
-    return field;
-}
-
-DialogField radio(const char* label, const char* group, u32* value, u32 standsFor) {
-    DialogField field{};
-    field.kind = DialogFieldKind::Radio;
-    field.label = label;
-    field.group = group;
-    field.value = value;
-    field.choiceValue = standsFor;
-    return field;
-}
-
 DialogField rateField(u32* value) {
     DialogField field{};
     field.kind = DialogFieldKind::Number;
@@ -76,20 +46,21 @@ void fillResolutions(GsDialogForm& form, const int* widths, const int* heights, 
 void describeFields(GsDialogForm& form) {
     GsPluginSettings& s = form.settings;
     const DialogField fields[GS_DIALOG_FIELDS] = {
-        choice("Resolution :", &form.resolution, form.resolutionLabels, form.resolutionCount),
-        choice("Color Depth :", &form.depth, GsDepthLabels, GS_DEPTH_ENTRIES),
-        toggle("Fullscreen Mode", nullptr, &s.fullscreen, nullptr),
-        toggle("Enable Alpha &Blending", kMiscellaneous, &s.blending, "(translucency; slower)"),
-        toggle("&Wireframe Mode", kMiscellaneous, &s.wireframe, "(outlines only, for debugging)"),
-        toggle("&Antialiasing(Experimental)", kMiscellaneous, &s.aai, "(smooth edges; may show seams)"),
-        toggle("Display &Fps Count", kMiscellaneous, &s.fps, "(status line at the top)"),
-        toggle("&Stretch", kMiscellaneous, &s.stretch, "(fit the picture to the window)"),
-        radio("&Compatibility mode", kFrameBuffer, &s.fbfix, kCompatibilityMode),
-        radio("&Speed mode ( but low compatibility )", kFrameBuffer, &s.fbfix, kSpeedMode),
-        toggle("Use Frame Limit", kFrameRate, &s.fpslimit, nullptr),
-        toggle("Use Frame Skipping", kFrameRate, &s.fpsskip, nullptr),
-        radio("Auto-detect limit", kFrameRate, &s.FrameLimit, kAutoLimit),
-        radio("FPS limit(10-200) :", kFrameRate, &s.FrameLimit, kFixedLimit),
+        DialogEntriesField(DialogFieldKind::Choice, "Resolution :", &form.resolution, form.resolutionLabels,
+                           form.resolutionCount),
+        DialogEntriesField(DialogFieldKind::Choice, "Color Depth :", &form.depth, GsDepthLabels, GS_DEPTH_ENTRIES),
+        DialogToggleField("Fullscreen Mode", nullptr, &s.fullscreen, nullptr),
+        DialogToggleField("Enable Alpha &Blending", kMiscellaneous, &s.blending, "(translucency; slower)"),
+        DialogToggleField("&Wireframe Mode", kMiscellaneous, &s.wireframe, "(outlines only, for debugging)"),
+        DialogToggleField("&Antialiasing(Experimental)", kMiscellaneous, &s.aai, "(smooth edges; may show seams)"),
+        DialogToggleField("Display &Fps Count", kMiscellaneous, &s.fps, "(status line at the top)"),
+        DialogToggleField("&Stretch", kMiscellaneous, &s.stretch, "(fit the picture to the window)"),
+        DialogRadioField("&Compatibility mode", kFrameBuffer, &s.fbfix, kCompatibilityMode),
+        DialogRadioField("&Speed mode ( but low compatibility )", kFrameBuffer, &s.fbfix, kSpeedMode),
+        DialogToggleField("Use Frame Limit", kFrameRate, &s.fpslimit, nullptr),
+        DialogToggleField("Use Frame Skipping", kFrameRate, &s.fpsskip, nullptr),
+        DialogRadioField("Auto-detect limit", kFrameRate, &s.FrameLimit, kAutoLimit),
+        DialogRadioField("FPS limit(10-200) :", kFrameRate, &s.FrameLimit, kFixedLimit),
         rateField(&s.FrameRate),
     };
     for (int i = 0; i < GS_DIALOG_FIELDS; ++i) form.fields[i] = fields[i];

@@ -31,6 +31,48 @@ struct DialogField {
     void (*pressed)(void* context);   // Action: called with the dialog's context
 };
 
+// Fields of each kind, with what that kind reads filled in and the rest zero.
+inline DialogField DialogEntriesField(DialogFieldKind kind, const char* label, std::uint32_t* value,
+                                      const char* const* entries, int count) {
+    DialogField field{};
+    field.kind = kind;  // Choice or List
+    field.label = label;
+    field.value = value;
+    field.choices = entries;
+    field.choiceCount = count;
+    return field;
+}
+
+inline DialogField DialogToggleField(const char* label, const char* group, std::uint32_t* value, const char* note) {
+    DialogField field{};
+    field.kind = DialogFieldKind::Toggle;
+    field.label = label;
+    field.group = group;
+    field.value = value;
+    field.note = note;
+    return field;
+}
+
+inline DialogField DialogRadioField(const char* label, const char* group, std::uint32_t* value,
+                                    std::uint32_t standsFor) {
+    DialogField field{};
+    field.kind = DialogFieldKind::Radio;
+    field.label = label;
+    field.group = group;
+    field.value = value;
+    field.choiceValue = standsFor;
+    return field;
+}
+
+inline DialogField DialogActionField(const char* label, void (*pressed)(void*), bool sameRow) {
+    DialogField field{};
+    field.kind = DialogFieldKind::Action;
+    field.label = label;
+    field.sameRow = sameRow;
+    field.pressed = pressed;
+    return field;
+}
+
 // What a dialog button does. The close box counts as Cancel.
 enum class DialogButtonRole : std::uint8_t {
     Accept,  // ends the dialog; the controls are read back into the values

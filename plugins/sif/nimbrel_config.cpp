@@ -17,25 +17,6 @@ void configurePressed(void*) { CdvdPluginConfigure(); }
 void aboutPressed(void*) { CdvdPluginAbout(); }
 void testPressed(void*) { CdvdPluginTest(); }
 
-DialogField listField(const char* label, u32* value, const char* const* entries, int count) {
-    DialogField field{};
-    field.kind = DialogFieldKind::List;
-    field.label = label;
-    field.value = value;
-    field.choices = entries;
-    field.choiceCount = count;
-    return field;
-}
-
-DialogField actionField(const char* label, void (*pressed)(void*), bool sameRow) {
-    DialogField field{};
-    field.kind = DialogFieldKind::Action;
-    field.label = label;
-    field.sameRow = sameRow;
-    field.pressed = pressed;
-    return field;
-}
-
 }  // namespace
 
 void NimbrelConfigFormOpen(NimbrelConfigForm& form, const char* folder) {
@@ -47,11 +28,13 @@ void NimbrelConfigFormOpen(NimbrelConfigForm& form, const char* folder) {
 }
 
 SettingsDialog NimbrelConfigDescription(NimbrelConfigForm& form) {
-    form.fields[0] = listField("Loaded RPC :", &form.serverChosen, kListedServers, LISTED_SERVERS);
-    form.fields[1] = listField("DVD Plugin :", &form.discChosen, form.discLabels.data(), int(form.discLabels.size()));
-    form.fields[2] = actionField("&Configure", configurePressed, false);
-    form.fields[3] = actionField("&About", aboutPressed, true);
-    form.fields[4] = actionField("&Test", testPressed, true);
+    form.fields[0] =
+        DialogEntriesField(DialogFieldKind::List, "Loaded RPC :", &form.serverChosen, kListedServers, LISTED_SERVERS);
+    form.fields[1] = DialogEntriesField(DialogFieldKind::List, "DVD Plugin :", &form.discChosen,
+                                        form.discLabels.data(), int(form.discLabels.size()));
+    form.fields[2] = DialogActionField("&Configure", configurePressed, false);
+    form.fields[3] = DialogActionField("&About", aboutPressed, true);
+    form.fields[4] = DialogActionField("&Test", testPressed, true);
     form.buttons[0] = {"&OK", DialogButtonRole::Accept};
     return {"Nimbrel Configuration", DialogParent::ActiveWindow, form.fields, 5, form.buttons, 1, nullptr, &form};
 }
