@@ -34,4 +34,12 @@ const char* __lsan_default_suppressions() {
 // Every report ends the process with a stack trace, so that a test fails.
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
+// The runtime's tracking of dynamic thread-local storage misreads a block of a
+// library loaded and unloaded at run time (the OpenGL driver, the audio
+// library) and crashes its own leak check at exit ("Tracer caught signal 11"),
+// depending only on how the program's memory happens to be laid out. Those
+// blocks are the libraries' own; the leak check still scans every thread's
+// stack, registers and static TLS.
+const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 }
