@@ -16,13 +16,6 @@ using namespace mmi_test;
 
 namespace {
 
-struct LaneCase {
-    const char* name;
-    u32 funct;  // SPECIAL2 funct
-    u32 sub;    // sa field: the sub-table slot, or the shift amount
-    Reg128 rs, rt, expected;
-};
-
 constexpr u32 PSLLH = 0x34, PSRLH = 0x36, PSRAH = 0x37, PSLLW = 0x3C, PSRLW = 0x3E, PSRAW = 0x3F;
 
 const Reg128 WORDS_B = Words(0xB0, 0xB1, 0xB2, 0xB3);
@@ -112,34 +105,9 @@ protected:
 
 }  // namespace
 
-TEST_F(MmiLaneSet, LanesAreComputedFromTheSourcesAsTheyWere) {
-    const struct {
-        const char* name;
-        u32 rd;
-    } destinations[] = {{"rd apart", 3}, {"rd = rs", 1}, {"rd = rt", 2}};
-    for (const LaneCase& c : LANE_CASES) {
-        for (const auto& d : destinations) {
-            SCOPED_TRACE(std::string(c.name) + ", " + d.name);
-            zorvan_test::ResetMachine();
-            MipsCpu.GPR[1] = c.rs;
-            MipsCpu.GPR[2] = c.rt;
-            RunWord(Special2(c.funct, 1, 2, d.rd, c.sub));
-            EXPECT_EQ(Hex(MipsCpu.GPR[d.rd]), Hex(c.expected));
-            EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
-            EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
-        }
-    }
-}
+TEST_F(MmiLaneSet, LanesAreComputedFromTheSourcesAsTheyWere) { ExpectLaneResults(LANE_CASES); }
 
-TEST_F(MmiLaneSet, RegisterZeroStaysZero) {
-    for (const LaneCase& c : LANE_CASES) {
-        SCOPED_TRACE(c.name);
-        MipsCpu.GPR[1] = c.rs;
-        MipsCpu.GPR[2] = c.rt;
-        RunWord(Special2(c.funct, 1, 2, 0, c.sub));
-        EXPECT_EQ(Hex(MipsCpu.GPR[0]), Hex(Dwords(0, 0)));
-    }
-}
+TEST_F(MmiLaneSet, RegisterZeroStaysZero) { ExpectRegisterZeroStaysZero(LANE_CASES); }
 
 // QFSRV shifts the 256-bit rs:rt right by SA bytes; SA is set by MTSAB (a
 // byte count) or MTSAH (a halfword count) from rs XOR the immediate.

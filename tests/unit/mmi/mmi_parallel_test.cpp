@@ -14,13 +14,6 @@ using namespace mmi_test;
 
 namespace {
 
-struct LaneCase {
-    const char* name;
-    u32 funct;  // SPECIAL2 funct: one of the MMI sub-tables
-    u32 sub;    // sub-table slot
-    Reg128 rs, rt, expected;
-};
-
 const Reg128 WORDS_A = Words(0xA0, 0xA1, 0xA2, 0xA3);
 const Reg128 WORDS_B = Words(0xB0, 0xB1, 0xB2, 0xB3);
 const Reg128 HALVES_A = Halves({0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7});
@@ -64,35 +57,9 @@ protected:
     void SetUp() override { zorvan_test::ResetMachine(); }
 };
 
-// rs is register 1 and rt register 2; the destination varies.
-TEST_F(MmiParallel, LanesAreComputedFromTheSourcesAsTheyWere) {
-    struct Destination {
-        const char* name;
-        u32 rd;
-    };
-    const Destination destinations[] = {{"rd apart", 3}, {"rd = rs", 1}, {"rd = rt", 2}};
-    for (const LaneCase& c : LANE_CASES) {
-        for (const Destination& d : destinations) {
-            SCOPED_TRACE(std::string(c.name) + ", " + d.name);
-            zorvan_test::ResetMachine();
-            MipsCpu.GPR[1] = c.rs;
-            MipsCpu.GPR[2] = c.rt;
-            RunWord(Special2(c.funct, 1, 2, d.rd, c.sub));
-            EXPECT_EQ(Hex(MipsCpu.GPR[d.rd]), Hex(c.expected));
-            EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
-        }
-    }
-}
+TEST_F(MmiParallel, LanesAreComputedFromTheSourcesAsTheyWere) { ExpectLaneResults(LANE_CASES); }
 
-TEST_F(MmiParallel, RegisterZeroStaysZero) {
-    for (const LaneCase& c : LANE_CASES) {
-        SCOPED_TRACE(c.name);
-        MipsCpu.GPR[1] = c.rs;
-        MipsCpu.GPR[2] = c.rt;
-        RunWord(Special2(c.funct, 1, 2, 0, c.sub));
-        EXPECT_EQ(Hex(MipsCpu.GPR[0]), Hex(Dwords(0, 0)));
-    }
-}
+TEST_F(MmiParallel, RegisterZeroStaysZero) { ExpectRegisterZeroStaysZero(LANE_CASES); }
 
 TEST_F(MmiParallel, LeadingSignBitCountOfTheTwoLowWords) {
     const struct {

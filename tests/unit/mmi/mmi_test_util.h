@@ -1,11 +1,15 @@
 // Builders of 128-bit values and multimedia instruction words for the tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "base/types.h"
+#include "ee/r5900_cpu.h"
 #include "support/test_support.h"
 
 namespace mmi_test {
@@ -53,6 +57,46 @@ inline Reg128 Bytes(std::initializer_list<u8> lanes) {
     int i = 0;
     for (u8 lane : lanes) r.UB[i++] = lane;
     return r;
+}
+
+// One lane-wise instruction: rs is register 1, rt register 2.
+struct LaneCase {
+    const char* name;
+    u32 funct;  // SPECIAL2 funct: a sub-table, or the instruction itself
+    u32 sub;    // sa field: the sub-table slot, or the shift amount
+    Reg128 rs, rt, expected;
+};
+
+// Each case with rd apart, rd = rs and rd = rt: every lane must come from the
+// sources as they were before the first lane was written.
+inline void ExpectLaneResults(std::span<const LaneCase> cases) {
+    const struct {
+        const char* name;
+        u32 rd;
+    } destinations[] = {{"rd apart", 3}, {"rd = rs", 1}, {"rd = rt", 2}};
+    for (const LaneCase& c : cases) {
+        for (const auto& d : destinations) {
+            SCOPED_TRACE(std::string(c.name) + ", " + d.name);
+            zorvan_test::ResetMachine();
+            MipsCpu.GPR[1] = c.rs;
+            MipsCpu.GPR[2] = c.rt;
+            RunWord(Special2(c.funct, 1, 2, d.rd, c.sub));
+            EXPECT_EQ(Hex(MipsCpu.GPR[d.rd]), Hex(c.expected));
+            EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
+            EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
+        }
+    }
+}
+
+// Each case with rd = 0: the register keeps zero.
+inline void ExpectRegisterZeroStaysZero(std::span<const LaneCase> cases) {
+    for (const LaneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MipsCpu.GPR[1] = c.rs;
+        MipsCpu.GPR[2] = c.rt;
+        RunWord(Special2(c.funct, 1, 2, 0, c.sub));
+        EXPECT_EQ(Hex(MipsCpu.GPR[0]), Hex(Dwords(0, 0)));
+    }
 }
 
 }  // namespace mmi_test

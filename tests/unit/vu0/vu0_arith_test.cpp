@@ -29,15 +29,7 @@ const float EXPONENT_255 = std::bit_cast<float>(0x7FC00000u);
 
 class Vu0Arith : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetVu0();
-        SetVf(1, 1, 2, 3, 4);
-        SetVf(2, 5, 6, 7, 8);
-        SetVf(3, 99, 99, 99, 99);
-        SetAcc(10, 20, 30, 40);
-        SetControlFloat(VU_Q, 2);
-        SetControlFloat(VU_I, 3);
-    }
+    void SetUp() override { ResetVu0WithOperands(); }
 };
 
 void ExpectLanes(const Reg128& actual, const float (&expected)[4]) {

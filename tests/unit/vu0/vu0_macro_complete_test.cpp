@@ -18,15 +18,7 @@ namespace {
 
 class Vu0Complete : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetVu0();
-        SetVf(1, 1, 2, 3, 4);
-        SetVf(2, 5, 6, 7, 8);
-        SetVf(3, 99, 99, 99, 99);
-        SetAcc(10, 20, 30, 40);
-        SetControlFloat(VU_Q, 2);
-        SetControlFloat(VU_I, 3);
-    }
+    void SetUp() override { ResetVu0WithOperands(); }
 };
 
 // VF1 = (1, 2, 3, 4) as fs, VF2 = (5, 6, 7, 8) as ft, VF3 = 99s as fd,

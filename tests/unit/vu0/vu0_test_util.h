@@ -46,5 +46,9 @@ inline float ControlFloat(int reg) { return std::bit_cast<float>(VectorUnit0.CCR
 
 // A fresh machine with every VU0 control register zero.
 void ResetVu0();
+// The same, then the operands the arithmetic tables read: VF1 = (1, 2, 3, 4)
+// as fs, VF2 = (5, 6, 7, 8) as ft, VF3 = 99s as fd, ACC = (10, 20, 30, 40),
+// Q = 2, I = 3.
+void ResetVu0WithOperands();
 
 }  // namespace vu0_test
