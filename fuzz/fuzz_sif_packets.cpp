@@ -89,6 +89,7 @@ void resetMachine() {
     BiosCreateInitialThread();
     ResetSyscallTables();
     PadResetBookkeeping();
+    SifResetCommandLink();
     std::memset(SpecialAreaMemory, 0, SPECIAL_AREA_SIZE);
 }
 
