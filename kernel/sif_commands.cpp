@@ -86,7 +86,7 @@ void nameReceiveBuffer(u32 packet) {
 
 // The size byte of the packet in the receive buffer: the program's handler
 // clears it once it has taken the packet.
-bool receiveBufferBusy() { return (ramWord(SifLink.ReceiveBuffer + SIF_HEADER_SIZES) & 0xFF) != 0; }
+bool receiveBufferBusy() { return (ramWord(SifLink.ReceiveBuffer + SIF_HEADER_SIZES) & SIF_PACKET_SIZE_MASK) != 0; }
 
 bool sif0StatusRaised() { return SpecialAreaReadW(DMAC_STAT_OFFSET) & (1u << DMA_CH_SIF0); }
 
@@ -137,7 +137,16 @@ void SifProtocolCall(u32 packet, u32 send) {
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_CALL ( 0x%8.8lx )\n", int(Ps2Bios.CurrentThread),
                         (unsigned long)serviceId);
     SifServeCall(packet, serviceId, true, send, receive);
-    if (ramWord(packet + SIF_RPC_REPLY_MODE) != 0) return queueAnswer(rpcEnd(packet, SIF_CMDC_CALL));
+    if (ramWord(packet + SIF_RPC_REPLY_MODE) != 0) {
+        // The reply went ahead of the end as its extra data; the header says so.
+        SifAnswer answer = rpcEnd(packet, SIF_CMDC_CALL);
+        const u32 replyBytes = ramWord(packet + SIF_RPC_RECEIVE_SIZE) & SIF_EXTRA_SIZE_MASK;
+        if (receive != 0 && replyBytes != 0) {
+            setWord(answer, SIF_HEADER_SIZES, SIF_RPC_PACKET_BYTES | (replyBytes << 8));
+            setWord(answer, SIF_HEADER_EXTRA_DEST, receive);
+        }
+        return queueAnswer(answer);
+    }
     if (receive != 0 && ramWord(packet + SIF_RPC_RECEIVE_SIZE) != 0) return;
     u32 original = 0;
     if (!locate("the packet", ramWord(packet + SIF_RPC_PACKET_ADDR), SIF_RPC_PACKET_BYTES, original)) return;

@@ -16,6 +16,9 @@ constexpr u32 SIF_HEADER_SIZES = 0x00;       // bits 0-7 packet size, bits 8-31 
 constexpr u32 SIF_HEADER_EXTRA_DEST = 0x04;  // where the extra data goes
 constexpr u32 SIF_HEADER_OPTION = 0x0C;
 constexpr u32 SIF_HEADER_BYTES = 16;
+constexpr u32 SIF_PACKET_SIZE_MASK = 0xFF;
+// The extra-data size fills the header word's upper 24 bits.
+constexpr u32 SIF_EXTRA_SIZE_MASK = 0x00FFFFFF;
 
 // Initialise and change-address: the EE's receive buffer.
 constexpr u32 SIF_INIT_RECEIVE_BUFFER = 0x10;

@@ -91,11 +91,12 @@ TEST_F(SifProtocol, OnlyAProgramThatNamesABufferSpeaksIt) {
 
 TEST_F(SifProtocol, EachRequestIsEndedWithItsOwnWordsAndTheRequestsId) {
     for (u32 i = 0; i < 8; ++i) PutWord(SOURCE + 4 * i, 0xA0 + i);
-    struct Case { u32 command; u32 word8, word9, word10; };
+    struct Case { u32 command; u32 word8, word9, word10; u32 sizes, extraDest; };
     const Case cases[] = {
-        {SIF_CMDC_BIND, TEST_SERVICE, 0, 0},
-        {SIF_CMDC_CALL, 3, 16, RECEIVE},
-        {SIF_CMDC_GET_OTHER_DATA, SOURCE, DEST, 32},
+        {SIF_CMDC_BIND, TEST_SERVICE, 0, 0, SIF_RPC_PACKET_BYTES, 0},
+        // The call's reply went ahead as the end's extra data (4 bytes to the receive buffer).
+        {SIF_CMDC_CALL, 3, 16, RECEIVE, SIF_RPC_PACKET_BYTES | (4 << 8), RECEIVE},
+        {SIF_CMDC_GET_OTHER_DATA, SOURCE, DEST, 32, SIF_RPC_PACKET_BYTES, 0},
     };
     for (const Case& c : cases) {
         takeAnswer();
@@ -103,11 +104,13 @@ TEST_F(SifProtocol, EachRequestIsEndedWithItsOwnWordsAndTheRequestsId) {
         PutWord(PACKET + 0x20, c.word8);
         PutWord(PACKET + 0x24, c.word9);
         PutWord(PACKET + 0x28, c.word10);
+        PutWord(PACKET + SIF_RPC_RECEIVE_SIZE, 4);
         PutWord(PACKET + SIF_RPC_REPLY_MODE, 1);
         PutWord(PACKET + SIF_RPC_SERVER, TEST_SERVICE);
         sendCommand(c.command);
         EXPECT_EQ(V0(), 1u);
-        EXPECT_EQ(Word(BUFFER + SIF_HEADER_SIZES), SIF_RPC_PACKET_BYTES) << std::hex << c.command;
+        EXPECT_EQ(Word(BUFFER + SIF_HEADER_SIZES), c.sizes) << std::hex << c.command;
+        EXPECT_EQ(Word(BUFFER + SIF_HEADER_EXTRA_DEST), c.extraDest) << std::hex << c.command;
         EXPECT_EQ(Word(BUFFER + SIF_PACKET_COMMAND), SIF_CMDC_RPC_END);
         EXPECT_EQ(Word(BUFFER + SIF_RPC_RECORD_ID), RECORD_ID);
         EXPECT_EQ(Word(BUFFER + SIF_RPC_PACKET_ADDR), PACKET);
