@@ -117,21 +117,10 @@ const DmaRegister* findRegister(u32 offset) {
     return nullptr;
 }
 
-// D_STAT is written through the guest path so that the nested notice records
-// it like any other controller write.
-void raiseChannelInterruptStatus(int channel) {
-    Reg128 status{};
-    MipsMemoryRead(&status, DataType::W, DMAC_STAT_ADDRESS, 0);
-    Reg128 raised{};
-    raised.UW[0] = status.UW[0] | (1u << channel);
-    MipsMemoryWrite(raised, DataType::W, DMAC_STAT_ADDRESS, 0);
-    PrintToDmaOutput("Enable DMA TRANSFERT WITH INTERRUPT\n");
-}
-
 // The interrupt status is raised when CHCR is written, before and
 // independently of the transfer.
 void controlRegisterWritten(int channel, u64 value) {
-    if (value & CHCR_INTERRUPT_REQUEST) raiseChannelInterruptStatus(channel);
+    if (value & CHCR_INTERRUPT_REQUEST) DmaRaiseChannelStatus(channel);
     if (kChannelStart[channel]) kChannelStart[channel]();
 }
 
@@ -187,6 +176,17 @@ void handleReadNotice() {
 bool isScratchpadAddress(u32 address) { return address >= 0x82000000 || (address >> 16) == 0x8000; }
 
 }  // namespace
+
+// D_STAT is written through the guest path so that the nested notice records
+// it like any other controller write.
+void DmaRaiseChannelStatus(int channel) {
+    Reg128 status{};
+    MipsMemoryRead(&status, DataType::W, DMAC_STAT_ADDRESS, 0);
+    Reg128 raised{};
+    raised.UW[0] = status.UW[0] | (1u << channel);
+    MipsMemoryWrite(raised, DataType::W, DMAC_STAT_ADDRESS, 0);
+    PrintToDmaOutput("Enable DMA TRANSFERT WITH INTERRUPT\n");
+}
 
 void DmaUpdate() {
     if (Ps2Bios.DmaWriteNotice.Pending) handleWriteNotice();

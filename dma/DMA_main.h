@@ -31,6 +31,9 @@ inline u32 ChcrModeValue(u64 chcr) { return u32(chcr & 0xFF); }
 
 // Handles the pending DMA write and read notices.
 void DmaUpdate();
+// A channel's D_STAT status bit goes up, as at the end of its transfer (also
+// for SIF0, whose transfers the kernel's SIF link makes).
+void DmaRaiseChannelStatus(int channel);
 
 // Channel start functions.
 void DMA_VIF0_Transfer();
