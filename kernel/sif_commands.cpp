@@ -82,6 +82,7 @@ void nameReceiveBuffer(u32 packet) {
     if (address == 0 || !locate("the receive buffer", address, SIF_RECEIVE_BUFFER_BYTES, offset)) return;
     SifLink.ReceiveBuffer = offset;
     SifLink.BufferNamed = 1;
+    SifLink.AnswerInBuffer = 0;
 }
 
 // The size byte of the packet in the receive buffer: the program's handler
@@ -174,16 +175,18 @@ void SifProtocolGetOtherData(u32 packet) {
 void SifDeliverAnswers() {
     if (!SifSpeaksProtocol() || SifLink.Delivering || !MipsMemory || !SpecialAreaMemory) return;
     SifLink.Delivering = 1;
-    while (SifLink.QueueCount > 0) {
-        // An answer not yet taken keeps the channel's status up until the
-        // handler runs (interrupts off, or a status lost meanwhile).
+    for (;;) {
         if (receiveBufferBusy()) {
-            if (!sif0StatusRaised()) SifRaiseSif0Status();
+            // An answer not yet taken keeps the channel's status up until the
+            // handler runs (interrupts off, or a status lost meanwhile).
+            if (SifLink.AnswerInBuffer && !sif0StatusRaised()) SifRaiseSif0Status();
             break;
         }
+        SifLink.AnswerInBuffer = 0;
+        if (SifLink.QueueCount == 0) break;
         writeNextAnswer();
+        SifLink.AnswerInBuffer = 1;
         SifRaiseSif0Status();
-        if (receiveBufferBusy()) break;
     }
     SifLink.Delivering = 0;
 }

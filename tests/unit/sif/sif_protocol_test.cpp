@@ -190,6 +190,9 @@ TEST_F(SifProtocol, AnswersWaitUntilTheHandlerTookThePreviousOne) {
         EXPECT_EQ(Word(BUFFER + SIF_RPC_ID), id);
     }
     EXPECT_EQ(SifLink.QueueCount, 0u);
+    SpecialAreaWriteW(DMAC_STAT_OFFSET, 0);
+    SifDeliverAnswers();
+    EXPECT_EQ(dStat() & SIF0_BIT, SIF0_BIT) << "the last answer, not yet taken, is raised again";
 
     // A changed buffer receives the answers from then on.
     takeAnswer();
@@ -197,6 +200,15 @@ TEST_F(SifProtocol, AnswersWaitUntilTheHandlerTookThePreviousOne) {
     rpcPacket();
     sendCommand(SIF_CMDC_BIND);
     EXPECT_EQ(Word(OTHER_BUFFER + SIF_PACKET_COMMAND), SIF_CMDC_RPC_END);
+}
+
+// Whatever a buffer held before the first answer is no packet of ours.
+TEST_F(SifProtocol, ABufferNamedWithOldContentsRaisesNothing) {
+    PutWord(OTHER_BUFFER + SIF_HEADER_SIZES, 0x40);
+    nameBuffer(SIF_CMDC_CHANGE_SADDR, OTHER_BUFFER);
+    SpecialAreaWriteW(DMAC_STAT_OFFSET, 0);
+    SifDeliverAnswers();
+    EXPECT_EQ(dStat() & SIF0_BIT, 0u);
 }
 
 TEST_F(SifProtocol, AFullQueueDropsAnswersWithALine) {
