@@ -119,6 +119,7 @@ void SifProtocolBind(u32 packet) {
     u32 client = 0;
     if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_BIND \n", int(Ps2Bios.CurrentThread));
+    scldat = MipsMemory + client;
     SifAnswer answer = rpcEnd(packet, SIF_CMDC_BIND);
     setWord(answer, SIF_END_SERVER, ramWord(packet + SIF_RPC_SERVICE));
     setWord(answer, SIF_END_BUFFER, SERVER_RECEIVE_BUFFER);
@@ -134,6 +135,8 @@ void SifProtocolCall(u32 packet, u32 send) {
     if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
     const u32 serviceId = ramWord(packet + SIF_RPC_SERVER);
     const u32 receive = ramWord(packet + SIF_RPC_RECEIVE);
+    srpccall = MipsMemory + packet;
+    scldat = MipsMemory + client;
     TraceCallDetail("    |_CallRPC\n");
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_CALL ( 0x%8.8lx )\n", int(Ps2Bios.CurrentThread),
                         (unsigned long)serviceId);

@@ -150,6 +150,8 @@ TEST_F(SifProtocol, CallLeavesTheClientSemaphoreAlone) {
     callPacket(1, RECEIVE, 4);
     sendCommand(SIF_CMDC_CALL);
     EXPECT_EQ(Ps2Bios.SemaTable[sema].Param->count, 0);
+    EXPECT_EQ(srpccall, MipsMemory + PACKET) << "the last call's packet and client, for the debugger";
+    EXPECT_EQ(scldat, MipsMemory + CLIENT);
 }
 
 TEST_F(SifProtocol, ReplyModeZeroSendsNoEnd) {
