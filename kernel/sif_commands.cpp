@@ -128,8 +128,9 @@ void SifProtocolBind(u32 packet) {
 }
 
 // A call without end command (reply mode 0) is complete once its reply is in
-// the receive buffer; with nothing to receive, the packet comes back with
-// record id 0 written over the program's copy, which frees it.
+// the receive buffer; the packet then comes back with record id 0 written over
+// the program's copy, which frees it, whether or not there was a reply (a
+// program making such calls must not run out of packets).
 void SifProtocolCall(u32 packet, u32 send) {
     u32 client = 0;
     if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
@@ -151,7 +152,6 @@ void SifProtocolCall(u32 packet, u32 send) {
         }
         return queueAnswer(answer);
     }
-    if (receive != 0 && ramWord(packet + SIF_RPC_RECEIVE_SIZE) != 0) return;
     u32 original = 0;
     if (!locate("the packet", ramWord(packet + SIF_RPC_PACKET_ADDR), SIF_RPC_PACKET_BYTES, original)) return;
     u8 copy[SIF_RPC_PACKET_BYTES];
