@@ -243,4 +243,24 @@ TEST_F(VifUnpackTest, FillingTakesDataForTheFirstClRowsOnly) {
     for (u32 q = 0; q < 6; ++q) EXPECT_EQ(word(u, q * 4), expectedX[q]) << "quadword " << q;
 }
 
+// WL 0 means 256: with CL 1 one byte of S8 data fills 256 quadwords, each
+// from the column register of its write row, as on the console.
+TEST_F(VifUnpackTest, WlZeroFillsFromOneByte) {
+    for (const Unit& u : UNITS) {
+        SetUp();
+        SCOPED_TRACE(u.name);
+        std::memset(u.dataMemory, 0xFF, u.dataSize);
+        send(u, {VifCode(STCOL, 0, 0), 0xFFEEDDCC, 0xBBAA9988, 0x77665544, 0x33221100, VifCode(STMASK, 0, 0),
+                 0xAAAAAAAA, VifCode(STCYCL, 0, 0x0001), VifCode(S8 | MASKED, 0, 0), 0, VifCode(MARK, 0, 0x11)});
+        EXPECT_EQ(word(u, 0), 0xffeeddccu);
+        EXPECT_EQ(word(u, 1 * 4), 0xbbaa9988u);
+        EXPECT_EQ(word(u, 2 * 4), 0x77665544u);
+        EXPECT_EQ(word(u, 1023), 0x33221100u);
+        if (u.dataSize > 4096) {
+            EXPECT_EQ(word(u, 1024), 0xFFFFFFFFu) << "256 quadwords, no more";
+        }
+        EXPECT_EQ(SpecialAreaReadW(u.registers + VIF_REG_MARK), 0x11u) << "one word of data, then the MARK";
+    }
+}
+
 }  // namespace
