@@ -22,6 +22,7 @@ enum AdditionMode : u32 { MODE_OFF = 0, MODE_OFFSET = 1, MODE_DIFFERENCE = 2 };
 u32 components(u32 cmd) { return ((cmd >> 2) & 3) + 1; }
 u32 sizeCode(u32 cmd) { return cmd & 3; }
 constexpr u32 SIZE_V4_5 = 3;
+constexpr u32 V4_32_PLAIN = 0x6C;  // V4-32 with the mask bit clear
 
 u32 vectorBits(u32 cmd) {
     if (sizeCode(cmd) == SIZE_V4_5) return 16;
@@ -136,12 +137,20 @@ void VifUnpack(const VifUnpackTarget& t, u32 code, u32 address, const u32* words
     const u32 cl = cycleLength(t.cycle), wl = writeLength(t.cycle);
     const bool zeroExtend = code & UNPACK_USN, masked = cmd & UNPACK_MASKED, fill = filling(t.cycle);
     const u8* bytes = reinterpret_cast<const u8*>(words);
+    // The common case, V4-32 without mask or addition, is a quadword copy.
+    const u32 mode = t.mode & 3;
+    const bool plainCopy = cmd == V4_32_PLAIN && mode != MODE_OFFSET && mode != MODE_DIFFERENCE;
     u32 next = 0;
     for (u32 k = 0; k < num; ++k) {
         const u32 row = k % wl;
         const u32 quadword = fill ? address + k : address + (k / wl) * cl + row;
         u32 data[FIELDS];
         const bool hasData = !fill || row < cl;
+        if (hasData && plainCopy) {
+            std::memcpy(t.dataMemory + (quadword % t.dataQuadwords) * QUADWORD_BYTES, bytes + next++ * QUADWORD_BYTES,
+                        QUADWORD_BYTES);
+            continue;
+        }
         if (hasData) readVector(bytes, cmd, next++, zeroExtend, data);
         writeVector(t, quadword, row, masked, hasData ? data : nullptr);
     }
