@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/kernel_reset.h"
+#include "vu/VIF_main.h"
 
 VectorUnit0State VectorUnit0;
 VectorUnit1State VectorUnit1;
@@ -44,7 +45,9 @@ void resetRegisters(VectorUnitRegisters& unit) {
 
 }  // namespace
 
+// The interface feeding each unit starts idle with it.
 void VU0Reset() {
+    VIF0ResetDecoder();
     resetRegisters(VectorUnit0);
     VectorUnit0.CCR[VU_FBRST] = 0;
     std::memset(VectorUnit0.DataMemory, 0, sizeof VectorUnit0.DataMemory);
@@ -52,6 +55,7 @@ void VU0Reset() {
 }
 
 void VU1Reset() {
+    VIF1ResetDecoder();
     resetRegisters(VectorUnit1);
     std::memset(VectorUnit1.DataMemory, 0, sizeof VectorUnit1.DataMemory);  // tail included
     std::memset(VectorUnit1.MicroMemory, 0, sizeof VectorUnit1.MicroMemory);

@@ -109,8 +109,8 @@ TEST_F(Vif0Test, Commands) {
         {"OFFSET and BASE set nothing and decoding goes on",
          {VifCode(BASE, 0, 0x20), VifCode(OFFSET, 0, 0x30), VifCode(MARK, 0, 5)},
          {{VIF0_STAT_OFFSET, 0x80}},
-         {{VIF0_NO_BASE, 0}, {VIF0_NO_OFST, 0}, {VIF0_NO_TOPS, 0}, {VIF1_BASE_OFFSET, 0}, {VIF0_STAT_OFFSET, 0x80},
-          {VIF0_MARK_OFFSET, 5}}},
+         {{VIF0_NO_BASE, 0}, {VIF0_NO_OFST, 0}, {VIF0_NO_TOPS, 0}, {VIF1_BASE_OFFSET, 0},
+          {VIF0_STAT_OFFSET, 0x80 | VIF_STAT_MRK}, {VIF0_MARK_OFFSET, 5}}},
         {"MPG copies NUM pairs into VU0 micro memory",
          Join({{VifCode(MPG, 2, 3)}, Counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
          {},
@@ -213,14 +213,15 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_TRUE(EmuOutputContains("[VIF0](005):51000001 , VIF_CMD_UNKNOW : 51 "));
              EXPECT_TRUE(Recorded().empty());
          }},
-        {"MPG short of data is reported as VIF0's",
+        {"MPG short of data waits on VIF0, not VIF1",
          {VifCode(MPG, 2, 0), 1, 2, 3},
          {},
-         {},
+         {{VIF0_STAT_OFFSET, VIF_STAT_VPS_WAITING}, {VIF0_STAT_OFFSET + VIF_REG_NUM, 2},
+          {VIF0_STAT_OFFSET + VIF_REG_CODE, 0x4A020000}, {VIF1_STAT_OFFSET, 0}},
          [] {
-             EXPECT_TRUE(EmuOutputContains(
-                 "[VIF0]: VIFcode 4a020000 needs 4 data words but the transfer has 3 left; rest dropped"));
              EXPECT_EQ(microWord(0), 0u);
+             EXPECT_TRUE(Vif0Decoder.waiting);
+             EXPECT_FALSE(Vif1Decoder.waiting);
          }},
     };
     for (const VifCase& c : cases) {
@@ -386,14 +387,15 @@ TEST_F(Vif0ChannelTest, RefsAndEndlessChainsAreStopped) {
 }
 
 // A normal-mode block that would pass the end of main RAM is cut there: the
-// UNPACK in its last quadword finds its data missing instead of reading on.
+// UNPACK in its last quadword waits for its data instead of reading on.
 TEST_F(Vif0ChannelTest, NormalModeStopsAtTheEndOfMainRam) {
     const u32 last = MAIN_RAM_SIZE - 16;
     PutWords(last, {VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(UNPACK, 1, 0)});
     GuestWriteW(D0_MADR, last);
     GuestWriteW(D0_QWC, 0xFFFF);
     GuestWriteW(D0_CHCR, 0x101);
-    EXPECT_TRUE(EmuOutputContains("[VIF0]: VIFcode 6c010000 needs 4 data words but the transfer has 0 left"));
+    EXPECT_EQ(SpecialAreaReadW(VIF0_STAT_OFFSET) & VIF_STAT_VPS, VIF_STAT_VPS_WAITING);
+    EXPECT_EQ(SpecialAreaReadW(VIF0_STAT_OFFSET + VIF_REG_CODE), 0x6C010000u);
     EXPECT_EQ(GuestReadW(D0_CHCR), 0x001u);
 }
 

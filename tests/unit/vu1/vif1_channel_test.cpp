@@ -169,7 +169,7 @@ TEST_F(Vif1ChannelTest, RegisterWrites) {
         {"VIF1 ERR 2", 0x10003C20, 2, 2,
          "VIF1_ERR = 2 --> i bit InterruptEnable (NI) & Ignore DMA Tag Error(NI)\n", nullptr},
         {"VIF1 ERR other", 0x10003C20, 3, 3, "VIF1_ERR = 3XXX VIF1_ERR Value Non-Impl. : 3 XXX\n", nullptr},
-        {"VIF1 other", 0x10003C30, 9, 9, "", "VIF1 Adress Non-Impl.  0x10003c30 XXX\n"},
+        {"VIF1 other", 0x10003C40, 9, 9, "", "VIF1 Adress Non-Impl.  0x10003c40 XXX\n"},
         {"VIF0 FBRST reset", 0x10003810, 1, 0, "VIF0 WR:0x10003810: VIF0_FBRST = 1 --> RESET\n", nullptr},
         {"VIF0 ERR 2", 0x10003820, 2, 2,
          "VIF0_ERR = 2 --> i bit InterruptEnable (NI) & Ignore DMA Tag Error(NI)\n", nullptr},
