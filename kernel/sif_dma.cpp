@@ -246,11 +246,7 @@ void answerCommand(u32 packet, u32 array, u32 count) {
 // The transfer lands on channel 5 (SIF0): its status bit goes up through the
 // guest write path, then the handlers of pending causes and channels run.
 void raiseSif0Status() {
-    Reg128 status{};
-    MipsMemoryRead(&status, DataType::W, DMAC_STAT_ADDRESS, 0);
-    Reg128 raised{};
-    raised.UW[0] = status.UW[0] | DMA_CH_SIF0_BIT;
-    MipsMemoryWrite(raised, DataType::W, DMAC_STAT_ADDRESS, 0);
+    DmacRaiseChannelStatus(DMA_CH_SIF0);
     BiosUpdate();
 }
 
