@@ -23,7 +23,6 @@ namespace {
 // The answer the unknown service stores, and the one a refused call stores.
 constexpr u32 UNKNOWN_SERVICE_ANSWER = 1;
 constexpr u32 REFUSED_CALL_ANSWER = 0xFFFFFFFF;
-constexpr u32 DMA_CH_SIF0_BIT = 1u << DMA_CH_SIF0;
 
 // Main-RAM offset of a block of the given size at a guest address, or false
 // when the block would run past the end of the store (it never wraps).
