@@ -288,8 +288,10 @@ void SifServeCall(u32 packet, u32 serviceId, bool sendKnown, u32 send, u32 recei
     }
 }
 
+// The transfer lands on channel 5 (SIF0): its status bit goes up (a guest
+// write would clear it), then the handlers of pending causes and channels run.
 void SifRaiseSif0Status() {
-    DmaRaiseChannelStatus(DMA_CH_SIF0);
+    DmacRaiseChannelStatus(DMA_CH_SIF0);
     BiosUpdate();
 }
 

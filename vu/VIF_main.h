@@ -79,6 +79,9 @@ void VIF1Update();
 void VIF1Transfer(const u32* data, u32 count);
 // The same for VIF0, whose data and programs go to VU0.
 void VIF0Transfer(const u32* data, u32 count);
+// A 128-bit guest store into VIF0's (unit 0) or VIF1's (unit 1) FIFO window:
+// its four words go to the decoder as a DMA block would.
+void VifFifoWrite(int unit, const u32* words);
 // 1 once a VIFcode of the current channel start asked to drop the rest of
 // the transfer (a microprogram stopped by its budget).
 extern u8 VIF1_TransferAbandoned;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/kernel_reset.h"
+#include "memory/r5900_memory.h"
 #include "vu/VIF_main.h"
 
 VectorUnit0State VectorUnit0;
@@ -59,4 +60,11 @@ void VU1Reset() {
     resetRegisters(VectorUnit1);
     std::memset(VectorUnit1.DataMemory, 0, sizeof VectorUnit1.DataMemory);  // tail included
     std::memset(VectorUnit1.MicroMemory, 0, sizeof VectorUnit1.MicroMemory);
+}
+
+void VuConnectMemoryWindow() {
+    VuMemoryWindow[0] = {VectorUnit0.MicroMemory, VU0_MEMORY_SIZE};
+    VuMemoryWindow[1] = {VectorUnit0.DataMemory, VU0_MEMORY_SIZE};
+    VuMemoryWindow[2] = {VectorUnit1.MicroMemory, VU1_MEMORY_SIZE};
+    VuMemoryWindow[3] = {VectorUnit1.DataMemory, VU1_MEMORY_SIZE};
 }

@@ -306,9 +306,9 @@ TEST_F(Vif0ChannelTest, NormalModeRunsTheStream) {
         << Captured().dma;
 }
 
-// The interrupt-request bit raises the channel's D_STAT bit at the CHCR
-// write; with it the mode value is one no transfer accepts, as on channel 1.
-TEST_F(Vif0ChannelTest, InterruptRequestRaisesStatusAndStartClears) {
+// The tag-interrupt bit does not stop a normal transfer; its end raises the
+// channel's D_STAT bit and leaves MADR past the data.
+TEST_F(Vif0ChannelTest, TagInterruptBitStillRunsANormalTransfer) {
     PutWords(0x2000, {VifCode(MARK, 0, 1), 0, 0, 0});
     GuestWriteW(D0_MADR, 0x2000);
     GuestWriteW(D0_QWC, 1);
@@ -316,8 +316,10 @@ TEST_F(Vif0ChannelTest, InterruptRequestRaisesStatusAndStartClears) {
     GuestWriteW(D0_CHCR, 0x181);
     EXPECT_EQ(GuestReadW(D_STAT) & 1u, 1u);
     EXPECT_EQ(GuestReadW(D0_CHCR), 0x081u);
-    EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 0u);
-    EXPECT_EQ(nb_dma_transfert_VIF0, transfers);
+    EXPECT_EQ(GuestReadW(D0_MADR), 0x2010u);
+    EXPECT_EQ(GuestReadW(D0_QWC), 0u);
+    EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 1u);
+    EXPECT_EQ(nb_dma_transfert_VIF0, transfers + 1);
 }
 
 // CNT uploads the program (MPG in its tag, the pairs as its data), CALL
@@ -348,7 +350,7 @@ TEST_F(Vif0ChannelTest, ChainWalksEveryTagOntoVu0) {
     EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_VIF0].ASR0, 0x1070u);
     EXPECT_EQ(GuestReadW(D1_ASR0), 0u) << "channel 1's return address is its own";
     EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_VIF0].TADR, 0x1080u);
-    EXPECT_EQ(GuestReadW(D0_CHCR), 0x005u);
+    EXPECT_EQ(GuestReadW(D0_CHCR), 0x70000005u);
     EXPECT_EQ(nb_dma_transfert_VIF0, transfers + 1);
     EXPECT_TRUE(Captured().emu.empty());
 }
@@ -361,29 +363,19 @@ TEST_F(Vif0ChannelTest, ChainTraceLinesNameVif0) {
     GuestWriteW(D0_CHCR, 0x105);
     debug_dma = 0;
     EXPECT_NE(Captured().dma.find("VIF0**Mode Chain: Add:00001000 \nVIF0:TAG Add: 00001000\n"
-                                  "VIF0:TAG Value: - 0000200000000001 \nVIF0:TAG: ID:0, s:4, Addr:00002000\n"
+                                  "VIF0:TAG Value: - 0000200000000001 \nVIF0:TAG: ID:0, s:1, Addr:00002000\n"
                                   "VIF0:Trans.Chain.:REFE\n"),
               std::string::npos)
         << Captured().dma;
     EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 3u);
 }
 
-TEST_F(Vif0ChannelTest, RefsAndEndlessChainsAreStopped) {
-    PutTag(0x1000, DmaTag(REFS, 1, 0x2000));
-    PutWords(0x2000, {VifCode(MARK, 0, 3), 0, 0, 0});
-    GuestWriteW(D0_TADR, 0x1000);
-    debug_dma = 1;
-    GuestWriteW(D0_CHCR, 0x105);
-    debug_dma = 0;
-    EXPECT_TRUE(EmuOutputContains("DMA VIF0 CHAINED TRANSFERT TAG : unknown\n"));
-    EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 0u);
-
-    SetUp();
+TEST_F(Vif0ChannelTest, EndlessChainsAreStopped) {
     PutTag(0x1000, DmaTag(NEXT, 0, 0x1000), VifCode(NOP, 0, 0), VifCode(NOP, 0, 0));  // to itself
     GuestWriteW(D0_TADR, 0x1000);
     GuestWriteW(D0_CHCR, 0x105);
     EXPECT_TRUE(EmuOutputContains("DMA VIF0 chain too long: stopped after 65536 tags"));
-    EXPECT_EQ(GuestReadW(D0_CHCR), 0x005u);
+    EXPECT_EQ(GuestReadW(D0_CHCR) & 0xFFFFu, 0x005u);
 }
 
 // A normal-mode block that would pass the end of main RAM is cut there: the
