@@ -7,8 +7,6 @@
 
 namespace {
 
-// Largest finite single: the console's answer to any division by zero.
-constexpr u32 FLOAT_MAX_BITS = 0x7F7FFFFF;
 // Largest biased exponent of a magnitude below 2^31, which fits a signed word.
 constexpr u32 LARGEST_WORD_EXPONENT = 157;
 
@@ -24,10 +22,13 @@ void setFd(Ps2FloatResult result) { *MipsCpu.FPRPtr[fpuFd()] = result.bits; }
 void setFdBits(u32 bits) { *MipsCpu.FPRPtr[fpuFd()] = bits; }
 void setAcc(Ps2FloatResult result) { *MipsCpu.ACCPtr = result.bits; }
 
-// The console's answer to any division by zero (denormals are zeros),
-// whatever the dividend.
-Ps2FloatResult divideOrClamp(u32 dividend, u32 divisor) {
-    if (((divisor >> 23) & 0xFF) == 0) return {FLOAT_MAX_BITS, false, false};
+// A division by zero (denormals are zeros), whatever the dividend, gives the
+// largest magnitude with the sign of the operands' product; so does RSQRT of
+// zero, with ft's sign.
+Ps2FloatResult divideOrClamp(u32 dividend, u32 divisor, u32 signOfDivisor) {
+    if (((divisor >> 23) & 0xFF) == 0) {
+        return {((dividend ^ signOfDivisor) & PS2_FLOAT_SIGN) | PS2_FLOAT_MAGNITUDE, false, false};
+    }
     return Ps2FloatDiv(dividend, divisor);
 }
 
@@ -43,14 +44,14 @@ void setCondition(bool condition) {
 
 void ADD_S() {
     if (debug_op) FormatTrace("%8.8llx: add_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatAdd(fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedAdd(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 // Deliberate: the only trace line of this family that ends in a line feed.
 void SUB_S() {
     if (debug_op) FormatTrace("%8.8llx: sub_s %s,%s,%s\n", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatSub(fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedSub(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -62,7 +63,7 @@ void MUL_S() {
 
 void DIV_S() {
     if (debug_op) FormatTrace("%8.8llx: div_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(divideOrClamp(fsBits(), ftBits()));
+    setFd(divideOrClamp(fsBits(), ftBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -94,13 +95,13 @@ void NEG_S() {
 void RSQRT_S() {
     if (debug_op) FormatTrace("%8.8llx: rsqrt_s %s,%s", tracePc(), ft(), fd());
     const u32 root = Ps2FloatSqrtOfMagnitude(ftBits()).bits;
-    setFd(divideOrClamp(fsBits(), root));
+    setFd(divideOrClamp(fsBits(), root, ftBits()));
     MipsCpu.PC += 4;
 }
 
 void ADDA_S() {
     if (debug_op) FormatTrace("%8.8llx: adda_s %s,%s", tracePc(), fs(), ft());
-    setAcc(Ps2FloatAdd(fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedAdd(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -110,28 +111,29 @@ void MULA_S() {
     MipsCpu.PC += 4;
 }
 
-// The multiply-add family rounds once: the product enters the sum unrounded.
+// The multiply-add family adds the product as the multiplier leaves it
+// (truncated, not yet clamped) through the aligning adder.
 void MADD_S() {
     if (debug_op) FormatTrace("%8.8llx: madd_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatMulAdd(accBits(), fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedMulAdd(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MSUB_S() {
     if (debug_op) FormatTrace("%8.8llx: msub_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatMulSub(accBits(), fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedMulSub(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 // Deliberate: no trace line (MAX_S neither).
 void MADDA_S() {
-    setAcc(Ps2FloatMulAdd(accBits(), fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedMulAdd(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MSUBA_S() {
     if (debug_op) FormatTrace("%8.8llx: msuba_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setAcc(Ps2FloatMulSub(accBits(), fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedMulSub(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -172,7 +174,7 @@ void MIN_S() {
 
 void SUBA_S() {
     if (debug_op) FormatTrace("%8.8llx: suba_s %s,%s", tracePc(), fs(), ft());
-    setAcc(Ps2FloatSub(fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedSub(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
