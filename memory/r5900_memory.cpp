@@ -71,9 +71,10 @@ constexpr u32 VIF0_FIRST = 0x3800, VIF0_LAST = 0x3BEF;
 constexpr u32 VIF1_FIRST = 0x3C00, VIF1_LAST = 0x3FEF;
 constexpr u32 DMA_FIRST = 0x8000;  // DMA channels, DMA controller, interrupt controller
 
-// Bits a paced CSR read reports: vertical blank and field status.
+// Bits a paced CSR read reports: vertical blank and field status. SIGNAL and
+// FINISH (bits 0 and 1) are the GS plugin's own events.
 constexpr u32 CSR_VBLANK_DW_BITS = 0x32000;
-constexpr u8 CSR_VBLANK_LOW_BITS = 0x0F;
+constexpr u8 CSR_VBLANK_LOW_BITS = 0x0C;
 
 constexpr bool inWindow(u32 ea, u32 base, u32 last) { return ea - base <= last - base; }
 

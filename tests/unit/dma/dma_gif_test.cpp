@@ -43,7 +43,7 @@ TEST_F(DmaTest, GifNormalTransferRunsAtOnceAndClearsTheStartBit) {
     ExpectBlock(0, Store::MainRam, 0x2000, 3);
     EXPECT_EQ(GuestReadW(kGifChcr), 0x001u);
     EXPECT_EQ(Gif().CHCR, 0x001u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     EXPECT_EQ(GuestReadW(kDmacStat), 0u);
 }
 
@@ -54,18 +54,18 @@ TEST_F(DmaTest, GifNormalTransferWithZeroCountStillCallsThePlugin) {
     EXPECT_EQ(GuestReadW(kGifChcr), 0x041u);
 }
 
-TEST_F(DmaTest, GifInterruptRequestModeMovesNothingButRaisesBothStatuses) {
+TEST_F(DmaTest, GifInterruptRequestModeMovesNothingButRaisesItsChannelStatus) {
     StartGif(0x181, 0x2000, 3);
     EXPECT_TRUE(gsBlocks.empty());
     EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     EXPECT_EQ(GuestReadW(kGifChcr), 0x081u);
 }
 
-TEST_F(DmaTest, GifStartKeepsOtherInterruptCauses) {
+TEST_F(DmaTest, GifStartLeavesTheInterruptCausesAlone) {
     GuestWrite(kIntcStat, 0x200);
     StartGif(0x100, 0, 0);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x201u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x200u);
 }
 
 TEST_F(DmaTest, GifWithoutStartBitDoesNothing) {
@@ -90,7 +90,7 @@ TEST_F(DmaTest, GifWithoutPluginEntryStillCompletes) {
     MemoryDevices.GSgifTransfer = nullptr;
     StartGif(0x105, 0x2000, 3, 0x1000);
     EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 TEST_F(DmaTest, GifChainEndSendsThePreChainBlockThenTheTagsData) {
@@ -103,7 +103,7 @@ TEST_F(DmaTest, GifChainEndSendsThePreChainBlockThenTheTagsData) {
     EXPECT_EQ(Gif().QWC, 2u);
     EXPECT_EQ(Gif().TADR, 0x1000u);
     EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 TEST_F(DmaTest, GifChainWalksCntRefAndStopsAtRefe) {
@@ -150,7 +150,7 @@ TEST_F(DmaTest, GifChainStopsAtUnknownTags) {
         EXPECT_EQ(Gif().TADR, 0x1020u);
         EXPECT_TRUE(EmuOutputContains("DMA GIF CHAINED TRANSFERT TAG : unknown\n"));
         EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-        EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+        EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(DmaTest, GifChainLongerThanTheTagLimitIsCut) {
     EXPECT_EQ(Gif().TADR, kFirstTag + DMA_GIF_CHAIN_MAX_TAGS * 16);
     EXPECT_TRUE(EmuOutputContains("DMA GIF chain too long"));
     EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 // Chains of large blocks stop once one start has moved as many quadwords as
@@ -245,7 +245,7 @@ TEST_F(DmaTest, GifChainStopsAtTheQuadwordBound) {
         EXPECT_EQ(gsBlocks.back().quadwords, c.lastBlock);
         EXPECT_TRUE(EmuOutputContains("DMA GIF transfer too large: stopped after 2097152 quadwords"));
         EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-        EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+        EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     }
 }
 
