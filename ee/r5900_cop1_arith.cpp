@@ -32,6 +32,13 @@ Ps2FloatResult divideOrClamp(u32 dividend, u32 divisor, u32 signOfDivisor) {
     return Ps2FloatDiv(dividend, divisor);
 }
 
+// MAX and MIN order the words as sign and magnitude, as the console does:
+// -0 lies below +0 and every pattern, exponent 255 included, has its place.
+s64 orderKey(u32 bits) {
+    const s64 magnitude = bits & PS2_FLOAT_MAGNITUDE;
+    return (bits & PS2_FLOAT_SIGN) ? -magnitude - 1 : magnitude;
+}
+
 void setCondition(bool condition) {
     if (condition) {
         MipsCpu.FCR[31] |= FCR31_CONDITION;
@@ -158,17 +165,17 @@ void CVTS_W() {
     MipsCpu.PC += 4;
 }
 
-// On equality fs is kept (visible with +0 and -0). Every value is ordered.
+// On equality fs is kept; -0 is below +0.
 void MAX_S() {
     const u32 a = fsBits(), b = ftBits();
-    setFdBits(Ps2FloatLess(a, b) ? b : a);
+    setFdBits(orderKey(a) < orderKey(b) ? b : a);
     MipsCpu.PC += 4;
 }
 
 void MIN_S() {
     if (debug_op) FormatTrace("%8.8llx: min_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     const u32 a = fsBits(), b = ftBits();
-    setFdBits(Ps2FloatLess(b, a) ? b : a);
+    setFdBits(orderKey(b) < orderKey(a) ? b : a);
     MipsCpu.PC += 4;
 }
 

@@ -217,7 +217,7 @@ TEST_F(FpuArith, ConvertWordToSingleRoundsTowardZero) {
     }
 }
 
-TEST_F(FpuArith, MaxKeepsFsOnEqualityAndOrdersExponent255) {
+TEST_F(FpuArith, MaxOrdersMinusZeroBelowPlusZeroAndExponent255) {
     struct Case {
         const char* name;
         u32 fs, ft, expected;
@@ -225,8 +225,8 @@ TEST_F(FpuArith, MaxKeepsFsOnEqualityAndOrdersExponent255) {
     const Case cases[] = {
         {"ft larger", Bits(1.0f), Bits(2.0f), Bits(2.0f)},
         {"fs larger", Bits(3.0f), Bits(2.0f), Bits(3.0f)},
-        {"+0 and -0 keep fs", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
-        {"-0 and +0 keep fs", MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
+        {"+0 and -0 give +0", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
+        {"-0 and +0 give +0", MINUS_ZERO, PLUS_ZERO, PLUS_ZERO},
         {"exponent 255 in fs is larger", QUIET_NAN, Bits(1.0f), QUIET_NAN},
         {"exponent 255 in ft is larger", Bits(1.0f), QUIET_NAN, QUIET_NAN},
         {"negative exponent 255 is smaller", QUIET_NAN | 0x80000000, Bits(-1.0f), Bits(-1.0f)},

@@ -16,7 +16,7 @@ using namespace fpu_test;
 namespace {
 
 constexpr u32 ADD = 0x00, SUB = 0x01, MUL = 0x02, DIV = 0x03, SQRT = 0x04, SUBA = 0x19, MADD = 0x1C, MSUB = 0x1D;
-constexpr u32 MIN = 0x29, C_F = 0x30;
+constexpr u32 MAX = 0x28, MIN = 0x29, C_F = 0x30;
 constexpr u32 CFC1 = 2, CTC1 = 6;
 
 constexpr u32 ONE = 0x3F800000, MINUS_ONE = 0xBF800000, HALF = 0x3F000000, THREE = 0x40400000, FOUR = 0x40800000;
@@ -127,24 +127,30 @@ TEST_F(FpuConsoleModel, SubtractIntoTheAccumulator) {
     }
 }
 
-TEST_F(FpuConsoleModel, MinimumKeepsFsOnEqualityAndOrdersEveryValue) {
+// The console orders -0 below +0 in both (its MIN of +0 and -0 is -0, its
+// MAX +0, whichever comes first).
+TEST_F(FpuConsoleModel, MinimumAndMaximumOrderEveryValueAndMinusZeroBelowPlusZero) {
     const struct {
         const char* name;
-        u32 fs, ft, expected;
+        u32 funct, fs, ft, expected;
     } cases[] = {
-        {"ft smaller", FOUR, ONE, ONE},
-        {"fs smaller", ONE, FOUR, ONE},
-        {"+0 and -0 keep fs", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
-        {"-0 and +0 keep fs", MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
-        {"exponent 255 is the larger", TWO_128, ONE, ONE},
-        {"negative exponent 255 is the smaller", ONE, TWO_128 | MINUS_ZERO, TWO_128 | MINUS_ZERO},
-        {"largest against 2^128", LARGEST, TWO_128, TWO_128},
+        {"min: ft smaller", MIN, FOUR, ONE, ONE},
+        {"min: fs smaller", MIN, ONE, FOUR, ONE},
+        {"min of +0 and -0 is -0", MIN, PLUS_ZERO, MINUS_ZERO, MINUS_ZERO},
+        {"min of -0 and +0 is -0", MIN, MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
+        {"min: exponent 255 is the larger", MIN, TWO_128, ONE, ONE},
+        {"min: negative exponent 255 is the smaller", MIN, ONE, TWO_128 | MINUS_ZERO, TWO_128 | MINUS_ZERO},
+        {"min: largest against 2^128", MIN, LARGEST, TWO_128, TWO_128},
+        {"max of +0 and -0 is +0", MAX, PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
+        {"max of -0 and +0 is +0", MAX, MINUS_ZERO, PLUS_ZERO, PLUS_ZERO},
+        {"max: -1 and -largest", MAX, MINUS_ONE, MINUS_LARGEST, MINUS_ONE},
+        {"max: largest against 2^128", MAX, TWO_128, LARGEST, LARGEST},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
-        RunWord(Cop1S(MIN, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
