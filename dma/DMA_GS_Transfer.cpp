@@ -2,7 +2,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "dma/DMA_main.h"
-#include "kernel/intc.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
@@ -48,7 +47,4 @@ void DMA_GS_Transfer() {
         break;
     }
     DmaFinishTransfer(DMA_CH_GIF);
-    // Raised after every start, whatever the mode; the kernel's delivery decides
-    // whether it reaches a handler.
-    IntcRaise(IntcCause::Gs);
 }

@@ -77,9 +77,10 @@ constexpr u32 VIF1_FIFO_FIRST = 0x5000, VIF1_FIFO_LAST = 0x5FFF;
 // D_STAT, whose write rule the DMA controller gives (MemoryDevices.DmacStatusWrite).
 constexpr u32 DMAC_STAT_IN_AREA = 0xE010;
 
-// Bits a paced CSR read reports: vertical blank and field status.
+// Bits a paced CSR read reports: vertical blank and field status. SIGNAL and
+// FINISH (bits 0 and 1) are the GS plugin's own events.
 constexpr u32 CSR_VBLANK_DW_BITS = 0x32000;
-constexpr u8 CSR_VBLANK_LOW_BITS = 0x0F;
+constexpr u8 CSR_VBLANK_LOW_BITS = 0x0C;
 
 constexpr bool inWindow(u32 ea, u32 base, u32 last) { return ea - base <= last - base; }
 

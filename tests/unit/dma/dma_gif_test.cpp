@@ -43,7 +43,7 @@ TEST_F(DmaTest, GifNormalTransferRunsAtOnceAndClearsTheStartBit) {
     ExpectBlock(0, Store::MainRam, 0x2000, 3);
     EXPECT_EQ(GuestReadW(kGifChcr), 0x001u);
     EXPECT_EQ(Gif().CHCR, 0x001u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
     EXPECT_EQ(GuestReadW(kGifMadr), 0x2030u);
     EXPECT_EQ(GuestReadW(kGifQwc), 0u);
@@ -62,15 +62,15 @@ TEST_F(DmaTest, GifTagInterruptBitStillMovesANormalTransfer) {
     ASSERT_EQ(gsBlocks.size(), 1u);
     ExpectBlock(0, Store::MainRam, 0x2000, 3);
     EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     EXPECT_EQ(GuestReadW(kGifChcr), 0x081u);
     EXPECT_EQ(GuestReadW(kGifMadr), 0x2030u);
 }
 
-TEST_F(DmaTest, GifStartKeepsOtherInterruptCauses) {
+TEST_F(DmaTest, GifStartLeavesTheInterruptCausesAlone) {
     GuestWrite(kIntcStat, 0x200);
     StartGif(0x100, 0, 0);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x201u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x200u);
 }
 
 TEST_F(DmaTest, GifWithoutStartBitDoesNothing) {
@@ -95,7 +95,7 @@ TEST_F(DmaTest, GifWithoutPluginEntryStillCompletes) {
     MemoryDevices.GSgifTransfer = nullptr;
     StartGif(0x105, 0x2000, 3, 0x1000);
     EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 TEST_F(DmaTest, GifChainEndSendsThePreChainBlockThenTheTagsData) {
@@ -108,7 +108,7 @@ TEST_F(DmaTest, GifChainEndSendsThePreChainBlockThenTheTagsData) {
     EXPECT_EQ(Gif().QWC, 0u);
     EXPECT_EQ(Gif().TADR, 0x1000u);  // an end tag keeps TADR on itself
     EXPECT_EQ(GuestReadW(kGifChcr), 0x70000005u);  // the tag's bits 16-31 above the mode
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 TEST_F(DmaTest, GifChainWalksCntRefAndStopsAtRefe) {
@@ -232,7 +232,7 @@ TEST_F(DmaTest, GifChainLongerThanTheTagLimitIsCut) {
     EXPECT_EQ(Gif().TADR, kFirstTag + DMA_GIF_CHAIN_MAX_TAGS * 16);
     EXPECT_TRUE(EmuOutputContains("DMA GIF chain too long"));
     EXPECT_EQ(GuestReadW(kGifChcr) & 0xFFFFu, 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 // Chains of large blocks stop once one start has moved as many quadwords as
@@ -280,7 +280,7 @@ TEST_F(DmaTest, GifChainStopsAtTheQuadwordBound) {
         EXPECT_EQ(gsBlocks.back().quadwords, c.lastBlock);
         EXPECT_TRUE(EmuOutputContains("DMA GIF transfer too large: stopped after 2097152 quadwords"));
         EXPECT_EQ(GuestReadW(kGifChcr) & 0xFFFFu, 0x005u);
-        EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+        EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     }
 }
 

@@ -562,8 +562,8 @@ struct CsrCase {
 };
 
 const CsrCase kCsrCases[] = {
-    {"DW while due", DataType::DW, GS_CSR_ADDRESS, 1, 0x100 | 0x3200F, 1},
-    {"W while due", DataType::W, GS_CSR_ADDRESS, 1, 0x100 | 0x0F, 1},
+    {"DW while due", DataType::DW, GS_CSR_ADDRESS, 1, 0x100 | 0x3200C, 1},
+    {"W while due", DataType::W, GS_CSR_ADDRESS, 1, 0x100 | 0x0C, 1},
     {"DW not due", DataType::DW, GS_CSR_ADDRESS, 0, 0x100, 0},
     {"other GS register while due", DataType::DW, 0x12001010, 1, 0x100, 0},
 };
