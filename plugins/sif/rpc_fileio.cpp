@@ -71,13 +71,19 @@ struct ReadParts {
     u32 startAddress, endAddress, aligned;
 };
 
+// The library copies startSize and endSize bytes back by hand, so both stay
+// within the bytes moved: a failed read moves none (its record says 0 and 0,
+// never a negative size the library would copy 4 GiB of), and a read shorter
+// than the unaligned head is all head.
 ReadParts readParts(u32 buffer, s32 count) {
     ReadParts parts;
+    u32 moved = count > 0 ? u32(count) : 0;
     parts.aligned = (buffer + 15) & ~15u;
-    parts.startSize = s32(parts.aligned - buffer);
-    parts.endSize = (count - parts.startSize) % 16;
+    u32 head = parts.aligned - buffer;
+    parts.startSize = s32(head < moved ? head : moved);
+    parts.endSize = s32((moved - u32(parts.startSize)) % 16);
     parts.startAddress = buffer;
-    parts.endAddress = parts.aligned + u32(count - parts.startSize - parts.endSize);
+    parts.endAddress = parts.aligned + (moved - u32(parts.startSize) - u32(parts.endSize));
     return parts;
 }
 
@@ -270,13 +276,16 @@ void fileRead(const RpcCall& call) {
     }
     if (count > 0) NoteBlockWritten(target, 0, u32(count));
     RpcAnswer(call, u32(count));
-    // A failed read completes too: the guest waits for every asynchronous request.
-    if (count == 0) return;
     ReadParts parts = readParts(buffer, count);
     if (request.async) {
-        complete(request, OP_READ, count, &parts);
+        // A failed read completes too, with its error and nothing moved: the
+        // guest waits for every asynchronous request. End of file (0) does not.
+        if (count != 0) complete(request, OP_READ, count, &parts);
         return;
     }
+    // The record is written for every plain read, a failed one included: the
+    // library's completion code reads it whatever the count, and a record left
+    // from an earlier read would copy that read's bytes again.
     u8 record[16 + 2 * READ_RECORD_PART];
     u32 words[4] = {u32(parts.startSize), u32(parts.endSize), parts.startAddress, parts.endAddress};
     putWords(record, words, 4);

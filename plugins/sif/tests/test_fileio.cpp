@@ -157,6 +157,50 @@ TEST_F(FileioTest, PlainReadWritesTheReadDataRecord) {
     EXPECT_EQ(LogLines()[1], "                  startsize=8|0x00100010<-80->0x00100060|endsize=12\n");
 }
 
+// The guest's library copies the record's start and end sizes back by hand,
+// whatever the count: a failed read (from descriptor -1, as start-up code does
+// when rom0:ROMVER is missing) must say 0 and 0, never a negative size, and a
+// short read never more than it moved. A stale record is overwritten.
+TEST_F(FileioTest, EveryPlainReadRecordStaysWithinTheBytesMoved) {
+    WriteHostFile(root + "/host/three.bin", "xyz");
+    WriteHostFile(root + "/host/empty.bin", "");
+    u32 three = u32(open("host0:three.bin", 1)), empty = u32(open("host0:empty.bin", 1));
+    struct Case {
+        const char* what;
+        u32 fd, buffer, size;
+        s32 count;
+        u32 startSize, endSize, endAddress;
+    } cases[] = {
+        {"descriptor -1", 0xFFFFFFFF, 0x100008, 16, -1, 0, 0, 0x100010},
+        {"descriptor 0", 0, 0x100008, 16, -1, 0, 0, 0x100010},
+        {"negative size", three, 0x100008, 0x80000000, -1, 0, 0, 0x100010},
+        {"end of file", empty, 0x100008, 16, 0, 0, 0, 0x100010},
+        {"shorter than the head", three, 0x100008, 16, 3, 3, 0, 0x100010},
+        {"aligned and short", three, 0x100010, 16, 3, 0, 3, 0x100010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lseek(three, 0, 0), 0);
+        const u32 stale[] = {0xFFFFFFF8, 0xFFFFFFF0, 0x1234, 0x5678};
+        for (u32 i = 0; i < 4; ++i) PutGuestWord(0x40000 + i * 4, stale[i]);
+        EXPECT_EQ(read(c.fd, c.buffer, c.size, 0x40000), c.count);
+        EXPECT_EQ(GuestWord(0x40000), c.startSize);
+        EXPECT_EQ(GuestWord(0x40004), c.endSize);
+        EXPECT_EQ(GuestWord(0x40008), c.buffer);
+        EXPECT_EQ(GuestWord(0x4000C), c.endAddress);
+    }
+}
+
+TEST_F(FileioTest, AFailedAsynchronousReadCompletesWithNothingMoved) {
+    fsInit();
+    std::memset(GuestRam() + COMPLETION_AREA, 0xEE, 200);
+    Send request = async(3).Word(0xFFFFFFFF).Word(0x100008).Word(64).Word(0);
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, READ, request, 32), RPC_ERROR);
+    EXPECT_EQ(SignalledSemas(), std::vector<s32>{3});
+    const u32 expected[] = {3, 2, RESULT_ADDRESS | 0xA0000000, 4, RPC_ERROR, 0, 0, 0x100008, 0x100010};
+    for (u32 i = 0; i < 9; ++i) EXPECT_EQ(GuestWord(COMPLETION_AREA + i * 4), expected[i]) << i;
+}
+
 TEST_F(FileioTest, DescriptorsNotOpenedByTheServiceAreRefused) {
     int probe = ::open("/dev/null", O_RDONLY);  // a descriptor of the host's own
     ASSERT_GE(probe, 0);
