@@ -13,6 +13,7 @@
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/rpc_fileio.h"
 #include "plugins/sif/nimbrel_version.h"
+#include "plugins/sif/rom_files.h"
 #include "plugins/sif/sjdata_files.h"
 
 namespace {
@@ -28,9 +29,11 @@ constexpr u32 LSEEK_ASYNC_SIZE = 28;
 constexpr u32 ASYNC_ARGUMENTS = 12;
 // Open mode bits the service does not serve (non-blocking and the high bits).
 constexpr u32 UNSUPPORTED_OPEN_FLAGS = 0xFFFFC010;
-// Descriptor bits of the two drivers; anything at or above 0x80 is no descriptor of ours.
+// Descriptor bits of the drivers; anything at or above 0x80 is no descriptor
+// of ours. ROM files carry both bits, which no disc or sjdata slot does.
 constexpr u32 DISC_FD_BIT = 0x40;
 constexpr u32 SJDATA_FD_BIT = 0x20;
+constexpr u32 ROM_FD_BITS = DISC_FD_BIT | SJDATA_FD_BIT;
 constexpr u32 FD_LIMIT = 0x80;
 // The function number reported in the not-implemented line.
 constexpr u32 FILEIO_NI_CODE = 0x0101;
@@ -133,6 +136,9 @@ int hostOpenFlags(u32 mode) {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+bool isRomDescriptor(u32 fd) { return fd < FD_LIMIT && (fd & ROM_FD_BITS) == ROM_FD_BITS; }
+s32 romSlot(u32 fd) { return s32(fd & ~ROM_FD_BITS); }
+
 void logOpenError(int error) {
     switch (error) {
     case ENOENT: NimbrelPrint("             ENOENT File or path not found\n"); break;
@@ -147,6 +153,16 @@ void logOpenError(int error) {
     case ELOOP: NimbrelPrint("             refused: a symbolic link that is not followed\n"); break;
     default: NimbrelPrint("             errno=%d\n", error); break;
     }
+}
+
+// rom0: is the console's own ROM, served from the plugin: never a host file.
+s32 openRomFile(const std::string& filePath, u32 mode) {
+    s32 slot = RomFileOpen(filePath.c_str(), mode);
+    if (slot < 0) {
+        logOpenError(errno);
+        return -1;
+    }
+    return slot | s32(ROM_FD_BITS);
 }
 
 s32 openHostFile(const std::string& device, const std::string& filePath, u32 mode) {
@@ -191,7 +207,9 @@ void fileOpen(const RpcCall& call) {
     } else if (startsWith(device, "sjdata")) {
         result = SjdataOpen(filePath.c_str(), s32(mode));
         if (result >= 0) result |= s32(SJDATA_FD_BIT);
-    } else if (startsWith(device, "rom") || startsWith(device, "mc") || startsWith(device, "host")) {
+    } else if (startsWith(device, "rom")) {
+        result = openRomFile(filePath, mode);
+    } else if (startsWith(device, "mc") || startsWith(device, "host")) {
         result = openHostFile(device, filePath, mode);
     } else {
         NimbrelPrint("             unsuported device: \"%s\"\n", device.c_str());
@@ -218,6 +236,8 @@ void fileClose(const RpcCall& call) {
     s32 result;
     if (fd >= FD_LIMIT)
         result = unknownDescriptor(fd);
+    else if (isRomDescriptor(fd))
+        result = RomFileClose(romSlot(fd));
     else if (fd & DISC_FD_BIT)
         result = DiscFileClose(s32(fd & ~DISC_FD_BIT));
     else if (fd & SJDATA_FD_BIT)
@@ -265,6 +285,8 @@ void fileRead(const RpcCall& call) {
         u32 bytes = boundedSize(target, u32(size), "read");
         if (fd >= FD_LIMIT)
             count = unknownDescriptor(fd);
+        else if (isRomDescriptor(fd))
+            count = RomFileRead(romSlot(fd), target, bytes);
         else if (fd & DISC_FD_BIT)
             count = DiscFileRead(s32(fd & ~DISC_FD_BIT), target, bytes);
         else if (fd & SJDATA_FD_BIT)
@@ -317,6 +339,9 @@ void fileWrite(const RpcCall& call) {
     s32 result;
     if (fd >= FD_LIMIT) {
         result = unknownDescriptor(fd);
+    } else if (isRomDescriptor(fd)) {
+        NimbrelPrint("             refused: rom0: is read-only\n");
+        result = -1;
     } else if (fd & DISC_FD_BIT) {
         result = DiscFileWrite(s32(fd & ~DISC_FD_BIT), source, boundedSize(source, size, "write"));
     } else if (fd & SJDATA_FD_BIT) {
@@ -353,6 +378,8 @@ void fileLseek(const RpcCall& call) {
         result = -1;
     else if (fd >= FD_LIMIT)
         result = unknownDescriptor(fd);
+    else if (isRomDescriptor(fd))
+        result = RomFileSeek(romSlot(fd), offset, s32(whence));
     else if (fd & DISC_FD_BIT)
         result = DiscFileSeek(s32(fd & ~DISC_FD_BIT), offset, s32(whence));
     else if (fd & SJDATA_FD_BIT)
@@ -399,4 +426,5 @@ void RPC_80000001_FileIO(void* packet, void* send, void* recv) {
 void FileioReset() {
     fileio = {};
     HostFilesCloseAll();
+    RomFilesReset();
 }

@@ -113,6 +113,65 @@ TEST_F(FileioTest, OpenFailuresAnswerMinusOneWithTheirLines) {
     }
 }
 
+// rom0: is the console's ROM, served by the plugin: ROMVER reads as the
+// console's version text even with a host file of that name beside it, other
+// names are not found, and nothing opens for writing or writes.
+TEST_F(FileioTest, Rom0ServesTheVersionFileReadOnly) {
+    mkdir((root + "/rom0").c_str(), 0700);
+    WriteHostFile(root + "/host/ROMVER", "host file, not the ROM");
+    WriteHostFile(root + "/rom0/ROMVER", "host file, not the ROM");
+    const std::string romver("0160EC20010704\n\0", 16);
+    for (const char* path : {"rom0:ROMVER", "rom0:/ROMVER", "rom:\\ROMVER"}) {
+        SCOPED_TRACE(path);
+        s32 fd = open(path, 1);
+        ASSERT_GE(fd, 0);
+        PutGuestBytes(0x50000, std::string(32, '#'));
+        EXPECT_EQ(read(u32(fd), 0x50000, 32), 16);
+        EXPECT_EQ(GuestBytes(0x50000, 17), romver + "#");
+        EXPECT_EQ(read(u32(fd), 0x50000, 32), 0);  // at the end
+        EXPECT_EQ(lseek(u32(fd), -2, 2), 14);
+        EXPECT_EQ(read(u32(fd), 0x50000, 32), 2);
+        EXPECT_EQ(lseek(u32(fd), 100, 0), 16);     // clamped to the file
+        EXPECT_EQ(lseek(u32(fd), -100, 1), 0);
+        EXPECT_EQ(lseek(u32(fd), 0, 3), -1);
+        EXPECT_EQ(write(u32(fd), 0x50000, 4), -1);
+        EXPECT_EQ(close(u32(fd)), 0);
+        EXPECT_EQ(close(u32(fd)), -1);
+        EXPECT_EQ(read(u32(fd), 0x50000, 4), -1);
+    }
+    struct Refusal {
+        const char* path;
+        u32 mode;
+        const char* line;
+    } refusals[] = {
+        {"rom0:OSDSYS", 1, "             ENOENT File or path not found\n"},
+        {"rom0:romver", 1, "             ENOENT File or path not found\n"},
+        {"rom0:../host/ROMVER", 1, "             ENOENT File or path not found\n"},
+        {"rom0:", 1, "             ENOENT File or path not found\n"},
+        {"rom0:ROMVER", 2, "             EACCES Tried to open read-only file for writing, or file\u2019s sharing mode "
+                           "does not allow specified operations, or given path is directory\n"},
+        {"rom0:ROMVER", 0x201, "             EACCES Tried to open read-only file for writing, or file\u2019s sharing "
+                               "mode does not allow specified operations, or given path is directory\n"},
+    };
+    for (const Refusal& r : refusals) {
+        LogLines().clear();
+        EXPECT_EQ(open(r.path, r.mode), -1) << r.path;
+        ASSERT_GE(LogLines().size(), 2u) << r.path;
+        EXPECT_EQ(LogLines()[1], r.line) << r.path;
+    }
+    EXPECT_FALSE(HostFileExists(root + "/host/OSDSYS"));
+    EXPECT_EQ(ReadHostFile(root + "/rom0/ROMVER"), "host file, not the ROM");
+}
+
+TEST_F(FileioTest, Rom0DescriptorsRunOut) {
+    std::vector<s32> fds;
+    for (int i = 0; i < 16; ++i) fds.push_back(open("rom0:ROMVER", 1));
+    for (s32 fd : fds) EXPECT_GE(fd, 0);
+    EXPECT_EQ(open("rom0:ROMVER", 1), -1);
+    EXPECT_EQ(close(u32(fds[3])), 0);
+    EXPECT_EQ(open("rom0:ROMVER", 1), fds[3]);
+}
+
 TEST_F(FileioTest, VersionsAbove2100TakeThePlainPathFromByte8) {
     WriteHostFile(root + "/host/a.bin", "x");
     std::memcpy(IopVersion, "2300", 5);
