@@ -67,6 +67,9 @@ NIMBREL_EXPORT void NimbrelSetHostRoot(const char* dir) { HostFilesSetRoot(dir);
 // Host, before Initialize: whom to tell after writing guest main RAM.
 NIMBREL_EXPORT void NimbrelSetMemoryWritten(NimbrelMemoryWrittenFn hook) { NimbrelMemoryWrittenHook = hook; }
 
+// Host, before Initialize: who takes the program's writes to descriptors 1 and 2.
+NIMBREL_EXPORT void NimbrelSetProgramOutput(NimbrelProgramOutputFn hook) { NimbrelProgramOutputHook = hook; }
+
 // Host start-up: the callbacks, the default CDVD plugin, a fresh IOP.
 NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, NimbrelSignalSemaFn signalSema,
                                NimbrelLogFn log) {

@@ -332,6 +332,17 @@ s32 writeHostFile(int hostFd, const GuestBlock& source, u32 size) {
     return s32(done);
 }
 
+// The program's own output: the bytes go to the host as they are (at most
+// size, never past guest RAM; nothing for a negative size), and the log keeps
+// its line of text up to the first NUL.
+void writeProgramOutput(u32 fd, const GuestBlock& source, u32 size) {
+    u32 bytes = s32(size) < 0 ? 0 : size;
+    GuestText text = BlockText(source, 0, bytes);
+    NimbrelPrint("%s\n", text.text.c_str());
+    bytes = bytes < source.size ? bytes : source.size;
+    if (NimbrelProgramOutputHook && bytes) NimbrelProgramOutputHook(s32(fd), source.data, bytes);
+}
+
 void fileWrite(const RpcCall& call) {
     u32 fd = SendWord(call, 0), buffer = SendWord(call, 1), size = SendWord(call, 2), mis = SendWord(call, 3);
     NimbrelPrint("[RPC:fileio] write(fd=0x%08X, buf=0x%08X, size=%d)(mis=0x%08X)\n", fd, buffer, s32(size), mis);
@@ -349,9 +360,7 @@ void fileWrite(const RpcCall& call) {
     } else if (fd == 0) {
         result = -1;
     } else if (fd == 1 || fd == 2) {
-        // Standard output of the guest: at most size bytes, never a search past them.
-        GuestText text = BlockText(source, 0, s32(size) < 0 ? 0 : size);
-        NimbrelPrint("%s\n", text.text.c_str());
+        writeProgramOutput(fd, source, size);
         result = s32(size);
     } else if (HostFdLookup(s32(fd)) < 0) {
         result = unknownDescriptor(fd);

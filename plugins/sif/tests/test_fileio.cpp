@@ -302,6 +302,57 @@ TEST_F(FileioTest, StandardOutputWritesPrintAtMostSizeBytes) {
     }
 }
 
+// What the program writes to descriptors 1 and 2 reaches the host's output
+// function byte for byte: NULs, missing or doubled newlines and writes longer
+// than a log line intact, cut only at the end of guest RAM.
+std::vector<std::pair<s32, std::string>> programOutput;
+void recordOutput(s32 fd, const void* bytes, u32 size) {
+    programOutput.push_back({fd, std::string(static_cast<const char*>(bytes), size)});
+}
+
+TEST_F(FileioTest, StandardOutputBytesReachTheHostExactly) {
+    std::string longText;
+    for (int i = 0; i < 5000; ++i) longText += char('a' + i % 26);
+    longText += "\n";
+    struct Case {
+        u32 fd;
+        u32 address;
+        std::string bytes;
+        u32 size;
+        std::string delivered;  // empty: nothing delivered
+    } cases[] = {
+        {1, 0x50000, "no newline", 10, "no newline"},
+        {2, 0x50000, "to error\n", 9, "to error\n"},
+        {1, 0x50000, std::string("a\0b\n\n", 5), 5, std::string("a\0b\n\n", 5)},
+        {1, 0x50000, "\n", 1, "\n"},
+        {1, 0x50000, longText, u32(longText.size()), longText},
+        {1, GUEST_RAM_SIZE - 5, "abcde", 100, "abcde"},
+        {1, GUEST_RAM_SIZE - 5, "abcde", 0xFFFFFFFF, ""},
+        {2, 0x50000, "abc", 0, ""},
+    };
+    NimbrelProgramOutputHook = recordOutput;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delivered.substr(0, 20));
+        PutGuestBytes(c.address, c.bytes);
+        programOutput.clear();
+        EXPECT_EQ(write(c.fd, c.address, c.size), s32(c.size));
+        if (c.delivered.empty()) {
+            EXPECT_TRUE(programOutput.empty());
+            continue;
+        }
+        ASSERT_EQ(programOutput.size(), 1u);
+        EXPECT_EQ(programOutput[0].first, s32(c.fd));
+        EXPECT_EQ(programOutput[0].second, c.delivered);
+    }
+    // Files of the program are no output of its own.
+    WriteHostFile(root + "/host/out.txt", "");
+    s32 fd = open("host0:out.txt", 2);
+    programOutput.clear();
+    EXPECT_EQ(write(u32(fd), 0x50000, 3), 3);
+    EXPECT_TRUE(programOutput.empty());
+    NimbrelProgramOutputHook = nullptr;
+}
+
 // Every byte the service writes into guest RAM is reported to the host, so
 // code translated from it can be dropped: the data read and the records.
 std::vector<std::pair<u32, u32>> writtenRanges;
