@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -378,6 +379,17 @@ const char* whenceName(u32 whence) {
     return whence < 3 ? names[whence] : "SEEK_?";
 }
 
+// The guest's position is a signed 32-bit word: a host file that reaches past
+// 2 GiB cannot be seeked there (the answer would read as an error code or a
+// wrong place), so such a seek fails and leaves the position as it was.
+s32 seekHostFile(int hostFd, s32 offset, u32 whence) {
+    off_t before = ::lseek(hostFd, 0, SEEK_CUR);
+    off_t position = ::lseek(hostFd, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+    if (position <= off_t(INT32_MAX)) return s32(position);
+    ::lseek(hostFd, before, SEEK_SET);
+    return -1;
+}
+
 void fileLseek(const RpcCall& call) {
     Request request = requestForm(call, LSEEK_ASYNC_SIZE);
     u32 fd = argWord(call, request, 0), whence = argWord(call, request, 2);
@@ -396,7 +408,7 @@ void fileLseek(const RpcCall& call) {
     else if (HostFdLookup(s32(fd)) < 0)
         result = unknownDescriptor(fd);
     else
-        result = s32(::lseek(HostFdLookup(s32(fd)), offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END));
+        result = seekHostFile(HostFdLookup(s32(fd)), offset, whence);
     NimbrelPrint("[RPC:fileio] lseek(fd=0x%08X, off=%d, %s) => %d(0x%08X)\n", fd, offset, whenceName(whence), result,
                  u32(result));
     RpcAnswer(call, u32(result));

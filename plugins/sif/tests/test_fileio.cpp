@@ -393,6 +393,21 @@ TEST_F(FileioTest, ReadsAndWritesAreCutAtTheEndOfGuestRam) {
     EXPECT_EQ(write(u32(fd), GUEST_RAM_SIZE - 3, 0x7FFFFFFF), 3);
 }
 
+// Positions travel as signed 32-bit words: a seek past 2 GiB of a (sparse)
+// host file fails instead of answering a negative position, and the file
+// stays where it was.
+TEST_F(FileioTest, SeeksBeyondTwoGibibytesFail) {
+    WriteHostFile(root + "/host/huge.bin", "");
+    ASSERT_EQ(::truncate((root + "/host/huge.bin").c_str(), 0x90000000LL), 0);
+    s32 fd = open("host0:huge.bin", 1);
+    ASSERT_GE(fd, 3);
+    EXPECT_EQ(lseek(u32(fd), 0x7FFFFFF0, 0), 0x7FFFFFF0);
+    EXPECT_EQ(lseek(u32(fd), 0x20, 1), -1);
+    EXPECT_EQ(lseek(u32(fd), 0, 2), -1);
+    EXPECT_EQ(lseek(u32(fd), 0, 1), 0x7FFFFFF0);
+    EXPECT_EQ(lseek(u32(fd), -0x10, 1), 0x7FFFFFE0);
+}
+
 TEST_F(FileioTest, TheDescriptorTableFillsUp) {
     WriteHostFile(root + "/host/a.bin", "x");
     std::vector<s32> fds;
