@@ -74,6 +74,10 @@ void PrintToDmaOutput(const char* text) {
     if (PrintTargets.DmaPane) PrintTargets.DmaPane(text);
 }
 
+void PrintProgramOutput(int fd, const void* bytes, std::size_t size) {
+    if (PrintTargets.ProgramOutput) PrintTargets.ProgramOutput(fd, bytes, size);
+}
+
 void PrintToRegistersOutput() {
     if (PrintTargets.RegistersRefresh) PrintTargets.RegistersRefresh();
 }

@@ -13,6 +13,8 @@ void PrintToBIOSOutput(const char* text);
 void PrintToDmaOutput(const char* text);  // no time stamp, no newline added
 // The output file alone, printf-style.
 void PrintToOutputFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// What the program itself writes to its descriptor 1 or 2, exactly as written.
+void PrintProgramOutput(int fd, const void* bytes, std::size_t size);
 // Debug-window register displays, refreshed after each traced instruction.
 void PrintToRegistersOutput();
 void PrintToCOP1RegistersOutput();
@@ -41,6 +43,9 @@ struct PrintSinks {
     void (*RegistersRefresh)();
     void (*Cop1RegistersRefresh)();
     void (*ExtraRefresh)();
+    // The program's own output (its writes to descriptors 1 and 2), byte for
+    // byte; the headless runner sends it to standard output and error.
+    void (*ProgramOutput)(int fd, const void* bytes, std::size_t size);
 };
 extern PrintSinks PrintTargets;
 

@@ -101,12 +101,10 @@ void SYSCALL_RFU090_iReferEventFlagStatus() {
     AdvancePastSyscall();
 }
 
-// Deliberate: its trace goes to the process's standard output, not a pane.
+// Deliberate: its trace goes to the process's standard error, not a pane
+// (standard output is the program's own).
 void SYSCALL_FlushCache() {
-    if (debug_print_syscall) {
-        std::printf("FlushCache : n° %5.5lld \n", (long long)NbFlushCache);
-        std::fflush(stdout);
-    }
+    if (debug_print_syscall) std::fprintf(stderr, "FlushCache : n° %5.5lld \n", (long long)NbFlushCache);
     NbFlushCache += 1;
     AdvancePastSyscall();
 }

@@ -82,8 +82,7 @@ void SYSCALL_sceSifGetReg() {
     TraceKernelCall();
     const u64 reg = Arg64(0);
     if (debug_print_syscall) {
-        std::printf("|a0=%llx\n", (unsigned long long)reg);
-        std::fflush(stdout);
+        std::fprintf(stderr, "|a0=%llx\n", (unsigned long long)reg);
     }
     TraceThreadActivity("(%d)[SIFGETREG] SIFGETREG: %8.8lx \n", int(Ps2Bios.CurrentThread), (unsigned long)reg);
     if (reg == SIF_REG_MAIN_ADDR_ALT || reg == SIF_REG_MAIN_ADDR || reg == SIF_REG_MSFLAG) {

@@ -99,6 +99,13 @@ using SIFSetHostRootFn = void (*)(const char* directory);
 // translated from those bytes is translated again. Called before Initialize.
 using NimbrelMemoryWrittenFn = void (*)(std::uint32_t guestAddress, std::uint32_t size);
 using SIFSetMemoryWrittenFn = void (*)(NimbrelMemoryWrittenFn);
+// Optional: the host's function that takes what the program writes to its
+// descriptors 1 and 2 through the file service, byte for byte (NULs and all,
+// no newline added); the host decides where it goes (a terminal's standard
+// output and error). The bytes are valid only during the call. Called before
+// Initialize; the plugin never writes to the process's own streams.
+using NimbrelProgramOutputFn = void (*)(std::int32_t fd, const void* bytes, std::uint32_t size);
+using SIFSetProgramOutputFn = void (*)(NimbrelProgramOutputFn);
 }
 
 // The reach of each RPC handler pointer: 64 KiB, far beyond any send or

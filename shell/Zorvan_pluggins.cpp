@@ -59,6 +59,7 @@ SIFSetRPCVersionFn SIFSetRPCVersion;
 SIFRun_DVDFn SIFRun_DVD;
 SIFSetHostRootFn SIFSetHostRoot;
 SIFSetMemoryWrittenFn SIFSetMemoryWritten;
+SIFSetProgramOutputFn SIFSetProgramOutput;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
 
 SifInitializeCallbacks zorvanSifInitialize;
@@ -129,8 +130,7 @@ u8 loadPlugin(const char* path, const EntryBinding (&entries)[N], GModule** open
     if (opened) *opened = nullptr;
     GModule* library = (path && path[0]) ? g_module_open(path, G_MODULE_BIND_LAZY) : nullptr;
     if (!library) {
-        std::fputs("ERROR LOAD DLL\n", stdout);
-        std::fflush(stdout);
+        std::fputs("ERROR LOAD DLL\n", stderr);
         return 1;
     }
     u8 missing = 0;
@@ -190,13 +190,14 @@ u8 LoadInputPluggin(const char* path) {
     return result;
 }
 
-// NimbrelSetHostRoot and NimbrelSetMemoryWritten are optional: they are
-// looked up, never required.
+// NimbrelSetHostRoot, NimbrelSetMemoryWritten and NimbrelSetProgramOutput are
+// optional: they are looked up, never required.
 u8 LoadSifPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, sifEntries, &library);
     SIFSetHostRoot = reinterpret_cast<SIFSetHostRootFn>(optionalSymbol(library, "NimbrelSetHostRoot"));
     SIFSetMemoryWritten = reinterpret_cast<SIFSetMemoryWrittenFn>(optionalSymbol(library, "NimbrelSetMemoryWritten"));
+    SIFSetProgramOutput = reinterpret_cast<SIFSetProgramOutputFn>(optionalSymbol(library, "NimbrelSetProgramOutput"));
     connectPluginsToKernel();
     return result;
 }
@@ -221,6 +222,7 @@ void ForgetAllPlugins() {
     GSsetEventCallback = nullptr;
     SIFSetHostRoot = nullptr;
     SIFSetMemoryWritten = nullptr;
+    SIFSetProgramOutput = nullptr;
     ConnectGsPluginToMemoryMap();
     connectPluginsToKernel();
 }
@@ -242,6 +244,9 @@ u8 BindSifPluggin() {
     // The plugin tells what it writes into main RAM, so translated code of
     // those bytes is dropped (programs load code through the file service).
     if (SIFSetMemoryWritten) SIFSetMemoryWritten(NimbrelMemoryWritten);
+    // The program's writes to descriptors 1 and 2 reach the host as bytes,
+    // beside the log lines that show them in the panes.
+    if (SIFSetProgramOutput) SIFSetProgramOutput(NimbrelProgramOutput);
     if (SIFInitialize) {
         SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
         OpenGivenDisc();
@@ -273,6 +278,10 @@ extern "C" void NimbrelSignalSema(s32 semaId) {
 
 extern "C" void NimbrelMemoryWritten(u32 guestAddress, u32 size) {
     NoteMainRamWriteRange(guestAddress & MAIN_RAM_MASK, size);
+}
+
+extern "C" void NimbrelProgramOutput(s32 fd, const void* bytes, u32 size) {
+    if (bytes) PrintProgramOutput(fd, bytes, size);
 }
 
 extern "C" void NimbrelLog(const char* text) { PrintfToEmuOutput("[Nimbrel]:%s", text ? text : ""); }

@@ -56,6 +56,7 @@ extern SIFRun_DVDFn SIFRun_DVD;
 // Optional entry: a library without it loads all the same.
 extern SIFSetHostRootFn SIFSetHostRoot;
 extern SIFSetMemoryWrittenFn SIFSetMemoryWritten;
+extern SIFSetProgramOutputFn SIFSetProgramOutput;
 
 // The folder given with --host (absolute), or empty. BindSifPluggin hands it
 // to the plugin's NimbrelSetHostRoot before Initialize.
@@ -98,3 +99,5 @@ extern "C" void NimbrelSignalSema(s32 semaId);
 extern "C" void NimbrelLog(const char* text);
 // Told by the plugin after it wrote guest main RAM.
 extern "C" void NimbrelMemoryWritten(u32 guestAddress, u32 size);
+// Given the bytes the program writes to its descriptors 1 and 2.
+extern "C" void NimbrelProgramOutput(s32 fd, const void* bytes, u32 size);

@@ -1,6 +1,7 @@
 // The headless runner: starts a program without any window and runs it until the machine pauses.
 #include "shell/headless.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ struct HeadlessOptions {
     const char* program = nullptr;
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
+    const char* logFile = nullptr;  // --log: the emulator's own lines go there instead of standard error
     CommonOptions common;  // --host, --gdb and the rest both runners take
 };
 
@@ -56,19 +58,37 @@ struct HeadlessState {
 };
 HeadlessState headless;
 
+// Where the emulator's own lines go: standard error, or the --log file. The
+// program's own output has standard output (and error, for descriptor 2) as
+// a terminal would show it.
+std::FILE* logStream = stderr;
+
 void printLine(std::FILE* stream, const char* text) {
     std::fputs(text, stream);
     std::fputc('\n', stream);
 }
 
-void toStdout(const char* text) { HeadlessPrintLine(stdout, text); }
+void toLog(const char* text) {
+    HeadlessPrintLine(logStream, text);
+    // A file is fully buffered: flushed line by line, it keeps pace with the
+    // program's output and loses nothing when the run is killed.
+    if (logStream != stderr) std::fflush(logStream);
+}
+
+// Exactly the bytes written, at once: a prompt without a newline shows too.
+void toProgramStreams(int fd, const void* bytes, std::size_t size) {
+    std::FILE* stream = fd == 2 ? stderr : stdout;
+    std::fwrite(bytes, 1, size, stream);
+    std::fflush(stream);
+}
+
 void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
 void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
-                 "[--snapshot-dir DIR] [--host DIR] [--no-audio]\n"
+                 "[--snapshot-dir DIR] [--log FILE] [--host DIR] [--no-audio]\n"
                  "       [--gdb [HOST:]PORT] [--cdvd IMAGE] [--interpreter] PROGRAM.elf\n");
 }
 
@@ -101,6 +121,8 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
             options.snapshotAt.push_back(vblank);
         } else if (std::strcmp(arg, "--snapshot-dir") == 0 && i + 1 < argc) {
             options.snapshotDir = argv[++i];
+        } else if (std::strcmp(arg, "--log") == 0 && i + 1 < argc) {
+            options.logFile = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -164,7 +186,8 @@ void interceptVsync() {
 
 void installHeadlessSinks(bool trace) {
     PrintTargets = {};
-    PrintTargets.EmuPane = toStdout;
+    PrintTargets.EmuPane = toLog;
+    PrintTargets.ProgramOutput = toProgramStreams;
     if (trace) {
         debug_op = 1;
         debug_dma = 1;
@@ -218,6 +241,22 @@ int RunUntilPaused(unsigned long long budget) {
     return HEADLESS_STOPPED;
 }
 
+bool OpenHeadlessLog(const char* path) {
+    CloseHeadlessLog();
+    std::FILE* file = std::fopen(path, "w");
+    if (!file) {
+        std::fprintf(stderr, "zorvan: cannot write the log file '%s': %s\n", path, std::strerror(errno));
+        return false;
+    }
+    logStream = file;
+    return true;
+}
+
+void CloseHeadlessLog() {
+    if (logStream != stderr) std::fclose(logStream);
+    logStream = stderr;
+}
+
 bool WantsHeadless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) return true;
@@ -254,6 +293,8 @@ int RunHeadless(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
     if (options.common.hostFolder && !UseHostFolder(options.common.hostFolder)) return HEADLESS_STOPPED;
+    // Opened before the working directory moves: the name is the caller's.
+    if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
     planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
@@ -271,5 +312,6 @@ int RunHeadless(int argc, char** argv) {
     GdbStubShutdown();
     StopEmulation();
     std::fflush(stdout);
+    CloseHeadlessLog();
     return status;
 }

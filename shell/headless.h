@@ -8,8 +8,10 @@
 constexpr int HEADLESS_BUDGET_SPENT = 124;
 constexpr int HEADLESS_STOPPED = 125;
 
-// zorvan --headless [--max-instructions N] [--trace] [--host DIR] PROGRAM.elf
-// Returns the process exit status.
+// zorvan --headless [--max-instructions N] [--trace] [--log FILE] [--host DIR] PROGRAM.elf
+// The program's writes to descriptors 1 and 2 go to standard output and
+// error byte for byte; the emulator's own lines (the output pane's texts) to
+// standard error, or to FILE. Returns the process exit status.
 int RunHeadless(int argc, char** argv);
 // True when the command line asks for the headless runner.
 bool WantsHeadless(int argc, char** argv);
@@ -20,7 +22,12 @@ bool WantsHeadless(int argc, char** argv);
 bool StartProgramHeadless(const char* path);
 int RunUntilPaused(unsigned long long instructionBudget);
 
-// Writes one text of the output pane to standard output as one line: the line
+// Sends the emulator's own lines to a file instead of standard error; false,
+// with a message on standard error, when it cannot be written.
+bool OpenHeadlessLog(const char* path);
+void CloseHeadlessLog();
+
+// Writes one text of the output pane to the log stream as one line: the line
 // feeds it ends with are dropped first. A serial line carries two (the guest's
 // and the message's own) and the output file a third; there they stay, as
 // the file's format wants them, but on a terminal they were blank lines.

@@ -29,6 +29,7 @@ struct CdvdPlugin {
     void* getTN;
     void* getTD;
     CdvdVoidFn configure, about, test;
+    bool discOpen;  // CDVDopen succeeded, or sectors come from entries in the process
 };
 CdvdPlugin cdvd;
 
@@ -77,7 +78,13 @@ void CdvdPluginShutdown() {
     cdvd = {};
 }
 
-s32 CdvdPluginOpen() { return cdvd.open ? cdvd.open() : -1; }
+s32 CdvdPluginOpen() {
+    s32 result = cdvd.open ? cdvd.open() : -1;
+    cdvd.discOpen = result != -1;
+    return result;
+}
+
+bool CdvdDiscPresent() { return cdvd.discOpen; }
 const u8* CdvdPluginReadSector(u32 sector) {
     if (!cdvd.readTrack || !cdvd.getBuffer) return nullptr;
     if (sector > CDVD_LAST_ADDRESSABLE) {
@@ -93,6 +100,7 @@ const u8* CdvdPluginReadSector(u32 sector) {
 void CdvdPluginUseEntries(CdvdReadTrackEntry readTrack, CdvdGetBufferEntry getBuffer) {
     cdvd.readTrack = readTrack;
     cdvd.getBuffer = getBuffer;
+    cdvd.discOpen = readTrack && getBuffer;
 }
 
 void CdvdPluginConfigure() {

@@ -19,6 +19,9 @@ bool CdvdPluginLoaded();
 void CdvdPluginShutdown();
 // CDVDopen's result, or -1 without a plugin.
 s32 CdvdPluginOpen();
+// True once a disc opened (CdvdPluginOpen did not answer -1) or sectors are
+// served from entries in the process; false after a load or shutdown.
+bool CdvdDiscPresent();
 // Raw sector size the CDVD plugin hands back, and where its user data begins.
 constexpr u32 CDVD_RAW_SECTOR = 2352;
 // Logical sector n sits n + 150 frames into the disc (the two-second lead-in).

@@ -11,6 +11,7 @@
 #include "plugins/sif/cdvd_plugin.h"
 #include "plugins/sif/disc_state.h"
 #include "plugins/sif/host_files.h"
+#include "plugins/sif/iop_modules.h"
 #include "plugins/sif/iop_memory.h"
 #include "plugins/sif/nimbrel_config.h"
 #include "plugins/sif/nimbrel_services.h"
@@ -66,6 +67,9 @@ NIMBREL_EXPORT void NimbrelSetHostRoot(const char* dir) { HostFilesSetRoot(dir);
 // Host, before Initialize: whom to tell after writing guest main RAM.
 NIMBREL_EXPORT void NimbrelSetMemoryWritten(NimbrelMemoryWrittenFn hook) { NimbrelMemoryWrittenHook = hook; }
 
+// Host, before Initialize: who takes the program's writes to descriptors 1 and 2.
+NIMBREL_EXPORT void NimbrelSetProgramOutput(NimbrelProgramOutputFn hook) { NimbrelProgramOutputHook = hook; }
+
 // Host start-up: the callbacks, the default CDVD plugin, a fresh IOP.
 NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, NimbrelSignalSemaFn signalSema,
                                NimbrelLogFn log) {
@@ -75,6 +79,7 @@ NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, Nimbr
     DiscStateReset();
     SjdataReset();
     SjpcmReset();
+    IopModulesReset();
     if (!CdvdPluginLoad(CDVD_DEFAULT_PLUGIN)) {
         if (desktopPresent())
             PlatformMessageBox("Error", NO_DVD_PLUGIN);
@@ -88,7 +93,11 @@ NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, Nimbr
 NIMBREL_EXPORT u32 BindModule(SifBindRecord* record) { return NimbrelBindRecord(record); }
 
 // Kernel, on the guest's IOP reset: the text after "cdrom", or null.
-NIMBREL_EXPORT void SetRPCVersion(const char* text) { IopVersionFromResetText(text); }
+// A reset unloads every module the program had loaded.
+NIMBREL_EXPORT void SetRPCVersion(const char* text) {
+    IopModulesReset();
+    IopVersionFromResetText(text);
+}
 
 // File > Load ISO: 1 when the disc does not open.
 NIMBREL_EXPORT u32 Run_DVD() { return CdvdPluginOpen() == -1 ? 1 : 0; }

@@ -7,6 +7,7 @@
 
 NimbrelHostCallbacks NimbrelHost;
 NimbrelMemoryWrittenFn NimbrelMemoryWrittenHook;
+NimbrelProgramOutputFn NimbrelProgramOutputHook;
 
 void NimbrelPrint(const char* format, ...) {
     if (!NimbrelHost.Log) return;

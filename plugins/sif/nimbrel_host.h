@@ -16,6 +16,9 @@ extern NimbrelHostCallbacks NimbrelHost;
 // The host's function told of writes to guest main RAM; null when the host
 // gave none.
 extern NimbrelMemoryWrittenFn NimbrelMemoryWrittenHook;
+// The host's function given the program's own output (descriptors 1 and 2);
+// null when the host gave none.
+extern NimbrelProgramOutputFn NimbrelProgramOutputHook;
 
 // The host's main RAM: 32 MiB, addressed by the low 25 bits.
 constexpr u32 GUEST_RAM_SIZE = 0x2000000;

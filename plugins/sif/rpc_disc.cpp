@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugins/sif/cdvd_plugin.h"
 #include "plugins/sif/disc_files.h"
 #include "plugins/sif/disc_reader.h"
 #include "plugins/sif/disc_state.h"
@@ -19,6 +20,10 @@ constexpr u32 READ_DATA_PART = 16;
 constexpr u32 READ_DATA_SIZE = 16 + 2 * READ_DATA_PART;
 constexpr u32 SEARCH_RECORD_SIZE = 32;
 constexpr u32 SEARCH_NAME_SIZE = 16;
+// sceCdGetDiskType's answers: an empty drive, a PlayStation 2 CD, a PlayStation 2 DVD.
+constexpr u32 DISC_TYPE_NONE = 0x00;
+constexpr u32 DISC_TYPE_PS2_CD = 0x12;
+constexpr u32 DISC_TYPE_PS2_DVD = 0x14;
 
 void notImplemented(const RpcCall& call, const char* tag) {
     NimbrelPrint("[RPC:%s] <%04X> function is not implemented\n", tag, call.function);
@@ -232,7 +237,7 @@ void RPC_80000593_CdvdSCommand(void* packet, void* send, void* recv) {
     u32 argument = SendWord(call, 0);
     switch (n) {
     case 3: {
-        u32 type = Disc.mediaMode == MEDIA_CD ? 0x12 : 0x14;
+        u32 type = !CdvdDiscPresent() ? DISC_TYPE_NONE : Disc.mediaMode == MEDIA_CD ? DISC_TYPE_PS2_CD : DISC_TYPE_PS2_DVD;
         NimbrelPrint("[RPC:cdvdfsv3] sceCdGetDiskType() => %x\n", type);
         RpcAnswer(call, type);
         break;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/rpc_fileio.h"
 #include "plugins/sif/nimbrel_version.h"
+#include "plugins/sif/rom_files.h"
 #include "plugins/sif/sjdata_files.h"
 
 namespace {
@@ -28,9 +30,11 @@ constexpr u32 LSEEK_ASYNC_SIZE = 28;
 constexpr u32 ASYNC_ARGUMENTS = 12;
 // Open mode bits the service does not serve (non-blocking and the high bits).
 constexpr u32 UNSUPPORTED_OPEN_FLAGS = 0xFFFFC010;
-// Descriptor bits of the two drivers; anything at or above 0x80 is no descriptor of ours.
+// Descriptor bits of the drivers; anything at or above 0x80 is no descriptor
+// of ours. ROM files carry both bits, which no disc or sjdata slot does.
 constexpr u32 DISC_FD_BIT = 0x40;
 constexpr u32 SJDATA_FD_BIT = 0x20;
+constexpr u32 ROM_FD_BITS = DISC_FD_BIT | SJDATA_FD_BIT;
 constexpr u32 FD_LIMIT = 0x80;
 // The function number reported in the not-implemented line.
 constexpr u32 FILEIO_NI_CODE = 0x0101;
@@ -71,13 +75,19 @@ struct ReadParts {
     u32 startAddress, endAddress, aligned;
 };
 
+// The library copies startSize and endSize bytes back by hand, so both stay
+// within the bytes moved: a failed read moves none (its record says 0 and 0,
+// never a negative size the library would copy 4 GiB of), and a read shorter
+// than the unaligned head is all head.
 ReadParts readParts(u32 buffer, s32 count) {
     ReadParts parts;
+    u32 moved = count > 0 ? u32(count) : 0;
     parts.aligned = (buffer + 15) & ~15u;
-    parts.startSize = s32(parts.aligned - buffer);
-    parts.endSize = (count - parts.startSize) % 16;
+    u32 head = parts.aligned - buffer;
+    parts.startSize = s32(head < moved ? head : moved);
+    parts.endSize = s32((moved - u32(parts.startSize)) % 16);
     parts.startAddress = buffer;
-    parts.endAddress = parts.aligned + u32(count - parts.startSize - parts.endSize);
+    parts.endAddress = parts.aligned + (moved - u32(parts.startSize) - u32(parts.endSize));
     return parts;
 }
 
@@ -127,6 +137,9 @@ int hostOpenFlags(u32 mode) {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+bool isRomDescriptor(u32 fd) { return fd < FD_LIMIT && (fd & ROM_FD_BITS) == ROM_FD_BITS; }
+s32 romSlot(u32 fd) { return s32(fd & ~ROM_FD_BITS); }
+
 void logOpenError(int error) {
     switch (error) {
     case ENOENT: NimbrelPrint("             ENOENT File or path not found\n"); break;
@@ -141,6 +154,16 @@ void logOpenError(int error) {
     case ELOOP: NimbrelPrint("             refused: a symbolic link that is not followed\n"); break;
     default: NimbrelPrint("             errno=%d\n", error); break;
     }
+}
+
+// rom0: is the console's own ROM, served from the plugin: never a host file.
+s32 openRomFile(const std::string& filePath, u32 mode) {
+    s32 slot = RomFileOpen(filePath.c_str(), mode);
+    if (slot < 0) {
+        logOpenError(errno);
+        return -1;
+    }
+    return slot | s32(ROM_FD_BITS);
 }
 
 s32 openHostFile(const std::string& device, const std::string& filePath, u32 mode) {
@@ -185,7 +208,9 @@ void fileOpen(const RpcCall& call) {
     } else if (startsWith(device, "sjdata")) {
         result = SjdataOpen(filePath.c_str(), s32(mode));
         if (result >= 0) result |= s32(SJDATA_FD_BIT);
-    } else if (startsWith(device, "rom") || startsWith(device, "mc") || startsWith(device, "host")) {
+    } else if (startsWith(device, "rom")) {
+        result = openRomFile(filePath, mode);
+    } else if (startsWith(device, "mc") || startsWith(device, "host")) {
         result = openHostFile(device, filePath, mode);
     } else {
         NimbrelPrint("             unsuported device: \"%s\"\n", device.c_str());
@@ -212,6 +237,8 @@ void fileClose(const RpcCall& call) {
     s32 result;
     if (fd >= FD_LIMIT)
         result = unknownDescriptor(fd);
+    else if (isRomDescriptor(fd))
+        result = RomFileClose(romSlot(fd));
     else if (fd & DISC_FD_BIT)
         result = DiscFileClose(s32(fd & ~DISC_FD_BIT));
     else if (fd & SJDATA_FD_BIT)
@@ -259,6 +286,8 @@ void fileRead(const RpcCall& call) {
         u32 bytes = boundedSize(target, u32(size), "read");
         if (fd >= FD_LIMIT)
             count = unknownDescriptor(fd);
+        else if (isRomDescriptor(fd))
+            count = RomFileRead(romSlot(fd), target, bytes);
         else if (fd & DISC_FD_BIT)
             count = DiscFileRead(s32(fd & ~DISC_FD_BIT), target, bytes);
         else if (fd & SJDATA_FD_BIT)
@@ -270,13 +299,16 @@ void fileRead(const RpcCall& call) {
     }
     if (count > 0) NoteBlockWritten(target, 0, u32(count));
     RpcAnswer(call, u32(count));
-    // A failed read completes too: the guest waits for every asynchronous request.
-    if (count == 0) return;
     ReadParts parts = readParts(buffer, count);
     if (request.async) {
-        complete(request, OP_READ, count, &parts);
+        // A failed read completes too, with its error and nothing moved: the
+        // guest waits for every asynchronous request. End of file (0) does not.
+        if (count != 0) complete(request, OP_READ, count, &parts);
         return;
     }
+    // The record is written for every plain read, a failed one included: the
+    // library's completion code reads it whatever the count, and a record left
+    // from an earlier read would copy that read's bytes again.
     u8 record[16 + 2 * READ_RECORD_PART];
     u32 words[4] = {u32(parts.startSize), u32(parts.endSize), parts.startAddress, parts.endAddress};
     putWords(record, words, 4);
@@ -301,6 +333,17 @@ s32 writeHostFile(int hostFd, const GuestBlock& source, u32 size) {
     return s32(done);
 }
 
+// The program's own output: the bytes go to the host as they are (at most
+// size, never past guest RAM; nothing for a negative size), and the log keeps
+// its line of text up to the first NUL.
+void writeProgramOutput(u32 fd, const GuestBlock& source, u32 size) {
+    u32 bytes = s32(size) < 0 ? 0 : size;
+    GuestText text = BlockText(source, 0, bytes);
+    NimbrelPrint("%s\n", text.text.c_str());
+    bytes = bytes < source.size ? bytes : source.size;
+    if (NimbrelProgramOutputHook && bytes) NimbrelProgramOutputHook(s32(fd), source.data, bytes);
+}
+
 void fileWrite(const RpcCall& call) {
     u32 fd = SendWord(call, 0), buffer = SendWord(call, 1), size = SendWord(call, 2), mis = SendWord(call, 3);
     NimbrelPrint("[RPC:fileio] write(fd=0x%08X, buf=0x%08X, size=%d)(mis=0x%08X)\n", fd, buffer, s32(size), mis);
@@ -308,6 +351,9 @@ void fileWrite(const RpcCall& call) {
     s32 result;
     if (fd >= FD_LIMIT) {
         result = unknownDescriptor(fd);
+    } else if (isRomDescriptor(fd)) {
+        NimbrelPrint("             refused: rom0: is read-only\n");
+        result = -1;
     } else if (fd & DISC_FD_BIT) {
         result = DiscFileWrite(s32(fd & ~DISC_FD_BIT), source, boundedSize(source, size, "write"));
     } else if (fd & SJDATA_FD_BIT) {
@@ -315,9 +361,7 @@ void fileWrite(const RpcCall& call) {
     } else if (fd == 0) {
         result = -1;
     } else if (fd == 1 || fd == 2) {
-        // Standard output of the guest: at most size bytes, never a search past them.
-        GuestText text = BlockText(source, 0, s32(size) < 0 ? 0 : size);
-        NimbrelPrint("%s\n", text.text.c_str());
+        writeProgramOutput(fd, source, size);
         result = s32(size);
     } else if (HostFdLookup(s32(fd)) < 0) {
         result = unknownDescriptor(fd);
@@ -335,6 +379,17 @@ const char* whenceName(u32 whence) {
     return whence < 3 ? names[whence] : "SEEK_?";
 }
 
+// The guest's position is a signed 32-bit word: a host file that reaches past
+// 2 GiB cannot be seeked there (the answer would read as an error code or a
+// wrong place), so such a seek fails and leaves the position as it was.
+s32 seekHostFile(int hostFd, s32 offset, u32 whence) {
+    off_t before = ::lseek(hostFd, 0, SEEK_CUR);
+    off_t position = ::lseek(hostFd, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+    if (position <= off_t(INT32_MAX)) return s32(position);
+    ::lseek(hostFd, before, SEEK_SET);
+    return -1;
+}
+
 void fileLseek(const RpcCall& call) {
     Request request = requestForm(call, LSEEK_ASYNC_SIZE);
     u32 fd = argWord(call, request, 0), whence = argWord(call, request, 2);
@@ -344,6 +399,8 @@ void fileLseek(const RpcCall& call) {
         result = -1;
     else if (fd >= FD_LIMIT)
         result = unknownDescriptor(fd);
+    else if (isRomDescriptor(fd))
+        result = RomFileSeek(romSlot(fd), offset, s32(whence));
     else if (fd & DISC_FD_BIT)
         result = DiscFileSeek(s32(fd & ~DISC_FD_BIT), offset, s32(whence));
     else if (fd & SJDATA_FD_BIT)
@@ -351,7 +408,7 @@ void fileLseek(const RpcCall& call) {
     else if (HostFdLookup(s32(fd)) < 0)
         result = unknownDescriptor(fd);
     else
-        result = s32(::lseek(HostFdLookup(s32(fd)), offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END));
+        result = seekHostFile(HostFdLookup(s32(fd)), offset, whence);
     NimbrelPrint("[RPC:fileio] lseek(fd=0x%08X, off=%d, %s) => %d(0x%08X)\n", fd, offset, whenceName(whence), result,
                  u32(result));
     RpcAnswer(call, u32(result));
@@ -390,4 +447,5 @@ void RPC_80000001_FileIO(void* packet, void* send, void* recv) {
 void FileioReset() {
     fileio = {};
     HostFilesCloseAll();
+    RomFilesReset();
 }

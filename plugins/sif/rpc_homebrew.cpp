@@ -1,8 +1,11 @@
 // The homebrew servers: SjPCM sound streaming (0x0B001337), played through
 // the stream of sjpcm_stream, and the AmigaMod player (0x0B0110C5) and PC-link
-// print server (0x014D704E), whose texts go to the log.
+// print server (0x014D704E), whose texts go to the log. The earlier SjPCM
+// library's server has the AmigaMod player's id: once its module is loaded,
+// that id is SjPCM.
 #include <string>
 
+#include "plugins/sif/iop_modules.h"
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/sjpcm_stream.h"
 
@@ -75,6 +78,10 @@ void RPC_0B001337_SjPCM(void* packet, void* send, void* recv) {
 }
 
 void RPC_0B0110C5_AmigaMod(void* packet, void* send, void* recv) {
+    if (IopModules.sjpcmLoaded) {
+        RPC_0B001337_SjPCM(packet, send, recv);
+        return;
+    }
     RpcCall call = RpcCallFrom(packet, send, recv);
     if (call.function == 0x900) {
         std::string text = sendText(call);

@@ -2,6 +2,7 @@
 // sjdata module's data-file path is remembered for the sjdata driver.
 #include <string>
 
+#include "plugins/sif/iop_modules.h"
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/sjdata_files.h"
@@ -20,6 +21,7 @@ void loadModule(const RpcCall& call) {
     std::string path = BlockText(call.send, MODULE_PATH_OFFSET, MODULE_PATH_LIMIT).text;
     if (path.find("SJDATA.IRX") != std::string::npos)
         SjdataDataFile = BlockText(call.send, SJDATA_PATH_OFFSET, SJDATA_PATH_LIMIT).text;
+    IopModuleLoaded(path);
     NimbrelPrint("loadModule %s\n", path.c_str());
     size_t colon = path.find(':');
     std::string device = path.substr(0, colon);

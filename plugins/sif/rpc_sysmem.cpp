@@ -17,8 +17,14 @@ constexpr u32 SYSMEM_NI_CODE = 0x0101;
 constexpr u32 SYSMEM_PATH_LIMIT = 1024;
 constexpr u32 ALLOC_FIRST = 0;
 
+// The SDK's library sends the size alone (4 bytes); our runtime sends the
+// mode first and the size behind it. Told apart by the send size.
+constexpr u32 SDK_ALLOC_SEND_SIZE = 4;
+
 void allocSysMemory(const RpcCall& call) {
-    u32 mode = SendWord(call, 0), size = SendWord(call, 1);
+    bool sizeOnly = call.sendSize == SDK_ALLOC_SEND_SIZE;
+    u32 mode = sizeOnly ? ALLOC_FIRST : SendWord(call, 0);
+    u32 size = sizeOnly ? SendWord(call, 0) : SendWord(call, 1);
     NimbrelPrint("[RPC:sysmem] AllocSysMemory(ALLOC_FIRST, size=%d, NULL)\n", s32(size));
     u32 address = mode == ALLOC_FIRST ? IopHeapAlloc(size) : 0;
     RpcAnswer(call, address);

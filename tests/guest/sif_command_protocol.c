@@ -3,7 +3,9 @@
  * through software register 0, a bind whose end fills the client record,
  * more calls than the pool has packets (each freed by its end), a call
  * without waiting, reply mode 0 with and without a reply, get-other-data and
- * a changed receive buffer. The file service writes to standard output. */
+ * a changed receive buffer. The file service writes to standard output:
+ * every one of the dots arrives there.
+ * ZORVAN_EXPECT_STDOUT sif_command_protocol.stdout */
 #include "sif_client.h"
 
 #define FILEIO 0x80000001u

@@ -14,6 +14,7 @@
 #include "plugins/sif/host_files.h"
 #include "plugins/sif/sjdata_files.h"
 #include "plugins/sif/iop_memory.h"
+#include "plugins/sif/iop_modules.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
 #include "plugins/sif/sjpcm_stream.h"
@@ -114,6 +115,7 @@ void SifTest::SetUp() {
     IopHeapReset();
     DiscStateReset();
     SjdataReset();
+    IopModulesReset();
     IopVersionReset();
     HostFilesSetRoot(".");
     SjpcmOutput = FAKE_AUDIO_OUTPUT;

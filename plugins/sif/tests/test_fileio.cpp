@@ -113,6 +113,65 @@ TEST_F(FileioTest, OpenFailuresAnswerMinusOneWithTheirLines) {
     }
 }
 
+// rom0: is the console's ROM, served by the plugin: ROMVER reads as the
+// console's version text even with a host file of that name beside it, other
+// names are not found, and nothing opens for writing or writes.
+TEST_F(FileioTest, Rom0ServesTheVersionFileReadOnly) {
+    mkdir((root + "/rom0").c_str(), 0700);
+    WriteHostFile(root + "/host/ROMVER", "host file, not the ROM");
+    WriteHostFile(root + "/rom0/ROMVER", "host file, not the ROM");
+    const std::string romver("0160EC20010704\n\0", 16);
+    for (const char* path : {"rom0:ROMVER", "rom0:/ROMVER", "rom:\\ROMVER"}) {
+        SCOPED_TRACE(path);
+        s32 fd = open(path, 1);
+        ASSERT_GE(fd, 0);
+        PutGuestBytes(0x50000, std::string(32, '#'));
+        EXPECT_EQ(read(u32(fd), 0x50000, 32), 16);
+        EXPECT_EQ(GuestBytes(0x50000, 17), romver + "#");
+        EXPECT_EQ(read(u32(fd), 0x50000, 32), 0);  // at the end
+        EXPECT_EQ(lseek(u32(fd), -2, 2), 14);
+        EXPECT_EQ(read(u32(fd), 0x50000, 32), 2);
+        EXPECT_EQ(lseek(u32(fd), 100, 0), 16);     // clamped to the file
+        EXPECT_EQ(lseek(u32(fd), -100, 1), 0);
+        EXPECT_EQ(lseek(u32(fd), 0, 3), -1);
+        EXPECT_EQ(write(u32(fd), 0x50000, 4), -1);
+        EXPECT_EQ(close(u32(fd)), 0);
+        EXPECT_EQ(close(u32(fd)), -1);
+        EXPECT_EQ(read(u32(fd), 0x50000, 4), -1);
+    }
+    struct Refusal {
+        const char* path;
+        u32 mode;
+        const char* line;
+    } refusals[] = {
+        {"rom0:OSDSYS", 1, "             ENOENT File or path not found\n"},
+        {"rom0:romver", 1, "             ENOENT File or path not found\n"},
+        {"rom0:../host/ROMVER", 1, "             ENOENT File or path not found\n"},
+        {"rom0:", 1, "             ENOENT File or path not found\n"},
+        {"rom0:ROMVER", 2, "             EACCES Tried to open read-only file for writing, or file\u2019s sharing mode "
+                           "does not allow specified operations, or given path is directory\n"},
+        {"rom0:ROMVER", 0x201, "             EACCES Tried to open read-only file for writing, or file\u2019s sharing "
+                               "mode does not allow specified operations, or given path is directory\n"},
+    };
+    for (const Refusal& r : refusals) {
+        LogLines().clear();
+        EXPECT_EQ(open(r.path, r.mode), -1) << r.path;
+        ASSERT_GE(LogLines().size(), 2u) << r.path;
+        EXPECT_EQ(LogLines()[1], r.line) << r.path;
+    }
+    EXPECT_FALSE(HostFileExists(root + "/host/OSDSYS"));
+    EXPECT_EQ(ReadHostFile(root + "/rom0/ROMVER"), "host file, not the ROM");
+}
+
+TEST_F(FileioTest, Rom0DescriptorsRunOut) {
+    std::vector<s32> fds;
+    for (int i = 0; i < 16; ++i) fds.push_back(open("rom0:ROMVER", 1));
+    for (s32 fd : fds) EXPECT_GE(fd, 0);
+    EXPECT_EQ(open("rom0:ROMVER", 1), -1);
+    EXPECT_EQ(close(u32(fds[3])), 0);
+    EXPECT_EQ(open("rom0:ROMVER", 1), fds[3]);
+}
+
 TEST_F(FileioTest, VersionsAbove2100TakeThePlainPathFromByte8) {
     WriteHostFile(root + "/host/a.bin", "x");
     std::memcpy(IopVersion, "2300", 5);
@@ -157,6 +216,50 @@ TEST_F(FileioTest, PlainReadWritesTheReadDataRecord) {
     EXPECT_EQ(LogLines()[1], "                  startsize=8|0x00100010<-80->0x00100060|endsize=12\n");
 }
 
+// The guest's library copies the record's start and end sizes back by hand,
+// whatever the count: a failed read (from descriptor -1, as start-up code does
+// when rom0:ROMVER is missing) must say 0 and 0, never a negative size, and a
+// short read never more than it moved. A stale record is overwritten.
+TEST_F(FileioTest, EveryPlainReadRecordStaysWithinTheBytesMoved) {
+    WriteHostFile(root + "/host/three.bin", "xyz");
+    WriteHostFile(root + "/host/empty.bin", "");
+    u32 three = u32(open("host0:three.bin", 1)), empty = u32(open("host0:empty.bin", 1));
+    struct Case {
+        const char* what;
+        u32 fd, buffer, size;
+        s32 count;
+        u32 startSize, endSize, endAddress;
+    } cases[] = {
+        {"descriptor -1", 0xFFFFFFFF, 0x100008, 16, -1, 0, 0, 0x100010},
+        {"descriptor 0", 0, 0x100008, 16, -1, 0, 0, 0x100010},
+        {"negative size", three, 0x100008, 0x80000000, -1, 0, 0, 0x100010},
+        {"end of file", empty, 0x100008, 16, 0, 0, 0, 0x100010},
+        {"shorter than the head", three, 0x100008, 16, 3, 3, 0, 0x100010},
+        {"aligned and short", three, 0x100010, 16, 3, 0, 3, 0x100010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lseek(three, 0, 0), 0);
+        const u32 stale[] = {0xFFFFFFF8, 0xFFFFFFF0, 0x1234, 0x5678};
+        for (u32 i = 0; i < 4; ++i) PutGuestWord(0x40000 + i * 4, stale[i]);
+        EXPECT_EQ(read(c.fd, c.buffer, c.size, 0x40000), c.count);
+        EXPECT_EQ(GuestWord(0x40000), c.startSize);
+        EXPECT_EQ(GuestWord(0x40004), c.endSize);
+        EXPECT_EQ(GuestWord(0x40008), c.buffer);
+        EXPECT_EQ(GuestWord(0x4000C), c.endAddress);
+    }
+}
+
+TEST_F(FileioTest, AFailedAsynchronousReadCompletesWithNothingMoved) {
+    fsInit();
+    std::memset(GuestRam() + COMPLETION_AREA, 0xEE, 200);
+    Send request = async(3).Word(0xFFFFFFFF).Word(0x100008).Word(64).Word(0);
+    EXPECT_EQ(CallService(RPC_80000001_FileIO, READ, request, 32), RPC_ERROR);
+    EXPECT_EQ(SignalledSemas(), std::vector<s32>{3});
+    const u32 expected[] = {3, 2, RESULT_ADDRESS | 0xA0000000, 4, RPC_ERROR, 0, 0, 0x100008, 0x100010};
+    for (u32 i = 0; i < 9; ++i) EXPECT_EQ(GuestWord(COMPLETION_AREA + i * 4), expected[i]) << i;
+}
+
 TEST_F(FileioTest, DescriptorsNotOpenedByTheServiceAreRefused) {
     int probe = ::open("/dev/null", O_RDONLY);  // a descriptor of the host's own
     ASSERT_GE(probe, 0);
@@ -199,6 +302,57 @@ TEST_F(FileioTest, StandardOutputWritesPrintAtMostSizeBytes) {
     }
 }
 
+// What the program writes to descriptors 1 and 2 reaches the host's output
+// function byte for byte: NULs, missing or doubled newlines and writes longer
+// than a log line intact, cut only at the end of guest RAM.
+std::vector<std::pair<s32, std::string>> programOutput;
+void recordOutput(s32 fd, const void* bytes, u32 size) {
+    programOutput.push_back({fd, std::string(static_cast<const char*>(bytes), size)});
+}
+
+TEST_F(FileioTest, StandardOutputBytesReachTheHostExactly) {
+    std::string longText;
+    for (int i = 0; i < 5000; ++i) longText += char('a' + i % 26);
+    longText += "\n";
+    struct Case {
+        u32 fd;
+        u32 address;
+        std::string bytes;
+        u32 size;
+        std::string delivered;  // empty: nothing delivered
+    } cases[] = {
+        {1, 0x50000, "no newline", 10, "no newline"},
+        {2, 0x50000, "to error\n", 9, "to error\n"},
+        {1, 0x50000, std::string("a\0b\n\n", 5), 5, std::string("a\0b\n\n", 5)},
+        {1, 0x50000, "\n", 1, "\n"},
+        {1, 0x50000, longText, u32(longText.size()), longText},
+        {1, GUEST_RAM_SIZE - 5, "abcde", 100, "abcde"},
+        {1, GUEST_RAM_SIZE - 5, "abcde", 0xFFFFFFFF, ""},
+        {2, 0x50000, "abc", 0, ""},
+    };
+    NimbrelProgramOutputHook = recordOutput;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delivered.substr(0, 20));
+        PutGuestBytes(c.address, c.bytes);
+        programOutput.clear();
+        EXPECT_EQ(write(c.fd, c.address, c.size), s32(c.size));
+        if (c.delivered.empty()) {
+            EXPECT_TRUE(programOutput.empty());
+            continue;
+        }
+        ASSERT_EQ(programOutput.size(), 1u);
+        EXPECT_EQ(programOutput[0].first, s32(c.fd));
+        EXPECT_EQ(programOutput[0].second, c.delivered);
+    }
+    // Files of the program are no output of its own.
+    WriteHostFile(root + "/host/out.txt", "");
+    s32 fd = open("host0:out.txt", 2);
+    programOutput.clear();
+    EXPECT_EQ(write(u32(fd), 0x50000, 3), 3);
+    EXPECT_TRUE(programOutput.empty());
+    NimbrelProgramOutputHook = nullptr;
+}
+
 // Every byte the service writes into guest RAM is reported to the host, so
 // code translated from it can be dropped: the data read and the records.
 std::vector<std::pair<u32, u32>> writtenRanges;
@@ -237,6 +391,21 @@ TEST_F(FileioTest, ReadsAndWritesAreCutAtTheEndOfGuestRam) {
     EXPECT_EQ(read(u32(fd), 0x50000, 0x80000000), -1);  // negative
     EXPECT_EQ(lseek(u32(fd), 0, 0), 0);
     EXPECT_EQ(write(u32(fd), GUEST_RAM_SIZE - 3, 0x7FFFFFFF), 3);
+}
+
+// Positions travel as signed 32-bit words: a seek past 2 GiB of a (sparse)
+// host file fails instead of answering a negative position, and the file
+// stays where it was.
+TEST_F(FileioTest, SeeksBeyondTwoGibibytesFail) {
+    WriteHostFile(root + "/host/huge.bin", "");
+    ASSERT_EQ(::truncate((root + "/host/huge.bin").c_str(), 0x90000000LL), 0);
+    s32 fd = open("host0:huge.bin", 1);
+    ASSERT_GE(fd, 3);
+    EXPECT_EQ(lseek(u32(fd), 0x7FFFFFF0, 0), 0x7FFFFFF0);
+    EXPECT_EQ(lseek(u32(fd), 0x20, 1), -1);
+    EXPECT_EQ(lseek(u32(fd), 0, 2), -1);
+    EXPECT_EQ(lseek(u32(fd), 0, 1), 0x7FFFFFF0);
+    EXPECT_EQ(lseek(u32(fd), -0x10, 1), 0x7FFFFFE0);
 }
 
 TEST_F(FileioTest, TheDescriptorTableFillsUp) {

@@ -197,6 +197,38 @@ TEST_F(ServicesTest, IopHeapAllocatesFirstFitInUnitsOf256) {
     EXPECT_EQ(alloc(0xFFFFFFFF), 0u);
 }
 
+// The SDK's library sends 4 bytes, the size alone; 8 bytes are our runtime's
+// mode and size. Both allocate from the same heap.
+TEST_F(ServicesTest, IopHeapAllocationTakesTheSizeAloneFromTheSdk) {
+    struct Case {
+        Send send;
+        u32 sendSize;
+        const char* line;
+        bool allocates;
+    } cases[] = {
+        {Send().Word(300), 4, "[RPC:sysmem] AllocSysMemory(ALLOC_FIRST, size=300, NULL)\n", true},
+        {Send().Word(0x10000).Word(0xDEAD), 4, "[RPC:sysmem] AllocSysMemory(ALLOC_FIRST, size=65536, NULL)\n", true},
+        {Send().Word(0).Word(300), 8, "[RPC:sysmem] AllocSysMemory(ALLOC_FIRST, size=300, NULL)\n", true},
+        {Send().Word(0), 4, "[RPC:sysmem] AllocSysMemory(ALLOC_FIRST, size=0, NULL)\n", false},
+        {Send().Word(0xFFFFFFFF), 4, "[RPC:sysmem] AllocSysMemory(ALLOC_FIRST, size=-1, NULL)\n", false},
+    };
+    u32 previous = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LogLines().clear();
+        u32 address = CallService(RPC_80000003_SysMem, 1, c.send, c.sendSize);
+        EXPECT_EQ(LogLines()[0], c.line);
+        if (!c.allocates) {
+            EXPECT_EQ(address, 0u);
+            continue;
+        }
+        EXPECT_NE(address, 0u);
+        EXPECT_EQ(address % 256, 0u);
+        EXPECT_GT(address, previous);
+        previous = address;
+    }
+}
+
 TEST_F(ServicesTest, IopHeapFillsToTwoMegabytesAndNoMore) {
     std::vector<u32> blocks;
     for (int i = 0; i < 8; ++i) blocks.push_back(IopHeapAlloc(0x40000));

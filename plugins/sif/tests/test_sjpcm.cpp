@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plugins/platform/settings_store.h"
+#include "plugins/sif/iop_modules.h"
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/pcm_ring.h"
 #include "plugins/sif/sjpcm_stream.h"
@@ -205,6 +206,49 @@ TEST_F(SjpcmTest, TheGuestsBlocksPlayInterleavedAtTheVolumeItSets) {
     EXPECT_EQ(Audio().closes, 1);
     EXPECT_FALSE(Audio().open);
     EXPECT_EQ(Audio().locks, 0);
+}
+
+// The plugin's export the host calls on the guest's IOP reset.
+extern "C" void SetRPCVersion(const char* text);
+
+void loadModule(const char* path) { CallService(RPC_80000006_LoadFile, 0, Send().Text(8, path)); }
+
+// The earlier SjPCM library binds 0x0B0110C5, the AmigaMod player's id: once
+// its module is loaded, calls there are SjPCM's, until the IOP is reset.
+TEST_F(SjpcmTest, TheEarlierLibrarysModuleMakesTheAmigaModIdSjpcm) {
+    const std::string amigamodLine = "[RPC:amigamod] <2> function is not implemented\n";
+    struct Case {
+        const char* module;
+        bool sjpcm;
+    } cases[] = {
+        {"host:SJPCM.IRX", true},      {"cdrom0:\\IRX\\SJPCM.IRX;1", true}, {"host0:/modules/sjpcm.irx", true},
+        {"host:AMIGAMOD.IRX", false},  {"host:SJPCMX.IRX", false},         {"host:SJPCM/OTHER.IRX", false},
+        {"rom0:LIBSD", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        IopModulesReset();
+        SjpcmReset();
+        loadModule(c.module);
+        LogLines().clear();
+        int opens = Audio().opens;
+        u32 answer = CallService(RPC_0B0110C5_AmigaMod, 2, Send().Word(0));
+        ASSERT_FALSE(LogLines().empty());
+        if (c.sjpcm) {
+            EXPECT_EQ(answer, 1u);
+            EXPECT_EQ(LogLines()[0], "[RPC:sjpcm] SjPCM_Init(0)\n");
+            EXPECT_EQ(Audio().opens, opens + 1);
+        } else {
+            EXPECT_EQ(Audio().opens, opens);
+            EXPECT_EQ(answer, UNTOUCHED);
+            EXPECT_EQ(LogLines()[0], amigamodLine);
+        }
+    }
+    loadModule("host:SJPCM.IRX");
+    SetRPCVersion(nullptr);  // the IOP reset unloads it
+    LogLines().clear();
+    CallService(RPC_0B0110C5_AmigaMod, 2, Send().Word(0));
+    EXPECT_EQ(LogLines().back(), amigamodLine);
 }
 
 TEST_F(SjpcmTest, AnOverrunDropsTheOldestAudioAndSaysSoOncePerStream) {

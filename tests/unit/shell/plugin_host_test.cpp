@@ -148,11 +148,11 @@ TEST_F(PluginHost, LibrariesThatCannotServeLeaveEverySlotEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         u8 gs = LoadGsPluggin(c.path.c_str());
         u8 input = LoadInputPluggin(c.path.c_str());
         u8 sif = LoadSifPluggin(c.path.c_str());
-        std::string printed = testing::internal::GetCapturedStdout();
+        std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(gs, c.gsMissing);
         EXPECT_EQ(input, c.inputMissing);
         EXPECT_EQ(sif, c.sifMissing);

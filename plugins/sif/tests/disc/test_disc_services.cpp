@@ -71,8 +71,16 @@ TEST_F(DiscServicesTest, FixedCommandsLogAndAnswer) {
     });
 }
 
+// Sectors of a disc in the drive; what they hold does not matter here.
+s32 anySector(u8*) { return 0; }
+u8* sectorBytes() {
+    static u8 sector[CDVD_RAW_SECTOR];
+    return sector;
+}
+
 TEST_F(DiscServicesTest, MediaModeAndTrayStateCarryBetweenCalls) {
     const RpcHandler s = RPC_80000593_CdvdSCommand;
+    CdvdPluginUseEntries(anySector, sectorBytes);
     expectCases({
         {s, 3, {}, {"[RPC:cdvdfsv3] sceCdGetDiskType() => 12\n"}, 0x12},
         {s, 34, Send().Word(2), {"[RPC:cdvdfsv3] sceCdMmode(SCECdDVD)\n"}, 1},
@@ -89,6 +97,23 @@ TEST_F(DiscServicesTest, MediaModeAndTrayStateCarryBetweenCalls) {
     EXPECT_EQ(RecvWord(1), 1u);
     EXPECT_EQ(CallService(s, 5, Send().Word(2)), 1u);
     EXPECT_EQ(RecvWord(1), 0u) << "the flag is cleared once reported";
+}
+
+// An empty drive reports no disc whatever the media mode, and so does a
+// plugin whose CDVDopen found no image; the disc type returns with a disc.
+TEST_F(DiscServicesTest, WithoutADiscTheDiskTypeIsNoDisc) {
+    const RpcHandler s = RPC_80000593_CdvdSCommand;
+    expectCases({
+        {s, 3, {}, {"[RPC:cdvdfsv3] sceCdGetDiskType() => 0\n"}, 0},
+        {s, 34, Send().Word(2), {"[RPC:cdvdfsv3] sceCdMmode(SCECdDVD)\n"}, 1},
+        {s, 3, {}, {"[RPC:cdvdfsv3] sceCdGetDiskType() => 0\n"}, 0},
+    });
+    EXPECT_EQ(CdvdPluginOpen(), -1);
+    EXPECT_EQ(CallService(s, 3), 0u);
+    CdvdPluginUseEntries(anySector, sectorBytes);
+    EXPECT_EQ(CallService(s, 3), 0x14u);
+    CdvdPluginShutdown();
+    EXPECT_EQ(CallService(s, 3), 0u);
 }
 
 TEST_F(DiscServicesTest, WithoutADiscReadsAndSearchesFail) {
