@@ -176,6 +176,7 @@ void runInitStep(int step) {
         VU1Reset();
         ResetSyscallTables();
         PadResetBookkeeping();
+        SifResetCommandLink();
         break;
     case 16:
         handOverToRunLoop();
