@@ -154,10 +154,21 @@ bool decodeOffset(u64 offset, int& t, u64& reg) {
     return reg == REG_COUNT || reg == REG_MODE || reg == REG_COMP;
 }
 
+// The timer trace: each access as "[TIMER]:WR:T0_COUNT: ..." and the like;
+// timer 1's count reads as T1_COUNT_EMU and its mode writes list the fields.
 void traceAccess(const char* direction, int t, u64 reg, u64 value) {
-    if (debugTimer) {
-        PrintfToEmuOutput("[TIMER]:%s:T%d_%s: %8.8x\n", direction, t, REGISTER_NAMES[reg >> 4], unsigned(value));
-    }
+    if (!debugTimer) return;
+    const bool read = direction[0] == 'R';
+    const char* suffix = read && t == 1 && reg == REG_COUNT ? "_EMU" : "";
+    PrintfToEmuOutput("[TIMER]:%s:T%d_%s%s: %8.8x\n", direction, t, REGISTER_NAMES[reg >> 4], suffix, unsigned(value));
+    if (read || t != 1 || reg != REG_MODE) return;
+    const HwTimer& m = Ps2Bios.HwTimers[1];
+    const struct {
+        const char* name;
+        u8 value;
+    } fields[] = {{"CLKS", m.CLKS}, {"GATE", m.GATE}, {"GATS", m.GATS}, {"GATM", m.GATM}, {"ZRET", m.ZRET},
+                  {"CUE", m.CUE},   {"CMPE", m.CMPE}, {"OVFE", m.OVFE}, {"EQUF", m.EQUF}, {"OVFF", m.OVFF}};
+    for (const auto& field : fields) PrintfToEmuOutput("[TIMER]:WR:T1_MODE_EMU:%s: %2.2x\n", field.name, field.value);
 }
 
 void writeTimerRegister(const AccessNotice& notice) {
