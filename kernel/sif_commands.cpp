@@ -82,6 +82,7 @@ void nameReceiveBuffer(u32 packet) {
     if (address == 0 || !locate("the receive buffer", address, SIF_RECEIVE_BUFFER_BYTES, offset)) return;
     SifLink.ReceiveBuffer = offset;
     SifLink.BufferNamed = 1;
+    SifLink.AnswerInBuffer = 0;
 }
 
 // The size byte of the packet in the receive buffer: the program's handler
@@ -118,6 +119,7 @@ void SifProtocolBind(u32 packet) {
     u32 client = 0;
     if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_BIND \n", int(Ps2Bios.CurrentThread));
+    scldat = MipsMemory + client;
     SifAnswer answer = rpcEnd(packet, SIF_CMDC_BIND);
     setWord(answer, SIF_END_SERVER, ramWord(packet + SIF_RPC_SERVICE));
     setWord(answer, SIF_END_BUFFER, SERVER_RECEIVE_BUFFER);
@@ -126,13 +128,16 @@ void SifProtocolBind(u32 packet) {
 }
 
 // A call without end command (reply mode 0) is complete once its reply is in
-// the receive buffer; with nothing to receive, the packet comes back with
-// record id 0 written over the program's copy, which frees it.
+// the receive buffer; the packet then comes back with record id 0 written over
+// the program's copy, which frees it, whether or not there was a reply (a
+// program making such calls must not run out of packets).
 void SifProtocolCall(u32 packet, u32 send) {
     u32 client = 0;
     if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
     const u32 serviceId = ramWord(packet + SIF_RPC_SERVER);
     const u32 receive = ramWord(packet + SIF_RPC_RECEIVE);
+    srpccall = MipsMemory + packet;
+    scldat = MipsMemory + client;
     TraceCallDetail("    |_CallRPC\n");
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_CALL ( 0x%8.8lx )\n", int(Ps2Bios.CurrentThread),
                         (unsigned long)serviceId);
@@ -147,7 +152,6 @@ void SifProtocolCall(u32 packet, u32 send) {
         }
         return queueAnswer(answer);
     }
-    if (receive != 0 && ramWord(packet + SIF_RPC_RECEIVE_SIZE) != 0) return;
     u32 original = 0;
     if (!locate("the packet", ramWord(packet + SIF_RPC_PACKET_ADDR), SIF_RPC_PACKET_BYTES, original)) return;
     u8 copy[SIF_RPC_PACKET_BYTES];
@@ -174,16 +178,18 @@ void SifProtocolGetOtherData(u32 packet) {
 void SifDeliverAnswers() {
     if (!SifSpeaksProtocol() || SifLink.Delivering || !MipsMemory || !SpecialAreaMemory) return;
     SifLink.Delivering = 1;
-    while (SifLink.QueueCount > 0) {
-        // An answer not yet taken keeps the channel's status up until the
-        // handler runs (interrupts off, or a status lost meanwhile).
+    for (;;) {
         if (receiveBufferBusy()) {
-            if (!sif0StatusRaised()) SifRaiseSif0Status();
+            // An answer not yet taken keeps the channel's status up until the
+            // handler runs (interrupts off, or a status lost meanwhile).
+            if (SifLink.AnswerInBuffer && !sif0StatusRaised()) SifRaiseSif0Status();
             break;
         }
+        SifLink.AnswerInBuffer = 0;
+        if (SifLink.QueueCount == 0) break;
         writeNextAnswer();
+        SifLink.AnswerInBuffer = 1;
         SifRaiseSif0Status();
-        if (receiveBufferBusy()) break;
     }
     SifLink.Delivering = 0;
 }

@@ -70,7 +70,8 @@ struct SifCommandLink {
     SifAnswer Queue[SIF_ANSWER_QUEUE];
     u32 QueueHead;
     u32 QueueCount;
-    u8 Delivering;  // an answer's handler is running from SifDeliverAnswers
+    u8 AnswerInBuffer;  // written there and not yet seen taken
+    u8 Delivering;      // an answer's handler is running from SifDeliverAnswers
 };
 extern SifCommandLink SifLink;
 

@@ -26,7 +26,6 @@ namespace {
 // The answer the unknown service stores, and the one a refused call stores.
 constexpr u32 UNKNOWN_SERVICE_ANSWER = 1;
 constexpr u32 REFUSED_CALL_ANSWER = 0xFFFFFFFF;
-constexpr u32 DMA_CH_SIF0_BIT = 1u << DMA_CH_SIF0;
 
 // Main-RAM offset of a block of the given size at a guest address, or false
 // when the block would run past the end of the store (it never wraps).
@@ -289,12 +288,10 @@ void SifServeCall(u32 packet, u32 serviceId, bool sendKnown, u32 send, u32 recei
     }
 }
 
+// The transfer lands on channel 5 (SIF0): its status bit goes up (a guest
+// write would clear it), then the handlers of pending causes and channels run.
 void SifRaiseSif0Status() {
-    Reg128 status{};
-    MipsMemoryRead(&status, DataType::W, DMAC_STAT_ADDRESS, 0);
-    Reg128 raised{};
-    raised.UW[0] = status.UW[0] | DMA_CH_SIF0_BIT;
-    MipsMemoryWrite(raised, DataType::W, DMAC_STAT_ADDRESS, 0);
+    DmacRaiseChannelStatus(DMA_CH_SIF0);
     BiosUpdate();
 }
 

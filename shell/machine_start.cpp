@@ -9,6 +9,7 @@
 #include "dma/GIF_main.h"
 #include "kernel/timers_main.h"
 #include "vu/VIF_main.h"
+#include "vu/vu_state.h"
 #include "ee/r5900_cpu.h"
 #include "ee/recompiler/recompiler.h"
 #include "kernel/kernel_reset.h"
@@ -235,6 +236,9 @@ void InstallDeviceEntries() {
     MemoryDevices.VIF1Update = VIF1Update;
     MemoryDevices.DmaUpdate = DmaUpdate;
     MemoryDevices.GSUpdate = GSUpdate;
+    MemoryDevices.DmacStatusWrite = DmacStatusAfterWrite;
+    MemoryDevices.VifFifoWrite = VifFifoWrite;
+    VuConnectMemoryWindow();
     ConnectGsPluginToMemoryMap();
 }
 

@@ -92,6 +92,7 @@ static void reply_mode_zero(void)
     zcheck_eq(write_dot(SIF_RPC_NOWAIT, receive, 4, 0, 0), 0, "reply mode 0 with a reply");
     zcheck(settles(receive, 1), "the reply is written straight into the receive buffer");
     zcheck_eq(ends, before, "and no end function ran");
+    zcheck_eq(sif_rpc_packets_in_use(), 0, "and its packet came back freed too");
 }
 
 static void get_other_data(void)

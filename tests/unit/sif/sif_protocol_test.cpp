@@ -150,22 +150,26 @@ TEST_F(SifProtocol, CallLeavesTheClientSemaphoreAlone) {
     callPacket(1, RECEIVE, 4);
     sendCommand(SIF_CMDC_CALL);
     EXPECT_EQ(Ps2Bios.SemaTable[sema].Param->count, 0);
+    EXPECT_EQ(srpccall, MipsMemory + PACKET) << "the last call's packet and client, for the debugger";
+    EXPECT_EQ(scldat, MipsMemory + CLIENT);
 }
 
 TEST_F(SifProtocol, ReplyModeZeroSendsNoEnd) {
-    struct Case { u32 receive, receiveSize; u32 recordIdAfter; };
-    const Case cases[] = {
-        {RECEIVE, 4, RECORD_ID},  // the reply in the receive buffer is all
-        {0, 0, 0},                // nothing to receive: the packet comes back freed
-    };
+    struct Case { u32 receive, receiveSize; };
+    const Case cases[] = {{RECEIVE, 4}, {0, 0}};
     for (const Case& c : cases) {
+        // The program's own copy of the packet, named by the packet's address word.
+        constexpr u32 ORIGINAL = 0x00400C00;
         PutWord(RECEIVE, 0);
+        PutWord(ORIGINAL + SIF_RPC_RECORD_ID, RECORD_ID);
+        PutWord(ORIGINAL + SIF_RPC_ID, 0);
         callPacket(0, c.receive, c.receiveSize);
+        PutWord(PACKET + SIF_RPC_PACKET_ADDR, ORIGINAL);
         sendCommand(SIF_CMDC_CALL);
         EXPECT_EQ(Word(BUFFER + SIF_HEADER_SIZES), 0u) << "no answer packet";
         EXPECT_EQ(dStat() & SIF0_BIT, 0u);
-        EXPECT_EQ(Word(PACKET + SIF_RPC_RECORD_ID), c.recordIdAfter);
-        EXPECT_EQ(Word(PACKET + SIF_RPC_ID), RPC_ID) << "the rest of the packet as it was";
+        EXPECT_EQ(Word(ORIGINAL + SIF_RPC_RECORD_ID), 0u) << "the packet came back freed";
+        EXPECT_EQ(Word(ORIGINAL + SIF_RPC_ID), RPC_ID) << "the rest of the packet as it was sent";
         if (c.receive) {
             EXPECT_EQ(Word(RECEIVE), RECORDER_ANSWER);
         }
@@ -190,6 +194,9 @@ TEST_F(SifProtocol, AnswersWaitUntilTheHandlerTookThePreviousOne) {
         EXPECT_EQ(Word(BUFFER + SIF_RPC_ID), id);
     }
     EXPECT_EQ(SifLink.QueueCount, 0u);
+    SpecialAreaWriteW(DMAC_STAT_OFFSET, 0);
+    SifDeliverAnswers();
+    EXPECT_EQ(dStat() & SIF0_BIT, SIF0_BIT) << "the last answer, not yet taken, is raised again";
 
     // A changed buffer receives the answers from then on.
     takeAnswer();
@@ -197,6 +204,15 @@ TEST_F(SifProtocol, AnswersWaitUntilTheHandlerTookThePreviousOne) {
     rpcPacket();
     sendCommand(SIF_CMDC_BIND);
     EXPECT_EQ(Word(OTHER_BUFFER + SIF_PACKET_COMMAND), SIF_CMDC_RPC_END);
+}
+
+// Whatever a buffer held before the first answer is no packet of ours.
+TEST_F(SifProtocol, ABufferNamedWithOldContentsRaisesNothing) {
+    PutWord(OTHER_BUFFER + SIF_HEADER_SIZES, 0x40);
+    nameBuffer(SIF_CMDC_CHANGE_SADDR, OTHER_BUFFER);
+    SpecialAreaWriteW(DMAC_STAT_OFFSET, 0);
+    SifDeliverAnswers();
+    EXPECT_EQ(dStat() & SIF0_BIT, 0u);
 }
 
 TEST_F(SifProtocol, AFullQueueDropsAnswersWithALine) {

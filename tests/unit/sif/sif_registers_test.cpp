@@ -100,7 +100,8 @@ TEST_F(SifRegisters, SetDChainStartsSif0AndLeavesChcrBelowSp) {
     EXPECT_EQ(SpecialAreaReadW(DMA_CHANNEL_BASE[DMA_CH_SIF0] + DMA_QWC), 0u);
     EXPECT_EQ(SpecialAreaReadW(DMA_CHANNEL_BASE[DMA_CH_SIF0] + DMA_CHCR), 0x184u);
     EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_SIF0].CHCR, 0x184u) << "the controller saw the write";
-    EXPECT_EQ(SpecialAreaReadW(DMAC_STAT_OFFSET) & (1u << DMA_CH_SIF0), 1u << DMA_CH_SIF0);
+    // The receive has only started: no status until data arrive.
+    EXPECT_EQ(SpecialAreaReadW(DMAC_STAT_OFFSET) & (1u << DMA_CH_SIF0), 0u);
     EXPECT_EQ(Word(SP - 16), 0x184u);
     EXPECT_EQ(MipsCpu.GPR[REG_SP].UD[0], SP);
 }
