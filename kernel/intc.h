@@ -5,7 +5,7 @@
 
 // Special-area offsets of its registers (guest addresses 0x1000F000 and 0x1000F010).
 constexpr u32 INTC_STAT_OFFSET = 0xF000;  // bit n set: cause n pending
-constexpr u32 INTC_MASK_OFFSET = 0xF010;  // bit n per cause; only the guest reads it
+constexpr u32 INTC_MASK_OFFSET = 0xF010;  // bit n set: cause n is delivered
 
 // The causes, numbered as their bits in INTC_STAT.
 enum class IntcCause : u32 {
@@ -18,14 +18,18 @@ enum class IntcCause : u32 {
     Vu0 = 6,
     Vu1 = 7,
     Ipu = 8,
-    Timer0 = 9,       // EE timer 0 reached its compare value or overflowed
+    Timer0 = 9,       // EE timers 0-3 reached their compare value or overflowed
     Timer1 = 10,
+    Timer2 = 11,
+    Timer3 = 12,
+    Sfifo = 13,
+    Vu0Watchdog = 14,
 };
-constexpr int INTC_CAUSES = 11;
+constexpr int INTC_CAUSES = 15;
 
 constexpr u32 IntcCauseBit(IntcCause cause) { return 1u << u32(cause); }
 
-// Names of the causes 0 to 10, for traces.
+// Names of the causes 0 to 14, for traces.
 extern const char* const debugIntrptCause[INTC_CAUSES];
 
 // Marks a cause pending: its bit is ORed into INTC_STAT's image directly, so
@@ -35,8 +39,5 @@ void IntcRaise(IntcCause cause);
 void IntcAcknowledge(IntcCause cause);
 // The pending causes: INTC_STAT's low 32 bits (0 before the stores exist).
 u32 IntcPendingCauses();
-// Delivery's acknowledgement of a cause whose handler has run: INTC_STAT
-// returns to the status read before the handler, without the cause. Causes
-// raised while the handler ran are dropped with it; kept deliberately, as the
-// kernel's delivery is defined to behave.
-void IntcAcknowledgeAfterHandler(IntcCause cause, u32 statusBeforeHandler);
+// The causes whose INTC_MASK bit is set (0 before the stores exist).
+u32 IntcMaskedIn();

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "base/types.h"
+#include "kernel/emulated_clock.h"
+#include "kernel/handler_tables.h"
 #include "kernel/intc.h"
+#include "kernel/kernel_settings.h"
 
 // The notice by which the memory map tells a device that one of its registers
 // was accessed. The device clears Pending when it has acted.
@@ -33,13 +36,6 @@ struct DmacControlRegs {
     u64 RBSR;
     u64 RBOR;
     u64 STADR;
-};
-
-// A registered interrupt or DMA completion handler.
-struct HandlerEntry {
-    u32 InUse;    // 0 or 1
-    u64 Handler;  // guest address
-    u32 Number;   // the cause or channel
 };
 
 constexpr int THREAD_QUEUE_SIZE = 256;
@@ -101,11 +97,11 @@ struct SemaSlot {
 
 // EE timers 0-3 as the guest sees them.
 struct HwTimer {
-    u64 Count;
-    u64 Comp;
+    u64 Count;     // 16 bits, as at SyncedAt
+    u64 Comp;      // 16 bits
     u64 Hold;
-    u32 Divider;  // pacing steps per count
-    u8 CLKS;      // clock select 0..3
+    u64 SyncedAt;  // bus cycle up to which Count has counted
+    u8 CLKS;       // clock select: bus clock / 1, 16, 256, or H-blanks
     u8 GATE;
     u8 GATS;
     u8 GATM;
@@ -141,10 +137,10 @@ struct Ps2BiosState {
     DmaChannel DmaChannels[DMA_CHANNELS];
     DmacControlRegs DmacControl;
 
-    // Interrupt and DMA completion handlers.
-    HandlerEntry DmacHandlers[DMA_CHANNELS];
-    HandlerEntry IntcHandlers[INTC_CAUSES];
+    // Interrupt and DMA completion handlers, alarms.
+    HandlerTables Handlers;
     u8 IntEnabled;
+    KernelSettings Settings;
 
     // Semaphores and threads.
     SemaSlot SemaTable[MAX_SEMAPHORES];
@@ -158,6 +154,7 @@ struct Ps2BiosState {
 
     // Timers and pacing.
     HwTimer HwTimers[4];
+    EmulatedClock Clock;
     PaceTimer VBlankPacer;    // 4
     PaceTimer PadPacer;       // 5
     PaceTimer PrescalePacer;  // 6

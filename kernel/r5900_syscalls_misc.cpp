@@ -152,3 +152,115 @@ void SYSCALL_GetMemorySize() {
     SetResult(MEMORY_SIZE);
     AdvancePastSyscall();
 }
+
+// ---- The OSD configuration, GetCop0, iFlushCache and SetVSyncFlag.
+
+namespace {
+
+// The OSD configuration word: bit 0 S/PDIF off, bits 1-2 screen type
+// (0 = 4:3), bit 3 video output (0 = RGB), bit 4 not Japanese, bits 5-12 the
+// PS1 driver's settings, bits 13-15 the configuration's version, bits 16-20
+// the language (1 = English), bits 21-31 the time-zone offset in minutes.
+constexpr u32 OSD_NOT_JAPANESE = 1u << 4;
+constexpr u32 OSD_VERSION_SHIFT = 13;
+constexpr u32 OSD_VERSION = 2;  // a console that has the extended block too
+constexpr u32 OSD_LANGUAGE_SHIFT = 16;
+constexpr u32 OSD_LANGUAGE_ENGLISH = 1;
+constexpr u32 OSD_DEFAULT_CONFIG =
+    OSD_NOT_JAPANESE | OSD_VERSION << OSD_VERSION_SHIFT | OSD_LANGUAGE_ENGLISH << OSD_LANGUAGE_SHIFT;
+
+KernelSettings& settings() { return Ps2Bios.Settings; }
+
+void writeGuestBytes(u32 address, const u8* bytes, u32 size) {
+    for (u32 i = 0; i < size; ++i) {
+        Reg128 data{};
+        data.UB[0] = bytes[i];
+        MipsMemoryWrite(data, DataType::B, address + i, 0);
+    }
+}
+
+u8 readGuestByte(u32 address) {
+    Reg128 data{};
+    MipsMemoryRead(&data, DataType::B, address, 0);
+    return data.UB[0];
+}
+
+// The part of the extended block an offset and size name (both guest-chosen).
+u32 config2Span(u32 offset, u32 size) {
+    if (offset >= OSD_CONFIG2_SIZE) return 0;
+    return size < OSD_CONFIG2_SIZE - offset ? size : OSD_CONFIG2_SIZE - offset;
+}
+
+void getCop0Call() {
+    TraceKernelCall();
+    SetResultSignExtended(u32(MipsCpu.COP0[Arg32(0) & 31]));
+    AdvancePastSyscall();
+}
+
+}  // namespace
+
+void ResetKernelSettings() {
+    settings() = {};
+    settings().OsdConfig = OSD_DEFAULT_CONFIG;
+}
+
+void StoreVSyncFlags() {
+    const KernelSettings& s = settings();
+    if (s.VSyncFlagAddress) writeGuestWord(s.VSyncFlagAddress, 1);
+    if (s.VSyncCsrAddress) {
+        Reg128 csr{};
+        csr.UD[0] = MemoryDevices.GSread64 ? MemoryDevices.GSread64(GS_CSR_ADDRESS) : 0;
+        MipsMemoryWrite(csr, DataType::DW, s.VSyncCsrAddress, 0);
+    }
+}
+
+// SetOsdConfigParam(param): the word Get then answers.
+void SYSCALL_SetOsdConfigParam() {
+    TraceKernelCall();
+    Reg128 word{};
+    MipsMemoryRead(&word, DataType::W, Arg32(0), 0);
+    settings().OsdConfig = word.UW[0];
+    AdvancePastSyscall();
+}
+
+// GetOsdConfigParam(param): writes the configuration word.
+void SYSCALL_GetOsdConfigParam() {
+    TraceKernelCall();
+    writeGuestWord(Arg32(0), settings().OsdConfig);
+    AdvancePastSyscall();
+}
+
+// SetOsdConfigParam2(buffer, size, offset) and GetOsdConfigParam2: copy
+// into or out of the extended block; the part outside it is not touched.
+void SYSCALL_SetOsdConfigParam2() {
+    TraceKernelCall();
+    const u32 offset = Arg32(2);
+    const u32 span = config2Span(offset, Arg32(1));
+    for (u32 i = 0; i < span; ++i) settings().OsdConfig2[offset + i] = readGuestByte(Arg32(0) + i);
+    SetResult(0);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_GetOsdConfigParam2() {
+    TraceKernelCall();
+    const u32 offset = Arg32(2);
+    const u32 span = config2Span(offset, Arg32(1));
+    if (span) writeGuestBytes(Arg32(0), settings().OsdConfig2 + offset, span);
+    SetResult(0);
+    AdvancePastSyscall();
+}
+
+void SYSCALL_GetCop0() { getCop0Call(); }
+void SYSCALL_iGetCop0() { getCop0Call(); }
+
+// Caches are not emulated: the interrupt-context form only counts, as FlushCache.
+void SYSCALL_iFlushCache() { NbFlushCache += 1; AdvancePastSyscall(); }
+
+// SetVSyncFlag(flag, csr): at each V-blank start the kernel sets the word at
+// flag to 1 and stores GS CSR at csr.
+void SYSCALL_SetVSyncFlag() {
+    TraceKernelCall();
+    settings().VSyncFlagAddress = Arg32(0);
+    settings().VSyncCsrAddress = Arg32(1);
+    AdvancePastSyscall();
+}

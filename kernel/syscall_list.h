@@ -40,14 +40,14 @@
     KERNEL_CALL(21, SYSCALL__DisableIntc, OWN)                                                      \
     KERNEL_CALL(22, SYSCALL__EnableDmac, OWN)                                                       \
     KERNEL_CALL(23, SYSCALL__DisableDmac, OWN)                                                      \
-    KERNEL_CALL(24, SYSCALL__SetAlarm, PAUSE)                                                       \
-    KERNEL_CALL(25, SYSCALL__ReleaseAlarm, PAUSE)                                                   \
+    KERNEL_CALL(24, SYSCALL__SetAlarm, OWN)                                                         \
+    KERNEL_CALL(25, SYSCALL__ReleaseAlarm, OWN)                                                     \
     KERNEL_CALL(26, SYSCALL__EnableIntc, SAME)                                                      \
     KERNEL_CALL(27, SYSCALL__DisableIntc, SAME)                                                     \
-    KERNEL_CALL(28, SYSCALL__iEnableDmac, PAUSE)                                                    \
-    KERNEL_CALL(29, SYSCALL__iDisableDmac, PAUSE)                                                   \
-    KERNEL_CALL(30, SYSCALL__iSetAlarm, PAUSE)                                                      \
-    KERNEL_CALL(31, SYSCALL__iReleaseAlarm, PAUSE)                                                  \
+    KERNEL_CALL(28, SYSCALL__iEnableDmac, OWN)                                                      \
+    KERNEL_CALL(29, SYSCALL__iDisableDmac, OWN)                                                     \
+    KERNEL_CALL(30, SYSCALL__iSetAlarm, OWN)                                                        \
+    KERNEL_CALL(31, SYSCALL__iReleaseAlarm, OWN)                                                    \
     KERNEL_CALL(32, SYSCALL_CreateThread, OWN)                                                      \
     KERNEL_CALL(33, SYSCALL_DeleteThread, PAUSE)                                                    \
     KERNEL_CALL(34, SYSCALL_StartThread, OWN)                                                       \
@@ -90,8 +90,8 @@
     KERNEL_CALL(71, SYSCALL_ReferSemaStatus, OWN)                                                   \
     KERNEL_CALL(72, SYSCALL_iReferSemaStatus, PAUSE)                                                \
     KERNEL_CALL(73, SYSCALL_RFU073, PAUSE)                                                          \
-    KERNEL_CALL(74, SYSCALL_SetOsdConfigParam, IGNORED)                                             \
-    KERNEL_CALL(75, SYSCALL_GetOsdConfigParam, IGNORED)                                             \
+    KERNEL_CALL(74, SYSCALL_SetOsdConfigParam, OWN)                                                 \
+    KERNEL_CALL(75, SYSCALL_GetOsdConfigParam, OWN)                                                 \
     KERNEL_CALL(76, SYSCALL_GetGsHParam, PAUSE)                                                     \
     KERNEL_CALL(77, SYSCALL_GetGsVParam, PAUSE)                                                     \
     KERNEL_CALL(78, SYSCALL_SetGsHParam, PAUSE)                                                     \
@@ -109,30 +109,30 @@
     KERNEL_CALL_LABELLED(90, SYSCALL_RFU090_iReferEventFlagStatus, OWN,                             \
                          "SYSCALL_RFU089_iReferEventFlagStatus")                                    \
     KERNEL_CALL(91, SYSCALL_RFU091, IGNORED)                                                        \
-    KERNEL_CALL(92, SYSCALL_EnableIntcHandler, PAUSE)                                               \
-    KERNEL_CALL(93, SYSCALL_DisableIntcHandler, PAUSE)                                              \
-    KERNEL_CALL(94, SYSCALL_EnableDmacHandler, PAUSE)                                               \
-    KERNEL_CALL(95, SYSCALL_DisableDmacHandler, PAUSE)                                              \
+    KERNEL_CALL(92, SYSCALL_EnableIntcHandler, OWN)                                                 \
+    KERNEL_CALL(93, SYSCALL_DisableIntcHandler, OWN)                                                \
+    KERNEL_CALL(94, SYSCALL_EnableDmacHandler, OWN)                                                 \
+    KERNEL_CALL(95, SYSCALL_DisableDmacHandler, OWN)                                                \
     KERNEL_CALL(96, SYSCALL_KSeg0, PAUSE)                                                           \
     KERNEL_CALL(97, SYSCALL_EnableCache, IGNORED)                                                   \
     KERNEL_CALL(98, SYSCALL_DisableCache, IGNORED)                                                  \
-    KERNEL_CALL(99, SYSCALL_GetCop0, PAUSE)                                                         \
+    KERNEL_CALL(99, SYSCALL_GetCop0, OWN)                                                           \
     KERNEL_CALL(100, SYSCALL_FlushCache, OWN)                                                       \
     KERNEL_CALL(101, SYSCALL_RFU101_105, PAUSE)                                                     \
     KERNEL_CALL(102, SYSCALL_CpuConfig, PAUSE)                                                      \
-    KERNEL_CALL(103, SYSCALL_iGetCop0, PAUSE)                                                       \
-    KERNEL_CALL(104, SYSCALL_iFlushCache, PAUSE)                                                    \
+    KERNEL_CALL(103, SYSCALL_iGetCop0, OWN)                                                         \
+    KERNEL_CALL(104, SYSCALL_iFlushCache, OWN)                                                      \
     KERNEL_CALL(105, SYSCALL_RFU101_105, SAME)                                                      \
     KERNEL_CALL(106, SYSCALL_iCpuConfig, PAUSE)                                                     \
     KERNEL_CALL(107, SYSCALL_sceSifStopDma, OWN)                                                    \
     KERNEL_CALL(108, SYSCALL_SetCPUTimerHandler, PAUSE)                                             \
     KERNEL_CALL(109, SYSCALL_SetCPUTimer, PAUSE)                                                    \
-    KERNEL_CALL(110, SYSCALL_SetOsdConfigParam2, PAUSE)                                             \
-    KERNEL_CALL(111, SYSCALL_SetOsdConfigParam2, SAME)                                              \
+    KERNEL_CALL(110, SYSCALL_SetOsdConfigParam2, OWN)                                               \
+    KERNEL_CALL(111, SYSCALL_GetOsdConfigParam2, OWN)                                               \
     KERNEL_CALL(112, SYSCALL_GsGetIMR, OWN)                                                         \
     KERNEL_CALL(113, SYSCALL_GsPutIMR, OWN)                                                         \
     KERNEL_CALL(114, SYSCALL_SetPgifHandler, PAUSE)                                                 \
-    KERNEL_CALL(115, SYSCALL_SetVSyncFlag, PAUSE)                                                   \
+    KERNEL_CALL(115, SYSCALL_SetVSyncFlag, OWN)                                                     \
     KERNEL_CALL(116, SYSCALL_RFU116, OWN)                                                           \
     KERNEL_CALL(117, SYSCALL_print, PAUSE)                                                          \
     KERNEL_CALL(118, SYSCALL_sceSifDmaStat, OWN)                                                    \

@@ -1,9 +1,11 @@
 // Emulated time: the pacing counters that turn run-loop turns into vertical
-// blanks, pad polls, the timer clock and time slices, and EE timers 0-3.
+// blanks, pad polls and time slices; the clock of bus cycles and lines that
+// follows them; and EE timers 0-3, counted from that clock.
 #include "kernel/timers_main.h"
 
 #include "base/debug_switches.h"
 #include "base/print.h"
+#include "ee/r5900_cpu.h"
 #include "kernel/bios_threads.h"
 #include "kernel/intc.h"
 #include "kernel/kernel_reset.h"
@@ -17,21 +19,28 @@ constexpr u32 MODE_CLKS_MASK = 0x3;   // bits 0-1 clock select
 constexpr u32 MODE_GATE = 2;          // gate enable
 constexpr u32 MODE_GATS = 3;          // gate source
 constexpr u32 MODE_GATM_SHIFT = 4;    // bits 4-5 gate mode
-constexpr u32 MODE_ZRET = 6;          // zero return
+constexpr u32 MODE_ZRET = 6;          // zero return: Count back to 0 on reaching Comp
 constexpr u32 MODE_CUE = 7;           // count enable
 constexpr u32 MODE_CMPE = 8;          // compare interrupt enable
 constexpr u32 MODE_OVFE = 9;          // overflow interrupt enable
-constexpr u32 MODE_EQUF = 10;         // equal flag
-constexpr u32 MODE_OVFF = 11;         // overflow flag
-constexpr u8 CLKS_HBLANK = 3;         // counts H-blanks: one per vertical-blank period here
+constexpr u32 MODE_EQUF = 10;         // equal flag, cleared by writing 1
+constexpr u32 MODE_OVFF = 11;         // overflow flag, cleared by writing 1
 
-// Register offsets in the special area.
-constexpr u64 T0_COUNT = 0x0000, T0_MODE = 0x0010, T0_COMP = 0x0020, T0_HOLD = 0x0030;
-constexpr u64 T1_COUNT = 0x0800, T1_MODE = 0x0810, T1_COMP = 0x0820, T1_HOLD = 0x0830;
-constexpr u64 T3_COUNT = 0x1800, T3_MODE = 0x1810, T3_COMP = 0x1820;
+// Bus cycles per count for each clock select: the bus clock divided by 1,
+// 16 or 256, or one count per horizontal line.
+constexpr u64 CYCLES_PER_COUNT[4] = {1, 16, 256, BUS_CYCLES_PER_LINE};
+constexpr u64 COUNT_WRAP = 0x10000;   // Count is 16 bits: 0xFFFF overflows to 0
+constexpr u64 COUNT_MASK = 0xFFFF;
+constexpr u64 NEVER = ~0ull;
 
-// Interrupt causes raised by timers 0 and 1.
-constexpr IntcCause TIMER_CAUSES[2] = {IntcCause::Timer0, IntcCause::Timer1};
+// Register windows: timer t at t * 0x800, its registers 0x10 apart.
+constexpr u64 TIMER_STRIDE_SHIFT = 11;
+constexpr u64 TIMER_WINDOW = 0x800;
+constexpr int TIMERS = 4;
+enum TimerRegister : u64 { REG_COUNT = 0x00, REG_MODE = 0x10, REG_COMP = 0x20, REG_HOLD = 0x30 };
+// Timers 2 and 3 have no HOLD register.
+constexpr int TIMERS_WITH_HOLD = 2;
+const char* const REGISTER_NAMES[] = {"COUNT", "MODE", "COMP", "HOLD"};
 
 struct PacerRule {
     u64 Step;   // added per time step
@@ -41,7 +50,7 @@ constexpr int FIRST_PACER = 4, LAST_PACER = 7;
 constexpr PacerRule PACER_RULES[4] = {
     {1000, 100000},  // 4 VBlankPacer: a vertical blank every 101 steps
     {1000, 10000},   // 5 PadPacer: a pad poll every 11 steps
-    {1, 512},        // 6 PrescalePacer: the clock of timers 0-3
+    {1, 512},        // 6 PrescalePacer: kept for its period; the timers follow the clock
     {1, 10},         // 7 SlicePacer: a time slice of 11 steps
 };
 
@@ -55,19 +64,6 @@ PaceTimer* pacer(int n) {
     }
 }
 
-void traceTimer(const char* format, u64 value) {
-    if (debugTimer) PrintfToEmuOutput(format, unsigned(value));
-}
-
-u32 divider(u8 clks, u32 previous) {
-    switch (clks) {
-    case 0: return 2;
-    case 1: return 32;
-    case 2: return 512;
-    default: return previous;  // H-blank clock: the divider is not used
-    }
-}
-
 u64 composeMode(const HwTimer& t) {
     return u64(t.CLKS) | u64(t.GATE) << MODE_GATE | u64(t.GATS) << MODE_GATS | u64(t.GATM) << MODE_GATM_SHIFT |
            u64(t.ZRET) << MODE_ZRET | u64(t.CUE) << MODE_CUE | u64(t.CMPE) << MODE_CMPE | u64(t.OVFE) << MODE_OVFE |
@@ -76,7 +72,7 @@ u64 composeMode(const HwTimer& t) {
 
 u8 bit(u64 value, u32 position) { return u8((value >> position) & 1); }
 
-// A mode write decodes the low 10 bits and clears both flags.
+// A mode write sets the low 10 bits; a 1 in a flag's bit clears the flag.
 void decodeMode(HwTimer& t, u64 value) {
     t.CLKS = u8(value & MODE_CLKS_MASK);
     t.GATE = bit(value, MODE_GATE);
@@ -86,112 +82,162 @@ void decodeMode(HwTimer& t, u64 value) {
     t.CUE = bit(value, MODE_CUE);
     t.CMPE = bit(value, MODE_CMPE);
     t.OVFE = bit(value, MODE_OVFE);
-    t.EQUF = 0;
-    t.OVFF = 0;
-    t.Divider = divider(t.CLKS, t.Divider);
+    if (bit(value, MODE_EQUF)) t.EQUF = 0;
+    if (bit(value, MODE_OVFF)) t.OVFF = 0;
 }
 
-void traceTimer1ModeFields(const HwTimer& t) {
-    if (!debugTimer) return;
-    const struct {
-        const char* format;
-        u8 value;
-    } fields[] = {
-        {"[TIMER]:WR:T1_MODE_EMU:CLKS: %2.2x\n", t.CLKS}, {"[TIMER]:WR:T1_MODE_EMU:GATE: %2.2x\n", t.GATE},
-        {"[TIMER]:WR:T1_MODE_EMU:GATS: %2.2x\n", t.GATS}, {"[TIMER]:WR:T1_MODE_EMU:GATM: %2.2x\n", t.GATM},
-        {"[TIMER]:WR:T1_MODE_EMU:ZRET: %2.2x\n", t.ZRET}, {"[TIMER]:WR:T1_MODE_EMU:CUE: %2.2x\n", t.CUE},
-        {"[TIMER]:WR:T1_MODE_EMU:CMPE: %2.2x\n", t.CMPE}, {"[TIMER]:WR:T1_MODE_EMU:OVFE: %2.2x\n", t.OVFE},
-        {"[TIMER]:WR:T1_MODE_EMU:EQUF: %2.2x\n", t.EQUF}, {"[TIMER]:WR:T1_MODE_EMU:OVFF: %2.2x\n", t.OVFF},
-    };
-    for (const auto& field : fields) traceTimer(field.format, field.value);
+IntcCause timerCause(int t) { return IntcCause(u32(IntcCause::Timer0) + u32(t)); }
+
+// A flag is set when its interrupt is enabled and the event happens; the
+// cause is raised as the flag goes from 0 to 1.
+void setFlag(int t, u8& flag, u8 enabled) {
+    if (!enabled || flag) return;
+    flag = 1;
+    IntcRaise(timerCause(t));
+    if (debugTimer) PrintfToEmuOutput("[TIMER_%d]:Interrupt\n", t);
 }
 
-void countTimer(HwTimer& t) {
-    const u64 clock = Ps2Bios.PrescalePacer.Count;
-    // A divider of 0 (CLKS 3 written before any other clock) never divides.
-    if (t.CLKS != CLKS_HBLANK && t.Divider != 0 && clock % t.Divider == 0) t.Count += 1;
-    if (t.CMPE != 0 && t.Count == t.Comp) t.EQUF = 1;
-    if (t.OVFE != 0 && t.Count > t.Comp) t.OVFF = 1;
-}
-
-void raiseTimerInterrupts() {
-    for (int t = 0; t < 2; ++t) {
-        HwTimer& timer = Ps2Bios.HwTimers[t];
-        if (timer.CUE != 1 || (timer.OVFF != 1 && timer.EQUF != 1)) continue;
-        IntcRaise(TIMER_CAUSES[t]);
-        timer.Count = 0;
-        if (debugTimer) PrintfToEmuOutput("[TIMER_%d]:Interrupt\n", t);
+// Counts ticks, stopping at each compare and overflow on the way.
+void count(int t, u64 ticks) {
+    HwTimer& timer = Ps2Bios.HwTimers[t];
+    while (ticks != 0) {
+        const u64 toComp = timer.Comp > timer.Count ? timer.Comp - timer.Count : NEVER;
+        const u64 toWrap = COUNT_WRAP - timer.Count;
+        const u64 step = ticks < toComp ? (ticks < toWrap ? ticks : toWrap) : (toComp < toWrap ? toComp : toWrap);
+        timer.Count += step;
+        ticks -= step;
+        if (step == toWrap) {
+            timer.Count = 0;
+            setFlag(t, timer.OVFF, timer.OVFE);
+            if (timer.Comp == 0) setFlag(t, timer.EQUF, timer.CMPE);
+        } else if (step == toComp) {
+            setFlag(t, timer.EQUF, timer.CMPE);
+            if (timer.ZRET) {
+                timer.Count = 0;
+                // Back from 0 to Comp every Comp ticks: only where it ends matters.
+                if (timer.Comp != 0) ticks %= timer.Comp;
+            }
+        }
     }
 }
 
+u64 ticksBetween(u8 clks, u64 from, u64 to) {
+    if (to <= from) return 0;
+    const u64 perCount = CYCLES_PER_COUNT[clks & MODE_CLKS_MASK];
+    return to / perCount - from / perCount;
+}
+
+// Brings a timer up to the clock's present.
+void syncTimer(int t) {
+    HwTimer& timer = Ps2Bios.HwTimers[t];
+    const u64 now = ClockNow();
+    if (timer.CUE) count(t, ticksBetween(timer.CLKS, timer.SyncedAt, now));
+    if (now > timer.SyncedAt) timer.SyncedAt = now;
+}
+
 void verticalBlank() {
-    TimerInit(4);
+    *pacer(4) = {0, PACER_RULES[0].Limit, 0};
+    EmulatedClock& clock = Ps2Bios.Clock;
+    clock.FrameStart += BUS_CYCLES_PER_FRAME;
+    clock.TurnsInFrame = 0;
     if (Ps2Bios.VSyncByCsr == 0) {
         Ps2Bios.VSyncPending = 1;
         if (MemoryDevices.GSUpdate) MemoryDevices.GSUpdate();
     }
-    for (int t = 0; t < 4; ++t) {
-        HwTimer& timer = Ps2Bios.HwTimers[t];
-        if (timer.CUE != 1 || timer.CLKS != CLKS_HBLANK) continue;
-        timer.Count += 1;
-        if (debugTimer) PrintfToEmuOutput("[TIMER_%d] UPDATE\n", t);
-    }
+}
+
+bool decodeOffset(u64 offset, int& t, u64& reg) {
+    t = int(offset >> TIMER_STRIDE_SHIFT);
+    reg = offset & (TIMER_WINDOW - 1);
+    if (t >= TIMERS) return false;
+    if (reg == REG_HOLD) return t < TIMERS_WITH_HOLD;
+    return reg == REG_COUNT || reg == REG_MODE || reg == REG_COMP;
+}
+
+// The timer trace: each access as "[TIMER]:WR:T0_COUNT: ..." and the like;
+// timer 1's count reads as T1_COUNT_EMU and its mode writes list the fields.
+void traceAccess(const char* direction, int t, u64 reg, u64 value) {
+    if (!debugTimer) return;
+    const bool read = direction[0] == 'R';
+    const char* suffix = read && t == 1 && reg == REG_COUNT ? "_EMU" : "";
+    PrintfToEmuOutput("[TIMER]:%s:T%d_%s%s: %8.8x\n", direction, t, REGISTER_NAMES[reg >> 4], suffix, unsigned(value));
+    if (read || t != 1 || reg != REG_MODE) return;
+    const HwTimer& m = Ps2Bios.HwTimers[1];
+    const struct {
+        const char* name;
+        u8 value;
+    } fields[] = {{"CLKS", m.CLKS}, {"GATE", m.GATE}, {"GATS", m.GATS}, {"GATM", m.GATM}, {"ZRET", m.ZRET},
+                  {"CUE", m.CUE},   {"CMPE", m.CMPE}, {"OVFE", m.OVFE}, {"EQUF", m.EQUF}, {"OVFF", m.OVFF}};
+    for (const auto& field : fields) PrintfToEmuOutput("[TIMER]:WR:T1_MODE_EMU:%s: %2.2x\n", field.name, field.value);
 }
 
 void writeTimerRegister(const AccessNotice& notice) {
-    HwTimer* timers = Ps2Bios.HwTimers;
-    const u64 value = notice.Value;
-    switch (notice.Offset) {
-    case T0_COUNT: timers[0].Count = value; traceTimer("[TIMER]:WR:T0_COUNT: %8.8x\n", value); break;
-    case T0_COMP: timers[0].Comp = value; traceTimer("[TIMER]:WR:T0_COMP: %8.8x\n", value); break;
-    case T0_HOLD: timers[0].Hold = value; traceTimer("[TIMER]:WR:T0_HOLD: %8.8x\n", value); break;
-    case T1_COUNT: timers[1].Count = value; traceTimer("[TIMER]:WR:T1_COUNT: %8.8x\n", value); break;
-    case T1_COMP: timers[1].Comp = value; traceTimer("[TIMER]:WR:T1_COMP: %8.8x\n", value); break;
-    case T1_HOLD: timers[1].Hold = value; traceTimer("[TIMER]:WR:T1_HOLD: %8.8x\n", value); break;
-    case T0_MODE:
-        decodeMode(timers[0], value);
-        traceTimer("[TIMER]:WR:T0_MODE: %8.8x\n", value);
-        break;
-    case T1_MODE:
-        decodeMode(timers[1], value);
-        traceTimer("[TIMER]:WR:T1_MODE: %8.8x\n", value);
-        traceTimer1ModeFields(timers[1]);
-        break;
-    default:
+    int t = 0;
+    u64 reg = 0;
+    if (!decodeOffset(notice.Offset, t, reg)) {
         PrintfToEmuOutput("Timer WR Adress Non-Impl.  0x1000%4.4llx XXX\n", (unsigned long long)notice.Offset);
-        break;
+        return;
     }
+    HwTimer& timer = Ps2Bios.HwTimers[t];
+    const u64 value = notice.Value;
+    syncTimer(t);  // what has been counted so far counts under the old settings
+    switch (reg) {
+    case REG_COUNT: timer.Count = value & COUNT_MASK; break;
+    case REG_MODE: decodeMode(timer, value); break;
+    case REG_COMP: timer.Comp = value & COUNT_MASK; break;
+    case REG_HOLD: timer.Hold = value & COUNT_MASK; break;
+    }
+    traceAccess("WR", t, reg, value);
 }
 
 // The value a read returns, or false when the register is not handled (the
 // stored value then stands).
 bool readTimerRegister(u64 offset, u64& value) {
-    const HwTimer* timers = Ps2Bios.HwTimers;
-    switch (offset) {
-    case T0_COUNT: value = timers[0].Count; traceTimer("[TIMER]:RD:T0_COUNT: %8.8x\n", value); return true;
-    case T0_MODE: value = composeMode(timers[0]); traceTimer("[TIMER]:RD:T0_MODE: %8.8x\n", value); return true;
-    case T1_COUNT: value = timers[1].Count; traceTimer("[TIMER]:RD:T1_COUNT_EMU: %8.8x\n", value); return true;
-    case T1_MODE: value = composeMode(timers[1]); traceTimer("[TIMER]:RD:T1_MODE: %8.8x\n", value); return true;
-    case T1_COMP: value = timers[1].Comp; traceTimer("[TIMER]:RD:T1_COMP: %8.8x\n", value); return true;
-    case T3_COUNT: value = timers[3].Count; traceTimer("[TIMER]:RD:T3_COUNT: %8.8x\n", value); return true;
-    case T3_MODE: value = composeMode(timers[3]); traceTimer("[TIMER]:RD:T3_MODE: %8.8x\n", value); return true;
-    case T3_COMP: value = timers[3].Comp; traceTimer("[TIMER]:RD:T3_COMP: %8.8x\n", value); return true;
-    default:
+    int t = 0;
+    u64 reg = 0;
+    if (!decodeOffset(offset, t, reg)) {
         PrintfToEmuOutput("Timer RD Adress Non-Impl.  0x1000%4.4lx XXX\n", (unsigned long)offset);
         return false;
     }
+    syncTimer(t);
+    const HwTimer& timer = Ps2Bios.HwTimers[t];
+    switch (reg) {
+    case REG_COUNT: value = timer.Count; break;
+    case REG_MODE: value = composeMode(timer); break;
+    case REG_COMP: value = timer.Comp; break;
+    case REG_HOLD: value = timer.Hold; break;
+    }
+    traceAccess("RD", t, reg, value);
+    return true;
 }
 
 }  // namespace
 
+// Counter 4 starts the program's time: the clock and the EE timers with it.
 void TimerInit(int n) {
     PaceTimer* counter = pacer(n);
     if (!counter) return;
     *counter = {0, PACER_RULES[n - FIRST_PACER].Limit, 0};
+    if (n != 4) return;
+    Ps2Bios.Clock = {};
+    for (HwTimer& timer : Ps2Bios.HwTimers) timer = {};
 }
 
+u64 ClockNow() {
+    const EmulatedClock& clock = Ps2Bios.Clock;
+    const u64 executed = MipsCpu.InstrNumber;
+    u64 inTurn = executed > clock.TurnStartInstruction ? executed - clock.TurnStartInstruction : 0;
+    if (inTurn > INSTRUCTIONS_PER_TURN) inTurn = INSTRUCTIONS_PER_TURN;
+    const u64 slots = clock.TurnsInFrame * INSTRUCTIONS_PER_TURN + inTurn;
+    u64 inFrame = slots * BUS_CYCLES_PER_FRAME / (TURNS_PER_FRAME * INSTRUCTIONS_PER_TURN);
+    // A turn past the frame's (the vertical blank comes at the next step) waits at its end.
+    if (inFrame >= BUS_CYCLES_PER_FRAME) inFrame = BUS_CYCLES_PER_FRAME - 1;
+    return clock.FrameStart + inFrame;
+}
+
+u64 ClockLine() { return ClockNow() / BUS_CYCLES_PER_LINE; }
+
 void TimerInterrupt() {
-    if (Ps2Bios.IntEnabled != 0 && SpecialAreaMemory) raiseTimerInterrupts();
     if (Ps2Bios.VBlankPacer.Expired) verticalBlank();
     if (Ps2Bios.PadPacer.Expired) {
         TimerInit(5);
@@ -201,11 +247,14 @@ void TimerInterrupt() {
     if (Ps2Bios.SlicePacer.Expired) UpdatePS2Scheduler();  // restarts the slice itself
 }
 
+// The turn that ran is counted first: the timers count up to its end, and a
+// vertical blank due now starts the next frame there.
 void TimerUpdate() {
+    EmulatedClock& clock = Ps2Bios.Clock;
+    clock.TurnsInFrame += 1;
+    clock.TurnStartInstruction = MipsCpu.InstrNumber;
+    for (int t = 0; t < TIMERS; ++t) syncTimer(t);
     TimerInterrupt();
-    for (HwTimer& timer : Ps2Bios.HwTimers) {
-        if (timer.CUE == 1) countTimer(timer);
-    }
     for (int n = FIRST_PACER; n <= LAST_PACER; ++n) {
         PaceTimer& counter = *pacer(n);
         counter.Count += PACER_RULES[n - FIRST_PACER].Step;

@@ -72,3 +72,24 @@ RawKernelCall:
     jr      $31
     nop
     .end RawKernelCall
+
+# Handler chains, alarms and the remaining kernel answers.
+KERNEL_CALL(AddIntcHandler2, 16)
+KERNEL_CALL(AddDmacHandler2, 18)
+KERNEL_CALL(_iEnableDmac, -28)
+KERNEL_CALL(_iDisableDmac, -29)
+KERNEL_CALL(EnableIntcHandler, 92)
+KERNEL_CALL(DisableIntcHandler, 93)
+KERNEL_CALL(EnableDmacHandler, 94)
+KERNEL_CALL(DisableDmacHandler, 95)
+KERNEL_CALL(SetAlarm, 24)
+KERNEL_CALL(ReleaseAlarm, 25)
+KERNEL_CALL(iSetAlarm, -30)
+KERNEL_CALL(iReleaseAlarm, -31)
+KERNEL_CALL(SetOsdConfigParam, 74)
+KERNEL_CALL(GetOsdConfigParam, 75)
+KERNEL_CALL(SetOsdConfigParam2, 110)
+KERNEL_CALL(GetOsdConfigParam2, 111)
+KERNEL_CALL(GetCop0, 99)
+KERNEL_CALL(iFlushCache, -104)
+KERNEL_CALL(SetVSyncFlag, 115)

@@ -78,6 +78,28 @@ void SetSyscall(s32 number, void *address);
 s32 Deci2Call(s32 function, u32 *param);
 s32 MachineType(void);
 s32 GetMemorySize(void);
+/* Handler chains (next: 0 first, -1 last, else before that handler id; the
+ * call answers the new handler's id), alarms after a number of horizontal
+ * lines, and the remaining kernel answers. */
+s32 AddIntcHandler2(s32 cause, s32 (*handler)(s32 cause, void *arg, void *addr), s32 next, void *arg);
+s32 AddDmacHandler2(s32 channel, s32 (*handler)(s32 channel, void *arg, void *addr), s32 next, void *arg);
+s32 _iEnableDmac(s32 channel);
+s32 _iDisableDmac(s32 channel);
+s32 EnableIntcHandler(s32 cause, s32 handlerId);
+s32 DisableIntcHandler(s32 cause, s32 handlerId);
+s32 EnableDmacHandler(s32 channel, s32 handlerId);
+s32 DisableDmacHandler(s32 channel, s32 handlerId);
+s32 SetAlarm(u16 lines, void (*handler)(s32 id, u16 lines, void *arg), void *arg);
+s32 ReleaseAlarm(s32 id);
+s32 iSetAlarm(u16 lines, void (*handler)(s32 id, u16 lines, void *arg), void *arg);
+s32 iReleaseAlarm(s32 id);
+void SetOsdConfigParam(u32 *config);
+void GetOsdConfigParam(u32 *config);
+s32 SetOsdConfigParam2(void *config, s32 size, s32 offset);
+s32 GetOsdConfigParam2(void *config, s32 size, s32 offset);
+s32 GetCop0(s32 reg);
+void iFlushCache(s32 mode);
+void SetVSyncFlag(u32 *flag, u64 *csr);
 /* Any kernel call by number. */
 s64 RawKernelCall(s32 number, s64 a0, s64 a1, s64 a2);
 

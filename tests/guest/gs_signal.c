@@ -54,7 +54,7 @@ static void wait_for_interrupts(u32 wanted)
 
 int main(void)
 {
-    zcheck_eq(AddIntcHandler(CAUSE_GS, gs_handler, 0), CAUSE_GS, "AddIntcHandler");
+    zcheck(AddIntcHandler(CAUSE_GS, gs_handler, 0) > 0, "AddIntcHandler answers a handler id");
     _EnableIntc(CAUSE_GS);
 
     /* Masked: the bits are set, nothing is delivered. */

@@ -24,9 +24,9 @@ static s32 timer_handler(s32 cause)
 {
     last_cause = cause;
     ++ticks;
-    /* Rewriting the mode clears the equal flag, which would raise the cause
-     * again at every step. */
-    ZG_REG32(T0_MODE) = MODE_CUE | MODE_CMPE;
+    /* Writing 1 to the equal flag clears it; while it stays set, no further
+     * compare raises the cause. */
+    ZG_REG32(T0_MODE) = MODE_CUE | MODE_CMPE | MODE_EQUF;
     ZG_REG32(T0_COUNT) = 0;
     iSignalSema(tick_sema);
     return 0;
@@ -50,7 +50,8 @@ int main(void)
     memset(&sema, 0, sizeof sema);
     sema.max_count = 1000;
     tick_sema = CreateSema(&sema);
-    zcheck_eq(AddIntcHandler(CAUSE_TIMER0, timer_handler, 0), CAUSE_TIMER0, "AddIntcHandler");
+    s32 handler_id = AddIntcHandler(CAUSE_TIMER0, timer_handler, 0);
+    zcheck(handler_id > 0, "AddIntcHandler");
     _EnableIntc(CAUSE_TIMER0);
 
     ZG_REG32(T0_COMP) = 20;
@@ -76,7 +77,11 @@ int main(void)
     s32 worker = CreateThread(&thread);
     StartThread(worker, 0);
     zcheck(worker_spins > 0, "the worker ran");
+    /* Signals given before the count is taken are drained, so each wait
+     * below needs a tick of its own. */
     u32 before = ticks;
+    while (PollSema(tick_sema) == tick_sema) {
+    }
     for (int i = 0; i < 3; ++i) {
         WaitSema(tick_sema);
         zcheck_eq(GetThreadId(), 0, "thread 0 resumes after the handler");
@@ -84,7 +89,7 @@ int main(void)
     zcheck(ticks >= before + 3, "released by the timer handler each time");
 
     ZG_REG32(T0_MODE) = 0;
-    zcheck_eq(RemoveIntcHandler(CAUSE_TIMER0, 0), CAUSE_TIMER0, "RemoveIntcHandler");
+    zcheck_eq(RemoveIntcHandler(CAUSE_TIMER0, handler_id), 0, "RemoveIntcHandler");
     zprintf("ticks %u\n", ticks);
     return zdone();
 }

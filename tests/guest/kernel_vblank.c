@@ -1,6 +1,7 @@
-/* Vertical blanks reach the program's handlers: V-blank end first, then
- * start and end alternating, one cause per vertical blank, with a0 the cause.
- * A timer 1 clocked by H-blanks (CLKS 3) counts one per vertical blank.
+/* Vertical blanks reach the program's handlers once their mask bits are
+ * enabled: V-blank end first, then start and end alternating, one cause per
+ * vertical blank, with a0 the cause. A timer 1 clocked by H-blanks (CLKS 3)
+ * counts 262.5 lines per vertical blank.
  */
 #include "zorvan_guest.h"
 
@@ -12,6 +13,7 @@
 #define MODE_CLKS_HBLANK 3
 #define EVENTS 4
 #define SPIN_LIMIT 4000000
+#define LINES_PER_TWO_FRAMES 525
 
 static volatile u32 events;
 static volatile s32 order[EVENTS];
@@ -25,10 +27,11 @@ static s32 vblank_handler(s32 cause)
 
 int main(void)
 {
-    zcheck_eq(AddIntcHandler(CAUSE_VBLANK_START, vblank_handler, 0), CAUSE_VBLANK_START, "start handler");
-    zcheck_eq(AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0), CAUSE_VBLANK_END, "end handler");
-    zcheck_eq((u32)AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0), (u32)CAUSE_VBLANK_END,
-              "a second handler is refused (v0 unchanged)");
+    s32 start_id = AddIntcHandler(CAUSE_VBLANK_START, vblank_handler, 0);
+    s32 end_id = AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0);
+    zcheck(start_id > 0 && end_id > 0 && start_id != end_id, "each handler gets an id of its own");
+    _EnableIntc(CAUSE_VBLANK_START);
+    _EnableIntc(CAUSE_VBLANK_END);
     ZG_REG32(T1_COUNT) = 0;
     ZG_REG32(T1_MODE) = MODE_CUE | MODE_CLKS_HBLANK;
 
@@ -40,12 +43,26 @@ int main(void)
     zcheck_eq(order[2], CAUSE_VBLANK_END, "alternating");
     zcheck_eq(order[3], CAUSE_VBLANK_START, "alternating");
     u32 hblank_count = ZG_REG32(T1_COUNT);
-    zcheck(hblank_count >= EVENTS && hblank_count <= events + 1, "timer 1 counts vertical-blank periods");
+    zcheck(hblank_count >= (EVENTS - 1) * LINES_PER_TWO_FRAMES / 2 &&
+               hblank_count <= (events + 1) * LINES_PER_TWO_FRAMES / 2,
+           "timer 1 counts the lines of the frames");
 
-    RemoveIntcHandler(CAUSE_VBLANK_START, 0);
-    RemoveIntcHandler(CAUSE_VBLANK_END, 0);
+    _DisableIntc(CAUSE_VBLANK_START);
+    _DisableIntc(CAUSE_VBLANK_END);
+    u32 masked = events;
+    for (volatile u32 spin = 0; spin < 300000; ++spin) {
+    }
+    zcheck_eq(events, masked, "nothing is delivered while the causes are masked");
+    _EnableIntc(CAUSE_VBLANK_START);
+    _EnableIntc(CAUSE_VBLANK_END);
+    for (volatile u32 spin = 0; spin < 2000; ++spin) {
+    }
+    zcheck(events > masked, "what waited is delivered once enabled");
+
+    zcheck_eq(RemoveIntcHandler(CAUSE_VBLANK_START, start_id), 0, "removed by id");
+    zcheck_eq(RemoveIntcHandler(CAUSE_VBLANK_END, end_id), 0, "removed by id");
     u32 frozen = events;
-    for (u32 spin = 0; spin < 300000; ++spin) {
+    for (volatile u32 spin = 0; spin < 300000; ++spin) {
     }
     zcheck_eq(events, frozen, "removed handlers no longer run");
     zprintf("vblanks %u hblank timer %u\n", events, hblank_count);

@@ -72,7 +72,7 @@ static void wait_vblank(void)
 int main(void)
 {
     synthesise();
-    zcheck_eq(AddIntcHandler(CAUSE_VBLANK_START, on_vblank, 0), CAUSE_VBLANK_START, "V-blank handler");
+    zcheck(AddIntcHandler(CAUSE_VBLANK_START, on_vblank, 0) > 0, "V-blank handler");
     _EnableIntc(CAUSE_VBLANK_START);
     zcheck_eq(sif_bind(&sjpcm, SJPCM_SERVER), 0, "bind SjPCM");
 

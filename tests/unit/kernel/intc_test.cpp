@@ -28,7 +28,9 @@ TEST_F(Intc, EachCauseOwnsTheBitOfItsNumber) {
         {IntcCause::Vif0, 0x010, "VIF0"},      {IntcCause::Vif1, 0x020, "VIF1"},
         {IntcCause::Vu0, 0x040, "VU0"},        {IntcCause::Vu1, 0x080, "VU1"},
         {IntcCause::Ipu, 0x100, "IPU"},        {IntcCause::Timer0, 0x200, "Timer0"},
-        {IntcCause::Timer1, 0x400, "Timer1"},
+        {IntcCause::Timer1, 0x400, "Timer1"},  {IntcCause::Timer2, 0x800, "Timer2"},
+        {IntcCause::Timer3, 0x1000, "Timer3"}, {IntcCause::Sfifo, 0x2000, "SFIFO"},
+        {IntcCause::Vu0Watchdog, 0x4000, "VU0WD"},
     };
     static_assert(sizeof cases / sizeof cases[0] == INTC_CAUSES);
     for (const auto& c : cases) {
@@ -56,23 +58,13 @@ TEST_F(Intc, RaisingKeepsOtherCausesAndPostsNoNotice) {
     EXPECT_TRUE(zorvan_test::Captured().dma.empty()) << zorvan_test::Captured().dma;
 }
 
-// Delivery writes back the status it read before the handler, so causes the
-// handler raised meanwhile go with the acknowledged one.
-TEST_F(Intc, AcknowledgeAfterHandlerWritesBackTheEarlierStatus) {
-    SpecialAreaWriteW(INTC_STAT_OFFSET, 0x00C);
-    const u32 before = IntcPendingCauses();
-    IntcRaise(IntcCause::Gs);  // raised while the handler ran
-    IntcAcknowledgeAfterHandler(IntcCause::VBlankEnd, before);
-    EXPECT_EQ(status(), 0x004u);
-}
-
 TEST_F(Intc, NothingHappensBeforeTheStoresExist) {
     u8* const store = SpecialAreaMemory;
     SpecialAreaMemory = nullptr;
     IntcRaise(IntcCause::Gs);
     IntcAcknowledge(IntcCause::Gs);
-    IntcAcknowledgeAfterHandler(IntcCause::Gs, 0);
     EXPECT_EQ(IntcPendingCauses(), 0u);
+    EXPECT_EQ(IntcMaskedIn(), 0u);
     SpecialAreaMemory = store;
 }
 

@@ -98,6 +98,7 @@ inline u32 Sll(u32 rd, u32 rt, u32 shift) { return zorvan_test::EncodeR(0, rt, r
 inline u32 Addu(u32 rd, u32 rs, u32 rt) { return zorvan_test::EncodeR(rs, rt, rd, 0, 0x21); }
 inline u32 Jr(u32 rs) { return zorvan_test::EncodeR(rs, 0, 0, 0, 8); }
 inline u32 Syscall() { return zorvan_test::EncodeR(0, 0, 0, 0, 0x0C); }
+inline u32 Bne(u32 rs, u32 rt, s32 offset) { return zorvan_test::EncodeI(5, rs, rt, u32(offset) & 0xFFFF); }
 inline u32 BranchToSelf() { return zorvan_test::EncodeI(4, 0, 0, 0xFFFF); }  // beq zero, zero, .
 constexpr u32 Nop = 0;
 

@@ -1,5 +1,6 @@
 // The remaining calls: SetGsCrt's register writes, the GS interrupt mask,
-// the memory-layout answers, DECI2 console output and FlushCache.
+// the memory-layout answers, DECI2 console output, FlushCache and iFlushCache,
+// the OSD configuration, GetCop0 and SetVSyncFlag.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "base/debug_switches.h"
+#include "kernel/intc.h"
 #include "kernel/ps2bios.h"
 #include "kernel/syscall_handlers.h"
 #include "kernel_test_support.h"
@@ -125,6 +127,99 @@ TEST_F(MiscCalls, FlushCacheCounts) {
     Call(100);
     Call(100);
     EXPECT_EQ(NbFlushCache, before + 2);
+}
+
+TEST_F(MiscCalls, IFlushCacheCountsWithoutPausing) {
+    const u64 before = NbFlushCache;
+    Call(-104);
+    EXPECT_EQ(NbFlushCache, before + 1);
+    EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4);
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
+}
+
+u32 word(u32 address) {
+    u32 value = 0;
+    CopyFromMainRam(&value, address, 4);
+    return value;
+}
+
+// English (language 1, not Japanese), 4:3, RGB, configuration version 2;
+// SetOsdConfigParam stores the word Get then answers.
+TEST_F(MiscCalls, OsdConfigurationDefaultsAndStore) {
+    constexpr u32 BUFFER = 0x00200000;
+    CopyToMainRam(BUFFER, "\xff\xff\xff\xff", 4);
+    Call(75, {BUFFER});
+    EXPECT_EQ(word(BUFFER), 0x00014010u);
+    EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4);
+    const u32 changed = 0x00034016;
+    CopyToMainRam(BUFFER + 16, &changed, 4);
+    Call(74, {BUFFER + 16});
+    Call(75, {BUFFER});
+    EXPECT_EQ(word(BUFFER), changed);
+    zorvan_test::ResetMachine();
+    Call(75, {BUFFER});
+    EXPECT_EQ(word(BUFFER), 0x00014010u) << "a program start brings the defaults back";
+}
+
+// The extended block: copies bounded to its 16 bytes, whatever offset and
+// size the program names; call 111 is GetOsdConfigParam2.
+TEST_F(MiscCalls, OsdConfiguration2CopiesStayInsideTheBlock) {
+    constexpr u32 SOURCE = 0x00200000, DEST = 0x00200100;
+    const u8 bytes[4] = {1, 2, 3, 4};
+    CopyToMainRam(SOURCE, bytes, sizeof bytes);
+    SetV0(0x5A);
+    Call(110, {SOURCE, 4, 14});  // only two bytes fit
+    EXPECT_EQ(V0(), 0u);
+    const struct {
+        u64 size, offset;
+        std::vector<u8> expected;  // DEST onwards; 0xEE untouched
+    } cases[] = {
+        {4, 12, {0, 0, 1, 2, 0xEE}},
+        {8, 14, {1, 2, 0xEE}},
+        {4, 16, {0xEE}},
+        {4, 0xFFFFFFFF, {0xEE}},
+        {0xFFFFFFFF, 15, {2, 0xEE}},
+    };
+    for (const auto& c : cases) {
+        const u8 fill[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+        CopyToMainRam(DEST, fill, sizeof fill);
+        Call(111, {DEST, c.size, c.offset});
+        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
+        std::vector<u8> got(c.expected.size());
+        CopyFromMainRam(got.data(), DEST, u32(got.size()));
+        EXPECT_EQ(got, c.expected) << "size " << c.size << " offset " << c.offset;
+    }
+}
+
+TEST_F(MiscCalls, GetCop0ReadsTheRegisterNumberedByA0) {
+    for (int n = 0; n < 32; ++n) MipsCpu.COP0[n] = 0x100 + n;
+    MipsCpu.COP0[COP0_STATUS] = 0x80000000u;
+    const struct {
+        s64 call;
+        u64 number, v0;
+    } cases[] = {
+        {99, 15, 0x10F}, {99, 9, 0x109}, {99, 12, 0xFFFFFFFF80000000ull}, {99, 32 + 3, 0x103}, {-103, 1, 0x101},
+    };
+    for (const auto& c : cases) {
+        Call(c.call, {c.number});
+        EXPECT_EQ(V0(), c.v0) << c.number;
+        EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4);
+    }
+}
+
+// The flag word is set to 1 and GS CSR stored at each V-blank start only.
+TEST_F(MiscCalls, SetVSyncFlagStoresAtVBlankStart) {
+    constexpr u32 FLAG = 0x00200000, CSR = 0x00200010;
+    gsImr = 0;
+    Call(115, {FLAG, CSR});
+    IntcRaise(IntcCause::VBlankEnd);
+    EXPECT_EQ(word(FLAG), 0u);
+    IntcRaise(IntcCause::VBlankStart);
+    EXPECT_EQ(word(FLAG), 1u);
+    CopyToMainRam(FLAG, "\0\0\0\0", 4);
+    Call(115, {0, 0});
+    IntcRaise(IntcCause::VBlankStart);
+    EXPECT_EQ(word(FLAG), 0u) << "forgotten once set to 0";
 }
 
 TEST_F(MiscCalls, IReferEventFlagStatusTracesItsArguments) {

@@ -43,6 +43,8 @@ protected:
 TEST_F(RunLoopKernel, VerticalBlankHandlersRunEvery101Turns) {
     Call(ADD_INTC_HANDLER, {2, LOG_HANDLER, 0});
     Call(ADD_INTC_HANDLER, {3, LOG_HANDLER, 0});
+    Call(ENABLE_INTC, {2});
+    Call(ENABLE_INTC, {3});
     MipsCpu.PC = MAIN_LOOP;
     std::vector<int> deliveredAt;
     size_t seen = 0;

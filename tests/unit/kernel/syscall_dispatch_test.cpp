@@ -51,8 +51,9 @@ TEST_F(SyscallDispatch, TablesAndLabelsComeFromOneList) {
     EXPECT_STREQ(debug_syscall[127], "SYSCALL_GetMemorySize");
     EXPECT_STREQ(debug_syscall[90], "SYSCALL_RFU089_iReferEventFlagStatus");
     EXPECT_EQ(syscall_fct[90], SYSCALL_RFU090_iReferEventFlagStatus);
+    EXPECT_STREQ(debug_syscall[111], "SYSCALL_GetOsdConfigParam2");
     // Numbers served by an earlier number's handler carry its label too.
-    const int same[][2] = {{26, 20}, {27, 21}, {105, 101}, {111, 110}};
+    const int same[][2] = {{26, 20}, {27, 21}, {105, 101}};
     for (const auto& pair : same) {
         EXPECT_EQ(syscall_fct[pair[0]], syscall_fct[pair[1]]) << pair[0];
         EXPECT_STREQ(debug_syscall[pair[0]], debug_syscall[pair[1]]) << pair[0];

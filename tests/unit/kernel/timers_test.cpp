@@ -1,6 +1,6 @@
-// Timers: the pacing periods, the prescaler cycle seen by timers 0-3, timers
-// clocked by vertical blanks, compare and overflow interrupts, and the
-// register window.
+// Timers: the pacing periods, the emulated clock that follows them, timers
+// 0-3 counting that clock (bus clock divided, or lines), compare and overflow
+// interrupts, and the register window.
 #include <gtest/gtest.h>
 
 #include "dma/DMA_main.h"
@@ -15,9 +15,13 @@ using zorvan_test::EmuOutputContains;
 
 namespace {
 
-constexpr u32 T0 = 0x10000000, T1 = 0x10000800;
+constexpr u32 T0 = 0x10000000, T1 = 0x10000800, T2 = 0x10001000, T3 = 0x10001800;
+constexpr u32 TIMER_ADDRESSES[4] = {T0, T1, T2, T3};
 constexpr u32 COUNT = 0x00, MODE = 0x10, COMP = 0x20, HOLD = 0x30;
-constexpr u32 CUE = 1u << 7, CMPE = 1u << 8, OVFE = 1u << 9;
+constexpr u32 ZRET = 1u << 6, CUE = 1u << 7, CMPE = 1u << 8, OVFE = 1u << 9, EQUF = 1u << 10, OVFF = 1u << 11;
+constexpr u64 CYCLES_PER_COUNT[4] = {1, 16, 256, BUS_CYCLES_PER_LINE};
+
+u32 intcStatus() { return SpecialAreaReadW(INTC_STAT_OFFSET); }
 
 std::vector<int> vblankSteps;
 int stepNumber = 0;
@@ -79,12 +83,16 @@ TEST_F(Timers, PacerPeriods) {
     EXPECT_EQ(sliceSteps[1] - sliceSteps[0], 11) << "a time slice every 11 steps";
 }
 
-TEST_F(Timers, TimerInitTouchesOnlyThePacers) {
+TEST_F(Timers, TimerInitOfTheVerticalBlankCounterRestartsTheClock) {
     Ps2Bios.VBlankPacer = {5, 1, 1};
+    Ps2Bios.Clock = {7 * BUS_CYCLES_PER_FRAME, 40, 0};
+    Ps2Bios.HwTimers[2].Count = 9;
     TimerInit(4);
     EXPECT_EQ(Ps2Bios.VBlankPacer.Count, 0u);
     EXPECT_EQ(Ps2Bios.VBlankPacer.Limit, 100000u);
     EXPECT_EQ(Ps2Bios.VBlankPacer.Expired, 0);
+    EXPECT_EQ(ClockNow(), 0u);
+    EXPECT_EQ(Ps2Bios.HwTimers[2].Count, 0u);
     const PaceTimer before[] = {Ps2Bios.VBlankPacer, Ps2Bios.PadPacer, Ps2Bios.PrescalePacer, Ps2Bios.SlicePacer};
     TimerInit(3);
     TimerInit(8);
@@ -94,119 +102,121 @@ TEST_F(Timers, TimerInitTouchesOnlyThePacers) {
     EXPECT_EQ(Ps2Bios.SlicePacer.Limit, 10u);
 }
 
-TEST_F(Timers, PrescalerCycleDrivesEachClockSelect) {
-    struct Case {
-        u32 clks;
-        u64 countsPerCycle;
-    };
-    const Case cases[] = {{0, 257}, {1, 17}, {2, 2}};
-    for (const Case& c : cases) {
-        zorvan_test::ResetMachine();
-        MemoryDevices.GSUpdate = recordVerticalBlank;
-        writeTimer(T0 + MODE, CUE | c.clks);
-        writeTimer(T0 + COUNT, 0);
-        step(513);  // the prescaler shows 0, 1, ..., 512 once each
-        EXPECT_EQ(Ps2Bios.HwTimers[0].Count, c.countsPerCycle) << "CLKS " << c.clks;
-    }
+// A frame of bus cycles (262.5 lines) passes between two vertical blanks,
+// spread evenly over the turns and the instructions of a turn.
+TEST_F(Timers, TheClockFollowsTheVerticalBlanks) {
+    EXPECT_EQ(BUS_CYCLES_PER_FRAME, 2460150u);
+    step(10);
+    EXPECT_EQ(ClockNow(), 243579u) << "ten turns of 1000 instructions";
+    MipsCpu.InstrNumber += 500;
+    EXPECT_EQ(ClockNow(), 10500 * BUS_CYCLES_PER_FRAME / 101000);
+    MipsCpu.InstrNumber += 5000;
+    EXPECT_EQ(ClockNow(), 11000 * BUS_CYCLES_PER_FRAME / 101000) << "a turn counts at most 1000 instructions";
+    while (vblankSteps.empty()) step(1);
+    EXPECT_EQ(ClockNow(), BUS_CYCLES_PER_FRAME) << "the vertical blank starts the next frame";
+    EXPECT_EQ(ClockLine(), 262u);
+    while (vblankSteps.size() < 2) step(1);
+    EXPECT_EQ(ClockLine(), 525u) << "two frames are 525 lines";
 }
 
-TEST_F(Timers, ClockSelect3CountsVerticalBlanks) {
-    writeTimer(T1 + MODE, CUE | 3);
-    step(101);
-    EXPECT_EQ(Ps2Bios.HwTimers[1].Count, 0u);
+TEST_F(Timers, EachClockSelectCountsItsShareOfTheBusClock) {
+    for (u32 clks = 0; clks < 4; ++clks) {
+        SetUp();
+        for (int t = 0; t < 4; ++t) writeTimer(TIMER_ADDRESSES[t] + MODE, CUE | clks);
+        step(10);
+        const u64 expected = (ClockNow() / CYCLES_PER_COUNT[clks]) & 0xFFFF;
+        for (int t = 0; t < 4; ++t) {
+            EXPECT_EQ(readTimer(TIMER_ADDRESSES[t] + COUNT), expected) << "timer " << t << " CLKS " << clks;
+        }
+    }
+    EXPECT_EQ((243579u / 256), 951u);
+    writeTimer(T1 + MODE, 0x82);
+    writeTimer(T1 + COUNT, 0);
     step(1);
-    EXPECT_EQ(Ps2Bios.HwTimers[1].Count, 1u);
-    // Also while vertical blanks are delivered by CSR polling.
-    Ps2Bios.VSyncByCsr = 1;
-    step(101);
-    EXPECT_EQ(Ps2Bios.HwTimers[1].Count, 2u);
-    EXPECT_EQ(vblankSteps.size(), 1u) << "the pacer no longer requests vertical blanks";
+    EXPECT_EQ(readTimer(T1 + COUNT), 11 * BUS_CYCLES_PER_FRAME / 101 / 256 - 951)
+        << "a count written starts from the clock's present";
+    writeTimer(T1 + MODE, 0x02);  // CUE 0
+    const u64 stopped = readTimer(T1 + COUNT);
+    step(5);
+    EXPECT_EQ(readTimer(T1 + COUNT), stopped) << "a timer without CUE stands still";
 }
 
-TEST_F(Timers, ADividerOfZeroDividesNothing) {
-    HwTimer& t = Ps2Bios.HwTimers[2];
-    t.CUE = 1;
-    t.CLKS = 0;
-    t.Divider = 0;
-    step(20);
-    EXPECT_EQ(t.Count, 0u);
-}
-
-TEST_F(Timers, CompareRaisesTimer0EveryStepUntilTheModeIsRewritten) {
-    writeTimer(T0 + COMP, 3);
-    writeTimer(T0 + MODE, CUE | CMPE);
-    writeTimer(T0 + COUNT, 0);
-    int reachedAt = 0;
-    for (int i = 0; i < 10 && !reachedAt; ++i) {
+// Reaching COMP sets EQUF and raises the timer's cause once; ZRET returns the
+// count to 0; writing 1 to EQUF clears it, and the next match raises again.
+TEST_F(Timers, CompareRaisesItsCauseAsTheFlagIsSet) {
+    for (int t = 0; t < 4; ++t) {
+        SetUp();
+        const u32 cause = 1u << (9 + t);
+        const u32 base = TIMER_ADDRESSES[t];
+        writeTimer(base + COMP, 50);
+        writeTimer(base + MODE, CUE | CMPE | ZRET | 2);
         step(1);
-        if (Ps2Bios.HwTimers[0].EQUF) reachedAt = stepNumber;
-    }
-    ASSERT_NE(reachedAt, 0);
-    EXPECT_EQ(Ps2Bios.HwTimers[0].Count, 3u) << "EQUF is set in the step where Count reaches Comp";
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET) & 0x200, 0u);
-    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(intcStatus(), cause) << "timer " << t;
+        EXPECT_EQ(readTimer(base + MODE) & EQUF, EQUF);
+        EXPECT_LT(readTimer(base + COUNT), 50u) << "ZRET keeps the count below COMP";
         SpecialAreaWriteW(INTC_STAT_OFFSET, 0);
+        step(3);
+        EXPECT_EQ(intcStatus(), 0u) << "no new interrupt while EQUF stays set";
+        writeTimer(base + MODE, CUE | CMPE | ZRET | 2);
+        EXPECT_EQ(readTimer(base + MODE) & EQUF, EQUF) << "writing 0 leaves the flag";
+        writeTimer(base + MODE, CUE | CMPE | ZRET | EQUF | 2);
+        EXPECT_EQ(readTimer(base + MODE) & EQUF, 0u) << "writing 1 clears it";
         step(1);
-        EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x200u) << "step " << stepNumber;
-        EXPECT_LE(Ps2Bios.HwTimers[0].Count, 1u) << "held at 0 before the step counts";
+        EXPECT_EQ(intcStatus(), cause) << "the next match raises again";
     }
-    writeTimer(T0 + MODE, CUE | CMPE);
-    EXPECT_EQ(Ps2Bios.HwTimers[0].EQUF, 0);
-    SpecialAreaWriteW(INTC_STAT_OFFSET, 0);
+    SetUp();
+    writeTimer(T0 + COMP, 50);
+    writeTimer(T0 + MODE, CUE | 2);
     step(1);
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0u);
+    EXPECT_EQ(intcStatus(), 0u) << "without CMPE no flag and no interrupt";
+    EXPECT_EQ(readTimer(T0 + MODE) & EQUF, 0u);
+    EXPECT_EQ(readTimer(T0 + COUNT), 95u) << "and without ZRET the count goes on";
 }
 
-TEST_F(Timers, OverflowRaisesTimer1) {
-    writeTimer(T1 + COMP, 0);
+TEST_F(Timers, OverflowAt0xFFFF) {
+    writeTimer(T1 + COUNT, 0xFFF0);
     writeTimer(T1 + MODE, CUE | OVFE);
-    writeTimer(T1 + COUNT, 5);
     step(1);
-    EXPECT_EQ(Ps2Bios.HwTimers[1].OVFF, 1);
+    EXPECT_EQ(readTimer(T1 + COUNT), (0xFFF0 + 24357u) & 0xFFFF);
+    EXPECT_EQ(readTimer(T1 + MODE) & OVFF, OVFF);
+    EXPECT_EQ(intcStatus(), 1u << 10);
+    writeTimer(T1 + MODE, CUE | OVFE | OVFF);
+    EXPECT_EQ(readTimer(T1 + MODE) & OVFF, 0u);
+    writeTimer(T2 + COUNT, 0xFFFF);
+    writeTimer(T2 + MODE, CUE | 1);
     step(1);
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET) & 0x400, 0x400u);
-}
-
-TEST_F(Timers, FlagsWaitWhileInterruptsAreDisabled) {
-    Ps2Bios.IntEnabled = 0;
-    writeTimer(T0 + COMP, 1);
-    writeTimer(T0 + MODE, CUE | CMPE);
-    step(6);
-    EXPECT_EQ(Ps2Bios.HwTimers[0].EQUF, 1);
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0u);
-    Ps2Bios.IntEnabled = 1;
-    step(1);
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x200u);
+    EXPECT_EQ(readTimer(T2 + MODE) & OVFF, 0u) << "without OVFE no flag";
+    EXPECT_EQ(intcStatus() & (1u << 11), 0u);
 }
 
 TEST_F(Timers, RegisterWindow) {
-    writeTimer(T0 + MODE, 0xFFF);  // the flags bits are not decoded
+    writeTimer(T0 + MODE, 0xFFF);  // both flags are clear-on-write bits
     EXPECT_EQ(readTimer(T0 + MODE), 0x3FFu);
     const HwTimer& t0 = Ps2Bios.HwTimers[0];
     EXPECT_EQ(t0.CLKS, 3);
     EXPECT_EQ(t0.GATM, 3);
     EXPECT_EQ(t0.OVFE, 1);
-    writeTimer(T0 + MODE, 0x81);
-    EXPECT_EQ(t0.Divider, 32u);
-    writeTimer(T0 + MODE, 0x83);
-    EXPECT_EQ(t0.Divider, 32u) << "CLKS 3 leaves the divider";
-    writeTimer(T0 + MODE, 0x82);
-    EXPECT_EQ(t0.Divider, 512u);
-
-    writeTimer(T1 + COUNT, 0x1234);
-    EXPECT_EQ(readTimer(T1 + COUNT), 0x1234u);
-    writeTimer(T1 + COMP, 0x55);
-    EXPECT_EQ(readTimer(T1 + COMP), 0x55u);
-    writeTimer(T1 + HOLD, 0x66);
-    EXPECT_EQ(Ps2Bios.HwTimers[1].Hold, 0x66u);
-    Ps2Bios.HwTimers[3].Count = 0x99;
-    EXPECT_EQ(readTimer(0x10001800), 0x99u);
-
-    // T0_COMP is not read back by the timer: the stored word stands.
-    writeTimer(T0 + COMP, 0x42);
-    Ps2Bios.HwTimers[0].Comp = 0x43;
-    EXPECT_EQ(readTimer(T0 + COMP), 0x42u);
-    EXPECT_TRUE(EmuOutputContains("Timer RD Adress Non-Impl.  0x10000020 XXX\n"));
+    writeTimer(T0 + MODE, 0);
+    const struct {
+        u32 address;
+        u32 written;
+        u64 read;
+    } cases[] = {
+        {T0 + COUNT, 0x12345, 0x2345}, {T0 + COMP, 0x42, 0x42},   {T0 + HOLD, 0x1FFFF, 0xFFFF},
+        {T1 + COUNT, 0x1234, 0x1234},  {T1 + COMP, 0x55, 0x55},   {T1 + HOLD, 0x66, 0x66},
+        {T2 + COUNT, 0x77, 0x77},      {T2 + COMP, 0x88, 0x88},   {T2 + MODE, 0x2C1, 0x2C1},
+        {T3 + COUNT, 0x99, 0x99},      {T3 + COMP, 0xAA, 0xAA},   {T3 + MODE, 0x43, 0x43},
+    };
+    for (const auto& c : cases) {
+        writeTimer(c.address, c.written);
+        EXPECT_EQ(readTimer(c.address), c.read) << std::hex << c.address;
+    }
+    EXPECT_FALSE(EmuOutputContains("Non-Impl."));
+    // Timers 2 and 3 have no HOLD; nothing lies between the registers.
+    writeTimer(T2 + HOLD, 5);
+    EXPECT_TRUE(EmuOutputContains("Timer WR Adress Non-Impl.  0x10001030 XXX\n"));
+    EXPECT_EQ(readTimer(T2 + HOLD), 5u) << "the stored word stands";
+    EXPECT_TRUE(EmuOutputContains("Timer RD Adress Non-Impl.  0x10001030 XXX\n"));
     writeTimer(0x10000040, 1);
     EXPECT_TRUE(EmuOutputContains("Timer WR Adress Non-Impl.  0x10000040 XXX\n"));
     EXPECT_EQ(Ps2Bios.TimerWriteNotice.Pending, 0);

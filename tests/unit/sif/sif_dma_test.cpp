@@ -7,6 +7,7 @@
 
 #include "base/debug_switches.h"
 #include "dma/DMA_main.h"
+#include "kernel/bios_main.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/pad_services.h"
 #include "sif_test_support.h"
@@ -104,7 +105,8 @@ TEST_F(SifSetDma, EveryCommandIdIsAnsweredAndRaisesSif0) {
 
 TEST_F(SifSetDma, Sif0HandlerRunsBeforeTheCallReturns) {
     putStoringFunction(SIF0_HANDLER, SIF0_HANDLER_STORE);
-    Ps2Bios.DmacHandlers[DMA_CH_SIF0] = {1, SIF0_HANDLER, u32(DMA_CH_SIF0)};
+    AddHandlerToChain(DMAC_CHAIN_BASE + DMA_CH_SIF0, SIF0_HANDLER, HANDLER_LAST, 0, 0);
+    SpecialAreaWriteW(DMAC_STAT_OFFSET, SpecialAreaReadW(DMAC_STAT_OFFSET) | 1u << (16 + DMA_CH_SIF0));
     BuildPacket(PACKET, SIF_CMDC_INIT_CMD);
     SetElement(ARRAY, 0, PACKET);
     SetDma(ARRAY, 1);
