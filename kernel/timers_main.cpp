@@ -4,7 +4,6 @@
 
 #include "base/debug_switches.h"
 #include "base/print.h"
-#include "kernel/bios_threads.h"
 #include "kernel/intc.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
@@ -42,7 +41,7 @@ constexpr PacerRule PACER_RULES[4] = {
     {1000, 100000},  // 4 VBlankPacer: a vertical blank every 101 steps
     {1000, 10000},   // 5 PadPacer: a pad poll every 11 steps
     {1, 512},        // 6 PrescalePacer: the clock of timers 0-3
-    {1, 10},         // 7 SlicePacer: a time slice of 11 steps
+    {1, 10},         // 7 SlicePacer: counts, switches nothing
 };
 
 PaceTimer* pacer(int n) {
@@ -198,7 +197,9 @@ void TimerInterrupt() {
         Ps2Bios.PadPollDue = 1;
     }
     if (Ps2Bios.PrescalePacer.Expired) TimerInit(6);
-    if (Ps2Bios.SlicePacer.Expired) UpdatePS2Scheduler();  // restarts the slice itself
+    // Threads of one priority are not time-sliced: one runs until it waits,
+    // rotates or is preempted by a higher one. The pacer only keeps counting.
+    if (Ps2Bios.SlicePacer.Expired) TimerInit(7);
 }
 
 void TimerUpdate() {
