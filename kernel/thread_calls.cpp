@@ -17,6 +17,7 @@ namespace {
 
 constexpr u64 THREAD_CALL_ERROR = ~0ull;
 constexpr u32 STATUS_WORDS = sizeof(ThreadParamCopy) / 4;
+constexpr u32 INIT_PRIORITY_OFFSET = 5 * 4;  // byte offset of initPriority in the guest's block
 // ReleaseWaitThread ends a wait early; the released call answers this.
 constexpr u64 WAIT_RELEASED = ~0ull;
 
@@ -166,7 +167,10 @@ void SYSCALL_CreateThread() {
     ThreadParamCopy param;
     CopyFromMainRam(&param, block, sizeof param);
     traceThreadParameters(param);
-    if (s32(param.initPriority) < 0) param.initPriority = 0;
+    if (s32(param.initPriority) < 0) {
+        param.initPriority = 0;
+        CopyToMainRam(block + INIT_PRIORITY_OFFSET, &param.initPriority, sizeof param.initPriority);
+    }
     // Priorities above the last row share the last row (see ThreadRowForPriority).
     const u32 row = ThreadRowForPriority(param.initPriority);
     const int place = Thread_GetFreeRoomByPriority(row);
