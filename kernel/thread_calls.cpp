@@ -227,24 +227,41 @@ void SYSCALL_StartThread() {
     succeedAndReschedule(id);
 }
 
+// The start-up code ends a program with ExitDeleteThread(result) and then
+// Exit(result); the Exit is never reached while another thread lives. Once
+// the main thread has ended and no thread is left that could run again (all
+// dormant), the program is over: it ends as Exit does, with main's result.
+namespace {
+
+bool programIsOver() { return Ps2Bios.ThreadKernel.MainEnded && !anotherThreadLives(); }
+
+void endProgram() {
+    MipsCpu.GPR[REG_A0].UD[0] = Ps2Bios.ThreadKernel.MainResult;
+    SYSCALL_Exit();
+}
+
+}  // namespace
+
 void SYSCALL_ExitThread() {
     TraceKernelCall();
     ThreadSlot* slot = CurrentThreadSlot();
     TraceThreadActivity("(%d)[BIOS]EXIT_THREAD\n", current());
     if (!slot) return fail();
+    if (programIsOver()) return endProgram();
     makeDormant(*slot);
     succeedAndReschedule(slot->Id);
 }
 
-// The start-up code ends a program with ExitDeleteThread(result) and then
-// Exit(result). When no other thread is left to run, the program is over:
-// it ends as Exit does, with the same result.
 void SYSCALL_ExitDeleteThread() {
     TraceKernelCall();
     ThreadSlot* slot = CurrentThreadSlot();
     if (!slot) return fail();
-    if (!anotherThreadLives()) return SYSCALL_Exit();
     const s16 id = slot->Id;
+    if (id == MAIN_THREAD) {
+        Ps2Bios.ThreadKernel.MainEnded = 1;
+        Ps2Bios.ThreadKernel.MainResult = Arg32(0);
+    }
+    if (programIsOver()) return endProgram();
     makeDormant(*slot);
     freeThread(*slot);
     succeedAndReschedule(id);

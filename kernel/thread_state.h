@@ -29,6 +29,8 @@ struct ThreadKernelState {
     u32 ThreadGp;         // SetupThread's global pointer, given to every new thread
     u32 MainStackBase;    // lowest address of the main thread's stack
     u32 HeapEnd;          // what EndOfHeap answers
+    u8 MainEnded;         // the main thread ended with ExitDeleteThread...
+    u32 MainResult;       // ...and this result (the program's, once no thread lives)
     EventFlagSlot EventFlags[MAX_EVENT_FLAGS];
     EventFlagWait EventFlagWaits[EVENT_FLAG_THREADS];
 };

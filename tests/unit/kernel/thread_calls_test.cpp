@@ -371,6 +371,19 @@ TEST_F(ThreadCalls, ExitDeleteThreadOfTheLastThreadEndsTheProgram) {
     EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
 }
 
+TEST_F(ThreadCalls, AProgramWhoseMainThreadEndedIsOverWhenItsLastThreadExits) {
+    const s16 worker = s16(CreateThreadWith(60));
+    Call(START_THREAD, {u64(worker), 0});
+    GuestExit = {};
+    Call(EXIT_DELETE_THREAD, {3});  // the main thread ends; the worker still lives
+    EXPECT_FALSE(GuestExit.Called);
+    EXPECT_EQ(Ps2Bios.CurrentThread, worker);
+    Call(EXIT_THREAD, {0});
+    EXPECT_TRUE(GuestExit.Called) << "no thread is left that could run";
+    EXPECT_EQ(GuestExit.Code, 3u) << "the main thread's result";
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+}
+
 TEST_F(ThreadCalls, RotateMovesThePrioritysFirstThreadToItsEnd) {
     lowerMain(5);
     const s16 a = startThread(5);
