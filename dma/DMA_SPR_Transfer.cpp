@@ -39,25 +39,47 @@ void copyBetweenScratchpadAndMemory(ScratchpadDirection direction, u32 scratchpa
     }
 }
 
+// toSPR's blocks land at SADR, which moves on behind them (wrapping at 16 KiB).
+void sendToScratchpad(u32 address, u32 quadwords) {
+    DmaChannel& ch = Ps2Bios.DmaChannels[DMA_CH_TO_SPR];
+    const u64 length = u64(quadwords) * 16;
+    copyBetweenScratchpadAndMemory(ScratchpadDirection::ToScratchpad, u32(ch.SADR), address, length);
+    ch.SADR = u32(ch.SADR + length) & DMA_SADR_MASK;
+}
+
+void sendFromScratchpad(u32 address, u32 quadwords) {
+    DmaChannel& ch = Ps2Bios.DmaChannels[DMA_CH_FROM_SPR];
+    const u64 length = u64(quadwords) * 16;
+    copyBetweenScratchpadAndMemory(ScratchpadDirection::FromScratchpad, u32(ch.SADR), address, length);
+    ch.SADR = u32(ch.SADR + length) & DMA_SADR_MASK;
+}
+
+const DmaChainSink kToScratchpad = {"ToSPR", "toSPR", sendToScratchpad, nullptr, nullptr};
+const DmaChainSink kFromScratchpad = {"FromSPR", "fromSPR", sendFromScratchpad, nullptr, nullptr};
+
 }  // namespace
 
-// MADR, QWC and SADR are not advanced; no interrupt cause is raised.
+// The direction bit is not looked at: each channel has one direction. Normal
+// mode for both, source chain for toSPR; MADR and SADR end past the data, QWC
+// at 0. fromSPR's chain (tags in the scratchpad) and the interleave mode are
+// not emulated and move nothing.
 void DmaScratchpadChannelStart(int channel, ScratchpadDirection direction) {
     DmaChannel& registers = Ps2Bios.DmaChannels[channel];
     if (!(registers.CHCR & CHCR_START)) return;
     const bool toScratchpad = direction == ScratchpadDirection::ToScratchpad;
-    // The direction bit (0x01) must match the channel; bit 6 is free.
-    const u32 mode = ChcrModeValue(registers.CHCR);
-    const u32 normalMode = toScratchpad ? 0x00 : 0x01;
-    if (mode == normalMode || mode == (normalMode | 0x40)) {
+    const DmaChainSink& sink = toScratchpad ? kToScratchpad : kFromScratchpad;
+    const DmaMode mode = ChcrMode(registers.CHCR);
+    if (mode == DmaMode::Normal) {
         if (debug_dma) {
             PrintfToDmaOutput("%s**Mode Normal: Add:%8.8llx size:%d\n", toScratchpad ? "ToSPR" : "FromSPR",
                               (unsigned long long)registers.MADR, int(u32(registers.QWC)));
         }
-        copyBetweenScratchpadAndMemory(direction, u32(registers.SADR), u32(registers.MADR),
-                                       u64(u32(registers.QWC)) * 16);
+        DmaNormalTransfer(channel, sink);
+    } else if (mode == DmaMode::Chain && toScratchpad) {
+        if (debug_dma) PrintfToDmaOutput("ToSPR**Mode Chain: Add:%8.8llx \n", (unsigned long long)registers.TADR);
+        DmaSourceChainTransfer(channel, sink);
     } else {
-        DmaTraceModeNotHandled(mode);
+        DmaTraceModeNotHandled(ChcrModeValue(registers.CHCR));
     }
     DmaFinishTransfer(channel);
 }

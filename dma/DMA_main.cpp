@@ -117,31 +117,29 @@ const DmaRegister* findRegister(u32 offset) {
     return nullptr;
 }
 
-// D_STAT is written through the guest path so that the nested notice records
-// it like any other controller write.
-void raiseChannelInterruptStatus(int channel) {
-    Reg128 status{};
-    MipsMemoryRead(&status, DataType::W, DMAC_STAT_ADDRESS, 0);
-    Reg128 raised{};
-    raised.UW[0] = status.UW[0] | (1u << channel);
-    MipsMemoryWrite(raised, DataType::W, DMAC_STAT_ADDRESS, 0);
-    PrintToDmaOutput("Enable DMA TRANSFERT WITH INTERRUPT\n");
+void controlRegisterWritten(int channel) {
+    if (kChannelStart[channel]) kChannelStart[channel]();
 }
 
-// The interrupt status is raised when CHCR is written, before and
-// independently of the transfer.
-void controlRegisterWritten(int channel, u64 value) {
-    if (value & CHCR_INTERRUPT_REQUEST) raiseChannelInterruptStatus(channel);
-    if (kChannelStart[channel]) kChannelStart[channel]();
+bool isScratchpadChannel(int channel) { return channel == DMA_CH_FROM_SPR || channel == DMA_CH_TO_SPR; }
+
+// Bits a register does not keep read back 0: the image is corrected after the store.
+u64 keptBits(const DmaRegister& reg, u64 value) {
+    if (reg.field == SADR) return value & DMA_SADR_MASK;
+    if (reg.field == MADR && isScratchpadChannel(reg.channel)) return value & DMA_SPR_MADR_MASK;
+    return value;
 }
 
 void writeRegister(const DmaRegister& reg, u64 value) {
     if (debug_dma) PrintfToDmaOutput("%s = %llx\n", reg.label, (unsigned long long)value);
     switch (reg.kind) {
-    case DmaRegisterKind::Channel:
-        Ps2Bios.DmaChannels[reg.channel].*kChannelFields[reg.field] = value;
-        if (reg.field == CHCR) controlRegisterWritten(reg.channel, value);
+    case DmaRegisterKind::Channel: {
+        const u64 kept = keptBits(reg, value);
+        if (kept != value) SpecialAreaWriteW(reg.offset, u32(kept));
+        Ps2Bios.DmaChannels[reg.channel].*kChannelFields[reg.field] = kept;
+        if (reg.field == CHCR) controlRegisterWritten(reg.channel);
         break;
+    }
     case DmaRegisterKind::Controller:
         Ps2Bios.DmacControl.*kControlFields[reg.field] = value;
         break;
@@ -211,11 +209,31 @@ u8* DmaHostPointer(u32 address, u32* maxLength) {
     return store + offset;
 }
 
+u32 DmacStatusAfterWrite(u32 current, u32 written) {
+    const u32 statusCleared = current & ~(written & 0xFFFF);
+    return statusCleared ^ (written & 0xFFFF0000);
+}
+
+void DmacRaiseChannelStatus(int channel) {
+    const u32 status = SpecialAreaReadW(DMAC_STAT_OFFSET) | (1u << channel);
+    SpecialAreaWriteW(DMAC_STAT_OFFSET, status);
+    Ps2Bios.DmacControl.STAT = status;
+    if (debug_dma) PrintfToDmaOutput("DMA channel %d: transfer ended\n", channel);
+}
+
 void DmaFinishTransfer(int channel) {
     if (debug_dma) PrintToDmaOutput(" \n");
     DmaChannel& registers = Ps2Bios.DmaChannels[channel];
     registers.CHCR = u32(registers.CHCR) & ~u32(CHCR_START);
-    SpecialAreaWriteW(DMA_CHANNEL_BASE[channel] + DMA_CHCR, u32(registers.CHCR));
+    const u32 base = DMA_CHANNEL_BASE[channel];
+    SpecialAreaWriteW(base + DMA_CHCR, u32(registers.CHCR));
+    SpecialAreaWriteW(base + DMA_MADR, u32(registers.MADR));
+    SpecialAreaWriteW(base + DMA_QWC, u32(registers.QWC));
+    SpecialAreaWriteW(base + DMA_TADR, u32(registers.TADR));
+    SpecialAreaWriteW(base + DMA_ASR0, u32(registers.ASR0));
+    SpecialAreaWriteW(base + DMA_ASR1, u32(registers.ASR1));
+    SpecialAreaWriteW(base + DMA_SADR, u32(registers.SADR));
+    DmacRaiseChannelStatus(channel);
 }
 
 void DmaTraceModeNotHandled(u32 mode) {

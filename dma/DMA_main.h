@@ -15,6 +15,10 @@ constexpr u32 DMA_CHANNEL_BASE[10] = {0x8000, 0x9000, 0xA000, 0xB000, 0xB400,
 // Register offsets inside a channel's block.
 constexpr u32 DMA_CHCR = 0x00, DMA_MADR = 0x10, DMA_QWC = 0x20, DMA_TADR = 0x30;
 constexpr u32 DMA_ASR0 = 0x40, DMA_ASR1 = 0x50, DMA_SADR = 0x80;
+// SADR keeps a quadword offset into the 16 KiB scratchpad: the other bits read back 0.
+constexpr u32 DMA_SADR_MASK = 0x3FF0;
+// The scratchpad channels' MADR has no scratchpad bit: bit 31 reads back 0.
+constexpr u32 DMA_SPR_MADR_MASK = 0x7FFFFFFF;
 // A byte store here (the toSPR CHCR's second byte) starts the toSPR channel.
 constexpr u32 TO_SPR_CHCR_BYTE1_OFFSET = 0xD401;
 
@@ -25,9 +29,28 @@ constexpr u32 SERIAL_OUT_OFFSET = 0xF180;
 constexpr u32 DMAC_STAT_ADDRESS = 0x1000E010;
 
 // CHCR fields.
+constexpr u64 CHCR_DIRECTION = 1u << 0;        // 1: from memory to the device
+constexpr u32 CHCR_MODE_SHIFT = 2;             // bits 2-3: DmaMode
+constexpr u32 CHCR_ADDRESS_STACK_SHIFT = 4;    // bits 4-5: return addresses pushed by call tags
+constexpr u64 CHCR_ADDRESS_STACK_MASK = 3u << CHCR_ADDRESS_STACK_SHIFT;
+constexpr u64 CHCR_TAG_TRANSFER = 1u << 6;     // a VIF chain also sends each tag's upper half
+constexpr u64 CHCR_TAG_INTERRUPT = 1u << 7;    // a tag with its IRQ bit ends the chain after its data
 constexpr u64 CHCR_START = 1u << 8;            // set by the guest to start, cleared when done
-constexpr u64 CHCR_INTERRUPT_REQUEST = 1u << 7;
+constexpr u32 CHCR_TAG_SHIFT = 16;             // bits 16-31: bits 16-31 of the last tag read
 inline u32 ChcrModeValue(u64 chcr) { return u32(chcr & 0xFF); }
+
+enum class DmaMode : u32 { Normal = 0, Chain = 1, Interleave = 2, Reserved = 3 };
+inline DmaMode ChcrMode(u64 chcr) { return DmaMode((chcr >> CHCR_MODE_SHIFT) & 3); }
+
+// D_STAT: bits 0-9 a channel's transfer ended, bits 16-25 the channels' masks.
+// A guest write of 1 clears a status bit and flips a mask bit.
+constexpr u32 DMAC_STAT_CHANNEL_BITS = 0x3FF;
+constexpr u32 DMAC_STAT_MASK_SHIFT = 16;
+constexpr u32 DMAC_PCR_OFFSET = 0xE020;        // D_PCR: bits 0-9 select the channels CPCOND0 waits for
+u32 DmacStatusAfterWrite(u32 current, u32 written);
+// Host side of a transfer's end: the channel's D_STAT bit set in the register
+// image (no guest write, so the write rule does not apply) and recorded.
+void DmacRaiseChannelStatus(int channel);
 
 // Handles the pending DMA write and read notices.
 void DmaUpdate();
@@ -45,20 +68,42 @@ void DmaScratchpadChannelStart(int channel, ScratchpadDirection direction);
 // The GIF channel's source-chain walk.
 void DMA_GS_Transfer_SourceChain_Mode();
 
-// Common end of a channel start: the " \n" trace, the start bit cleared and
-// the CHCR's low word stored back into the register image (no notice), so a
-// guest polling the start bit sees the transfer finished.
+// Common end of a channel start: the " \n" trace, the start bit cleared,
+// the registers stored back into their images as the transfer left them (no
+// notice), so a guest polling the start bit sees the transfer finished, and
+// the channel's D_STAT bit set.
 void DmaFinishTransfer(int channel);
 // "**Mode Not Handled" trace of a mode value no transfer accepts.
 void DmaTraceModeNotHandled(u32 mode);
 
-// A GIF chain walk reads at most this many tags per start, so a chain that
-// loops back on itself cannot hang the emulator.
-constexpr u32 DMA_GIF_CHAIN_MAX_TAGS = 65536;
 // One channel start moves at most this many quadwords (2 Mi): as much as the
 // console's 32 MiB of main RAM holds. Without it 65,536 tags of 0xFFFF
-// quadwords each would push 64 GiB through the plugin inside one guest store.
+// quadwords each would push 64 GiB through a device inside one guest store.
 constexpr u32 DMA_MAX_QUADWORDS_PER_START = (32u << 20) / 16;
+// A chain walk reads at most this many tags per start, so a chain that loops
+// back on itself cannot hang the emulator.
+constexpr u32 DMA_GIF_CHAIN_MAX_TAGS = 65536;
+constexpr u32 DMA_CHAIN_MAX_TAGS = DMA_GIF_CHAIN_MAX_TAGS;
+
+// Where a channel's blocks go.
+struct DmaChainSink {
+    const char* traceName;    // "GS", "VIF1"... in the tag trace lines
+    const char* unitName;     // "GIF", "VIF1"... in the messages
+    // Moves quadwords from a DMA address to the device (or, for toSPR, the scratchpad).
+    void (*send)(u32 address, u32 quadwords);
+    // The tag's upper half and the quadwords after the tag in one block (VIF
+    // channels); empty: only the data go, through send.
+    void (*sendWithTag)(u32 tagAddress, u32 quadwords);
+    // Empty, or true once the device asked to drop the rest of the transfer.
+    bool (*abandoned)();
+};
+
+// Normal mode: QWC quadwords from MADR; MADR ends past them, QWC at 0.
+void DmaNormalTransfer(int channel, const DmaChainSink& sink);
+// Source chain: the block the registers describe, then the tags from TADR.
+// MADR ends past the last data moved, QWC at 0, TADR past the last tag
+// (on an end tag: on it), CHCR bits 16-31 hold the last tag's.
+void DmaSourceChainTransfer(int channel, const DmaChainSink& sink);
 
 // The controller moves whole quadwords: the console ignores the low 4 bits of
 // every memory, tag and scratchpad address.

@@ -102,6 +102,51 @@ inline Ps2FloatResult Ps2FloatMulSub(u32 acc, u32 a, u32 b) {
     return Ps2FloatSumOf(Ps2FloatToDouble(acc), -(Ps2FloatToDouble(a) * Ps2FloatToDouble(b)));
 }
 
+// The FPU's adder: the operand with the smaller exponent is shifted to the
+// larger one's and the bits shifted out are dropped before the two are added;
+// the sum is then truncated. Sums of operands of one sign come out as the
+// exact sum truncated, but a difference can be one unit in the last place
+// above it: 1 - 2^-30 is 1. Operands are doubles holding at most 24
+// significant bits (a single, or a product already truncated to 24 bits,
+// whose exponent may lie beyond a single's range).
+inline double Ps2FloatAlignedTo(double smaller, double larger) {
+    const u64 smallBits = std::bit_cast<u64>(smaller);
+    const s32 shift = s32((std::bit_cast<u64>(larger) >> 52) & 0x7FF) - s32((smallBits >> 52) & 0x7FF);
+    // A double's fraction has 29 bits more than a single's; a shift of 24 or
+    // more moves even the hidden bit out.
+    if (shift <= 0) return smaller;
+    if (shift >= 24) return std::copysign(0.0, smaller);
+    return std::bit_cast<double>(smallBits & ~((u64(1) << (29 + shift)) - 1));
+}
+
+// Both operands are whole multiples of the larger one's last place and differ
+// by at most 2^25 of them, so the double sum is exact and truncation rounds it.
+inline Ps2FloatResult Ps2FloatAlignedSumOf(double a, double b) {
+    if (std::fabs(a) >= std::fabs(b)) return Ps2FloatFromDouble(a + Ps2FloatAlignedTo(b, a));
+    return Ps2FloatFromDouble(Ps2FloatAlignedTo(a, b) + b);
+}
+
+// A product truncated to 24 significant bits with its exponent unbounded: the
+// multiply-adds add it to the accumulator as it comes out of the multiplier,
+// so a product beyond the largest magnitude still outweighs any accumulator.
+inline double Ps2FloatTruncatedProduct(u32 a, u32 b) {
+    const double exact = Ps2FloatToDouble(a) * Ps2FloatToDouble(b);
+    return std::bit_cast<double>(std::bit_cast<u64>(exact) & ~((u64(1) << 29) - 1));
+}
+
+inline Ps2FloatResult Ps2FloatAlignedAdd(u32 a, u32 b) {
+    return Ps2FloatAlignedSumOf(Ps2FloatToDouble(a), Ps2FloatToDouble(b));
+}
+inline Ps2FloatResult Ps2FloatAlignedSub(u32 a, u32 b) {
+    return Ps2FloatAlignedSumOf(Ps2FloatToDouble(a), -Ps2FloatToDouble(b));
+}
+inline Ps2FloatResult Ps2FloatAlignedMulAdd(u32 acc, u32 a, u32 b) {
+    return Ps2FloatAlignedSumOf(Ps2FloatToDouble(acc), Ps2FloatTruncatedProduct(a, b));
+}
+inline Ps2FloatResult Ps2FloatAlignedMulSub(u32 acc, u32 a, u32 b) {
+    return Ps2FloatAlignedSumOf(Ps2FloatToDouble(acc), -Ps2FloatTruncatedProduct(a, b));
+}
+
 // a / b for a non-zero b (callers apply their own division-by-zero rule). A
 // quotient of two singles is never within a double's rounding of a single it
 // is not equal to, so truncating the double quotient is exact.

@@ -6,6 +6,7 @@
 #include "ee/r5900_table_macros.h"
 #include "ee/r5900_tables.h"
 #include "kernel/ps2bios.h"
+#include "memory/r5900_memory.h"
 
 // clang-format off
 #define COP0_OPCODES(OP, OPT) \
@@ -79,12 +80,37 @@ void DI() {
     next();
 }
 
-// The condition input is never true: the branch falls into its delay slot.
-void BC0F() { next(); }
+namespace {
 
-void BC0T() { NotImplemented(); }
-void BC0FL() { NotImplemented(); }
-void BC0TL() { NotImplemented(); }
+// The DMA controller's D_STAT and D_PCR, as their register images hold them.
+constexpr u32 DMAC_STAT_IMAGE_OFFSET = 0xE010;
+constexpr u32 DMAC_PCR_IMAGE_OFFSET = 0xE020;
+constexpr u32 DMA_CHANNEL_BITS = 0x3FF;  // channels 0-9
+
+// CPCOND0: every channel D_PCR selects has ended its transfer (its D_STAT bit
+// is set). With no channel selected it is true.
+bool cop0Condition() {
+    const u32 selected = SpecialAreaReadW(DMAC_PCR_IMAGE_OFFSET) & DMA_CHANNEL_BITS;
+    const u32 ended = SpecialAreaReadW(DMAC_STAT_IMAGE_OFFSET) & DMA_CHANNEL_BITS;
+    return (selected & ~ended) == 0;
+}
+
+void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
+    const u64 target = MipsCpu.PC + 4 + (simm() << 2);
+    if (debug_op) FormatTrace("%8.8llx: %s %4llx", tracePc(), mnemonic, traceHex(target));
+    if (cop0Condition() == branchIfSet) {
+        TakeBranch(target);
+    } else {
+        SkipBranch(likely);
+    }
+}
+
+}  // namespace
+
+void BC0F() { branchOnCondition("bc0f", false, false); }
+void BC0T() { branchOnCondition("bc0t", true, false); }
+void BC0FL() { branchOnCondition("bc0fl", false, true); }
+void BC0TL() { branchOnCondition("bc0tl", true, true); }
 
 void TLBR() { NotImplemented(); }
 void TLBWI() { NotImplemented(); }

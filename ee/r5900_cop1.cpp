@@ -65,12 +65,12 @@ void CTC1() {
     MipsCpu.PC += 4;
 }
 
-// FCR0 is the read-only implementation and revision number of the console's
-// FPU; FCR31 holds the condition and whatever CTC1 stored. The word is
-// written sign-extended, as MFC1 does.
+// FCR31 holds the condition and whatever CTC1 stored; every other control
+// register reads the FPU's implementation and revision number, as FCR0 does
+// on the console. The word is written sign-extended, as MFC1 does.
 void CFC1() {
     if (debug_op) FormatTrace("%8.8llx: cfc1 %s,%lx", tracePc(), debug_r5900_reg[rt()], traceHexLong(fpuFs()));
-    const u32 value = fpuFs() == 0 ? FCR0_REVISION : u32(MipsCpu.FCR[fpuFs()]);
+    const u32 value = fpuFs() == 31 ? u32(MipsCpu.FCR[31]) : FCR0_REVISION;
     setGpr(rt(), signExtend32(value));
     MipsCpu.PC += 4;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-// Largest finite single: the console's answer to any division by zero.
-constexpr u32 FLOAT_MAX_BITS = 0x7F7FFFFF;
 // Largest biased exponent of a magnitude below 2^31, which fits a signed word.
 constexpr u32 LARGEST_WORD_EXPONENT = 157;
 
@@ -24,11 +22,21 @@ void setFd(Ps2FloatResult result) { *MipsCpu.FPRPtr[fpuFd()] = result.bits; }
 void setFdBits(u32 bits) { *MipsCpu.FPRPtr[fpuFd()] = bits; }
 void setAcc(Ps2FloatResult result) { *MipsCpu.ACCPtr = result.bits; }
 
-// The console's answer to any division by zero (denormals are zeros),
-// whatever the dividend.
-Ps2FloatResult divideOrClamp(u32 dividend, u32 divisor) {
-    if (((divisor >> 23) & 0xFF) == 0) return {FLOAT_MAX_BITS, false, false};
+// A division by zero (denormals are zeros), whatever the dividend, gives the
+// largest magnitude with the sign of the operands' product; so does RSQRT of
+// zero, with ft's sign.
+Ps2FloatResult divideOrClamp(u32 dividend, u32 divisor, u32 signOfDivisor) {
+    if (((divisor >> 23) & 0xFF) == 0) {
+        return {((dividend ^ signOfDivisor) & PS2_FLOAT_SIGN) | PS2_FLOAT_MAGNITUDE, false, false};
+    }
     return Ps2FloatDiv(dividend, divisor);
+}
+
+// MAX and MIN order the words as sign and magnitude, as the console does:
+// -0 lies below +0 and every pattern, exponent 255 included, has its place.
+s64 orderKey(u32 bits) {
+    const s64 magnitude = bits & PS2_FLOAT_MAGNITUDE;
+    return (bits & PS2_FLOAT_SIGN) ? -magnitude - 1 : magnitude;
 }
 
 void setCondition(bool condition) {
@@ -43,14 +51,14 @@ void setCondition(bool condition) {
 
 void ADD_S() {
     if (debug_op) FormatTrace("%8.8llx: add_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatAdd(fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedAdd(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 // Deliberate: the only trace line of this family that ends in a line feed.
 void SUB_S() {
     if (debug_op) FormatTrace("%8.8llx: sub_s %s,%s,%s\n", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatSub(fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedSub(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -62,7 +70,7 @@ void MUL_S() {
 
 void DIV_S() {
     if (debug_op) FormatTrace("%8.8llx: div_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(divideOrClamp(fsBits(), ftBits()));
+    setFd(divideOrClamp(fsBits(), ftBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -94,13 +102,13 @@ void NEG_S() {
 void RSQRT_S() {
     if (debug_op) FormatTrace("%8.8llx: rsqrt_s %s,%s", tracePc(), ft(), fd());
     const u32 root = Ps2FloatSqrtOfMagnitude(ftBits()).bits;
-    setFd(divideOrClamp(fsBits(), root));
+    setFd(divideOrClamp(fsBits(), root, ftBits()));
     MipsCpu.PC += 4;
 }
 
 void ADDA_S() {
     if (debug_op) FormatTrace("%8.8llx: adda_s %s,%s", tracePc(), fs(), ft());
-    setAcc(Ps2FloatAdd(fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedAdd(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -110,28 +118,29 @@ void MULA_S() {
     MipsCpu.PC += 4;
 }
 
-// The multiply-add family rounds once: the product enters the sum unrounded.
+// The multiply-add family adds the product as the multiplier leaves it
+// (truncated, not yet clamped) through the aligning adder.
 void MADD_S() {
     if (debug_op) FormatTrace("%8.8llx: madd_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatMulAdd(accBits(), fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedMulAdd(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MSUB_S() {
     if (debug_op) FormatTrace("%8.8llx: msub_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setFd(Ps2FloatMulSub(accBits(), fsBits(), ftBits()));
+    setFd(Ps2FloatAlignedMulSub(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 // Deliberate: no trace line (MAX_S neither).
 void MADDA_S() {
-    setAcc(Ps2FloatMulAdd(accBits(), fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedMulAdd(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
 void MSUBA_S() {
     if (debug_op) FormatTrace("%8.8llx: msuba_s %s,%s,%s", tracePc(), fd(), fs(), ft());
-    setAcc(Ps2FloatMulSub(accBits(), fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedMulSub(accBits(), fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 
@@ -156,23 +165,23 @@ void CVTS_W() {
     MipsCpu.PC += 4;
 }
 
-// On equality fs is kept (visible with +0 and -0). Every value is ordered.
+// On equality fs is kept; -0 is below +0.
 void MAX_S() {
     const u32 a = fsBits(), b = ftBits();
-    setFdBits(Ps2FloatLess(a, b) ? b : a);
+    setFdBits(orderKey(a) < orderKey(b) ? b : a);
     MipsCpu.PC += 4;
 }
 
 void MIN_S() {
     if (debug_op) FormatTrace("%8.8llx: min_s %s,%s,%s", tracePc(), fd(), fs(), ft());
     const u32 a = fsBits(), b = ftBits();
-    setFdBits(Ps2FloatLess(b, a) ? b : a);
+    setFdBits(orderKey(b) < orderKey(a) ? b : a);
     MipsCpu.PC += 4;
 }
 
 void SUBA_S() {
     if (debug_op) FormatTrace("%8.8llx: suba_s %s,%s", tracePc(), fs(), ft());
-    setAcc(Ps2FloatSub(fsBits(), ftBits()));
+    setAcc(Ps2FloatAlignedSub(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }
 

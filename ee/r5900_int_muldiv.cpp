@@ -1,8 +1,7 @@
 // Multiply, divide and the HI/LO moves of the first pipeline (the low 64 bits
 // of HI and LO). Results are 32-bit halves written sign-extended.
-#include <limits>
-
 #include "ee/r5900_int_trace.h"
+#include "ee/r5900_word_divide.h"
 
 namespace {
 
@@ -19,9 +18,9 @@ void storeProduct(u64 product) {
     setGpr(rd(), MipsCpu.LO.UD[0]);
 }
 
-void storeQuotient(u32 quotient, u32 remainder) {
-    MipsCpu.LO.UD[0] = signExtend32(quotient);
-    MipsCpu.HI.UD[0] = signExtend32(remainder);
+void storeQuotient(WordDivision division) {
+    MipsCpu.LO.UD[0] = signExtend32(division.quotient);
+    MipsCpu.HI.UD[0] = signExtend32(division.remainder);
 }
 
 }  // namespace
@@ -38,26 +37,15 @@ void MULTU() {
     next();
 }
 
-// A zero divisor leaves HI and LO as they were. The one quotient that does not
-// fit in 32 bits (0x80000000 / -1) would fault on the host: it yields LO =
-// 0x80000000 (sign-extended) and HI = 0, as the wrapped division would.
 void DIV() {
     if (debug_op) FormatTrace("%8.8llx: div %s,%s", tracePc(), regName(rs()), regName(rt()));
-    s32 dividend = s32(rsLow());
-    s32 divisor = s32(rtLow());
-    if (divisor == -1 && dividend == std::numeric_limits<s32>::min()) {
-        storeQuotient(u32(dividend), 0);
-    } else if (divisor != 0) {
-        storeQuotient(u32(dividend / divisor), u32(dividend % divisor));
-    }
+    storeQuotient(SignedWordDivide(s32(rsLow()), s32(rtLow())));
     next();
 }
 
 void DIVU() {
     if (debug_op) FormatTrace("%8.8llx: divu %s,%s", tracePc(), regName(rs()), regName(rt()));
-    u32 dividend = rsLow();
-    u32 divisor = rtLow();
-    if (divisor != 0) storeQuotient(dividend / divisor, dividend % divisor);
+    storeQuotient(UnsignedWordDivide(rsLow(), rtLow()));
     next();
 }
 

@@ -54,12 +54,18 @@ namespace {
 // register can make PC misaligned, and the fetch must stay inside the store.
 constexpr u32 FETCH_MASK = MAIN_RAM_MASK & ~3u;
 
-// A branch in a delay slot runs its own slot recursively. A chain of branches
-// each in the previous one's slot would nest without end and exhaust the host
-// stack, so a branch this deep inside delay slots pauses the machine instead.
-constexpr int MAX_DELAY_SLOT_NESTING = 64;
-// Delay slots being run right now; zero between steps.
-int delaySlotNesting = 0;
+// A branch taken in another branch's delay slot does not run its own slot:
+// the console runs the first branch's target instruction as its slot and then
+// goes to its target. Such a branch records its target here for the outer
+// branch to follow.
+bool inDelaySlot = false;
+bool slotBranchTaken = false;
+u64 slotBranchTarget = 0;
+
+// A chain of branches, each taken in the slot of the one before (a branch
+// whose target is another taken branch), runs as one step; a chain this long
+// would never give the run loop back, so it pauses the machine instead.
+constexpr int MAX_DELAY_SLOT_CHAIN = 64;
 
 __attribute__((cold, noinline)) void refreshDebugWindow() {
     PrintToOpcodeOutput(debugTempText);
@@ -68,8 +74,8 @@ __attribute__((cold, noinline)) void refreshDebugWindow() {
     PrintExtraStuff();
 }
 
-__attribute__((cold, noinline)) void stopNestedDelaySlots() {
-    PrintfToEmuOutput("Emu:Branch nested in %d delay slots", MAX_DELAY_SLOT_NESTING);
+__attribute__((cold, noinline)) void stopDelaySlotChain() {
+    PrintfToEmuOutput("Emu:Branch nested in %d delay slots", MAX_DELAY_SLOT_CHAIN);
     NotImplemented();
 }
 
@@ -129,16 +135,28 @@ void NotImplemented() {
 }
 
 void TakeBranch(u64 target) {
-    if (delaySlotNesting >= MAX_DELAY_SLOT_NESTING) {
-        stopNestedDelaySlots();
+    if (inDelaySlot) {
+        slotBranchTaken = true;
+        slotBranchTarget = target;
         return;
     }
     // The branch's own line first, or the delay slot's trace would hide it.
     if (debug_op) PrintToOpcodeOutput(debugTempText);
     MipsCpu.PC += 4;
-    ++delaySlotNesting;
-    MipsUpdateCpu();
-    --delaySlotNesting;
+    for (int chain = 0;; ++chain) {
+        inDelaySlot = true;
+        MipsUpdateCpu();
+        inDelaySlot = false;
+        if (!slotBranchTaken) break;
+        // The slot branched: the instruction at our target is its slot.
+        slotBranchTaken = false;
+        if (chain + 1 >= MAX_DELAY_SLOT_CHAIN) {
+            stopDelaySlotChain();
+            return;
+        }
+        MipsCpu.PC = target;
+        target = slotBranchTarget;
+    }
     MipsCpu.PC = target;
 }
 

@@ -5,6 +5,7 @@
 #include "base/debug_switches.h"
 #include "ee/r5900_int_trace.h"
 #include "ee/r5900_mmi.h"
+#include "ee/r5900_word_divide.h"
 
 namespace {
 
@@ -63,37 +64,35 @@ void MTLO1() {
     MipsCpu.PC += 4;
 }
 
-// LO1 keeps the low word zero-extended; HI1 is sign-extended.
+namespace {
+
+// Pipeline 1 writes its halves sign-extended, as pipeline 0 does.
+void storePipeline1(u64 lo, u64 hi) {
+    MipsCpu.LO.UD[1] = signExtend32(u32(lo));
+    MipsCpu.HI.UD[1] = signExtend32(u32(hi));
+}
+
+}  // namespace
+
 void MULT1() {
     if (debug_op) FormatTrace("%8.8llx: mult1 %s,%s,%s", tracePc(), nameRd(), nameRs(), nameRt());
     const u64 product = u64(s64(wordLane0(rs())) * s64(wordLane0(rt())));
-    MipsCpu.LO.UD[1] = u32(product);
-    MipsCpu.HI.UD[1] = signExtend32(u32(product >> 32));
+    storePipeline1(product, product >> 32);
     setGpr(rd(), MipsCpu.LO.UD[1]);
     MipsCpu.PC += 4;
 }
 
-// Divided in 64 bits so that 0x80000000 / -1 cannot trap on the host: its
-// quotient 2^31 wraps to 0x80000000 and the remainder is 0.
 void DIV1() {
     if (debug_op) FormatTrace("%8.8llx: div1 %s,%s", tracePc(), nameRs(), nameRt());
-    const s64 dividend = wordLane0(rs());
-    const s64 divisor = wordLane0(rt());
-    if (divisor != 0) {
-        MipsCpu.LO.UD[1] = signExtend32(u32(dividend / divisor));
-        MipsCpu.HI.UD[1] = signExtend32(u32(dividend % divisor));
-    }
+    const WordDivision division = SignedWordDivide(wordLane0(rs()), wordLane0(rt()));
+    storePipeline1(division.quotient, division.remainder);
     MipsCpu.PC += 4;
 }
 
 void DIVU1() {
     if (debug_op) FormatTrace("%8.8llx: divu1 %s,%s", tracePc(), nameRs(), nameRt());
-    const u32 dividend = MipsCpu.GPR[rs()].UW[0];
-    const u32 divisor = MipsCpu.GPR[rt()].UW[0];
-    if (divisor != 0) {
-        MipsCpu.LO.UD[1] = dividend / divisor;
-        MipsCpu.HI.UD[1] = dividend % divisor;
-    }
+    const WordDivision division = UnsignedWordDivide(MipsCpu.GPR[rs()].UW[0], MipsCpu.GPR[rt()].UW[0]);
+    storePipeline1(division.quotient, division.remainder);
     MipsCpu.PC += 4;
 }
 

@@ -2,6 +2,7 @@
 // the parallel word and halfword multiplies, multiply-adds and divides, and
 // the moves between HI/LO and the general registers.
 #include "ee/r5900_mmi_lanes.h"
+#include "ee/r5900_word_divide.h"
 
 using namespace mmi;
 
@@ -46,19 +47,11 @@ void parallelWordMultiply(Combine combine) {
     MipsCpu.PC += 4;
 }
 
-// Quotient to LO, remainder to HI, each sign-extended; a zero divisor leaves
-// the pipeline's HI and LO as they were, as DIV does. Computed in 64 bits so
-// 0x80000000 / -1 cannot fault on the host: it wraps to 0x80000000, rest 0.
-void signedDivide(int pipeline, s32 dividend, s32 divisor) {
-    if (divisor == 0) return;
-    MipsCpu.LO.UD[pipeline] = signExtend32(u32(s64(dividend) / divisor));
-    MipsCpu.HI.UD[pipeline] = signExtend32(u32(s64(dividend) % divisor));
-}
-
-void unsignedDivide(int pipeline, u32 dividend, u32 divisor) {
-    if (divisor == 0) return;
-    MipsCpu.LO.UD[pipeline] = signExtend32(dividend / divisor);
-    MipsCpu.HI.UD[pipeline] = signExtend32(dividend % divisor);
+// Quotient to LO, remainder to HI, each sign-extended into the pipeline's
+// doubleword.
+void storeDivision(int pipeline, WordDivision division) {
+    MipsCpu.LO.UD[pipeline] = signExtend32(division.quotient);
+    MipsCpu.HI.UD[pipeline] = signExtend32(division.remainder);
 }
 
 // Where the eight halfword products of PMULTH and its kin accumulate:
@@ -159,28 +152,27 @@ void PMSUBW() {
 void PDIVW() {
     if (debug_op) traceRsRt("pdivw");
     const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
-    for (int i = 0; i < 2; ++i) signedDivide(i, s.SW[2 * i], t.SW[2 * i]);
+    for (int i = 0; i < 2; ++i) storeDivision(i, SignedWordDivide(s.SW[2 * i], t.SW[2 * i]));
     MipsCpu.PC += 4;
 }
 
 void PDIVUW() {
     if (debug_op) traceRsRt("pdivuw");
     const Reg128 s = MipsCpu.GPR[rs()], t = MipsCpu.GPR[rt()];
-    for (int i = 0; i < 2; ++i) unsignedDivide(i, s.UW[2 * i], t.UW[2 * i]);
+    for (int i = 0; i < 2; ++i) storeDivision(i, UnsignedWordDivide(s.UW[2 * i], t.UW[2 * i]));
     MipsCpu.PC += 4;
 }
 
 // Each word of rs divided by halfword 0 of rt: quotients to the words of LO,
-// remainders to the words of HI. A zero divisor changes nothing.
+// remainders to the words of HI.
 void PDIVBW() {
     if (debug_op) traceRsRt("pdivbw");
     const Reg128 s = MipsCpu.GPR[rs()];
-    const s64 divisor = MipsCpu.GPR[rt()].SH[0];
-    if (divisor != 0) {
-        for (int i = 0; i < 4; ++i) {
-            MipsCpu.LO.UW[i] = u32(s64(s.SW[i]) / divisor);
-            MipsCpu.HI.UW[i] = u32(s64(s.SW[i]) % divisor);
-        }
+    const s32 divisor = MipsCpu.GPR[rt()].SH[0];
+    for (int i = 0; i < 4; ++i) {
+        const WordDivision division = SignedWordDivide(s.SW[i], divisor);
+        MipsCpu.LO.UW[i] = division.quotient;
+        MipsCpu.HI.UW[i] = division.remainder;
     }
     MipsCpu.PC += 4;
 }

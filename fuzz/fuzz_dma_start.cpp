@@ -27,8 +27,13 @@ constexpr size_t MAX_WRITES = 64;
 constexpr u32 REGISTER_WINDOW = 0x10000000;
 constexpr u32 CHANNEL_REGISTERS[] = {DMA_CHCR, DMA_MADR, DMA_QWC, DMA_TADR, DMA_ASR0, DMA_ASR1, DMA_SADR};
 constexpr u32 CHANNEL_COUNT = 10;
-constexpr u32 CONTROLLER_REGISTERS[] = {DMAC_CTRL_OFFSET, DMAC_STAT_OFFSET, INTC_STAT_OFFSET, INTC_MASK_OFFSET};
-constexpr u32 SELECTOR_COUNT = CHANNEL_COUNT * std::size(CHANNEL_REGISTERS) + std::size(CONTROLLER_REGISTERS);
+constexpr u32 CONTROLLER_REGISTERS[] = {DMAC_CTRL_OFFSET, DMAC_STAT_OFFSET, DMAC_PCR_OFFSET, INTC_STAT_OFFSET,
+                                        INTC_MASK_OFFSET};
+// Two more selectors store a quadword into VIF0's or VIF1's FIFO window: the
+// value picks the main-RAM quadword stored.
+constexpr u32 FIFO_WINDOWS[] = {0x10004000, 0x10005000};
+constexpr u32 REGISTER_SELECTORS = CHANNEL_COUNT * std::size(CHANNEL_REGISTERS) + std::size(CONTROLLER_REGISTERS);
+constexpr u32 SELECTOR_COUNT = REGISTER_SELECTORS + std::size(FIFO_WINDOWS);
 
 zorvan_test::GuardedBuffer* mainRam;
 zorvan_test::GuardedBuffer* scratchpad;
@@ -76,6 +81,7 @@ void resetDevices() {
 
 u32 registerAddress(uint8_t selector) {
     const u32 index = selector % SELECTOR_COUNT;
+    if (index >= REGISTER_SELECTORS) return FIFO_WINDOWS[index - REGISTER_SELECTORS];
     const u32 channelSelectors = CHANNEL_COUNT * std::size(CHANNEL_REGISTERS);
     if (index >= channelSelectors) return REGISTER_WINDOW + CONTROLLER_REGISTERS[index - channelSelectors];
     return REGISTER_WINDOW + DMA_CHANNEL_BASE[index % CHANNEL_COUNT] + CHANNEL_REGISTERS[index / CHANNEL_COUNT];
@@ -83,6 +89,12 @@ u32 registerAddress(uint8_t selector) {
 
 void guestWrite(u32 address, u32 value) {
     Reg128 data{};
+    for (u32 fifo : FIFO_WINDOWS) {
+        if (address != fifo) continue;
+        std::memcpy(data.UB, mainRam->data() + (value & MAIN_RAM_MASK & ~15u), 16);
+        MipsMemoryWrite(data, DataType::DQ, address, 0);
+        return;
+    }
     data.UW[0] = value;
     MipsMemoryWrite(data, DataType::W, address, 0);
 }

@@ -19,6 +19,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
 #include "kernel/sif_bridge.h"
+#include "kernel/sif_commands.h"
 #include "memory/r5900_memory.h"
 #include "shell/machine_start.h"
 
@@ -29,6 +30,10 @@ constexpr std::uint32_t kFuzzService = 0x0B001337;
 // Guest code the kernel runs (completion functions, handlers) gets few steps.
 constexpr std::uint64_t kGuestCodeBudget = 20000;
 constexpr std::size_t kMaxChunk = 4096;
+// Where an input that speaks the command protocol keeps its initialise packet,
+// and how far past its list its receive buffer lies.
+constexpr std::uint32_t kInitPacket = 0x00000100;
+constexpr std::uint32_t kReceiveBufferDistance = 0x400;
 
 std::uint8_t* guardedRam = nullptr;
 std::uint8_t* allocatedMainRam = nullptr;  // kept, unused, while the guarded one stands in
@@ -80,6 +85,25 @@ bool setUpOnce() {
     return true;
 }
 
+void setDma(std::uint32_t array, std::uint32_t count) {
+    MipsCpu.PC = 0x00100000;
+    MipsCpu.GPR[3].UD[0] = kSetDma;
+    MipsCpu.GPR[4].UD[0] = array;
+    MipsCpu.GPR[5].UD[0] = count;
+    SYSCALL();
+}
+
+// The initialise command naming a receive buffer, so that the input's own
+// transfer goes through the command protocol.
+void speakProtocol(std::uint32_t receiveBuffer) {
+    const std::uint32_t packet[8] = {20, 0, SIF_CMDC_INIT_CMD, 0, receiveBuffer, 0, 0, 0};
+    const std::uint32_t list[4] = {kInitPacket, 0x1000, 20, 0x44};
+    std::memcpy(MipsMemory + kInitPacket, packet, sizeof packet);
+    std::memcpy(MipsMemory + kInitPacket + sizeof packet, list, sizeof list);
+    setDma(kInitPacket + sizeof packet, 1);
+    std::memset(MipsMemory + kInitPacket, 0, sizeof packet + sizeof list);
+}
+
 void resetMachine() {
     InstallDeviceEntries();
     MipsCpu.EntryPoint = 0x00100000;
@@ -89,6 +113,7 @@ void resetMachine() {
     BiosCreateInitialThread();
     ResetSyscallTables();
     PadResetBookkeeping();
+    SifResetCommandLink();
     std::memset(SpecialAreaMemory, 0, SPECIAL_AREA_SIZE);
 }
 
@@ -127,6 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reader in{data, size};
     const std::uint32_t array = in.u32v();
     const std::uint32_t count = in.u32v() % 8 == 7 ? in.u32v() : data[4] % 6;
+    // An odd last byte: the program named a receive buffer (the protocol's
+    // answers, their queue and a handler taking them between transfers).
+    const bool protocol = data[size - 1] & 1;
+    if (protocol) speakProtocol((array + kReceiveBufferDistance) & MAIN_RAM_MASK);
     std::vector<Written> written;
     while (in.has(6) && written.size() < 32) {
         const std::uint32_t offset = in.u32v() & MAIN_RAM_MASK;
@@ -140,11 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     padReply = data;
     padReplySize = size;
 
-    MipsCpu.PC = 0x00100000;
-    MipsCpu.GPR[3].UD[0] = kSetDma;
-    MipsCpu.GPR[4].UD[0] = array;
-    MipsCpu.GPR[5].UD[0] = count;
-    SYSCALL();
+    setDma(array, count);
+    if (protocol && SifSpeaksProtocol()) {
+        setDma(array, count);
+        std::memset(MipsMemory + SifLink.ReceiveBuffer, 0, 4);
+        SifDeliverAnswers();
+    }
     Ps2Bios.PadPollDue = 1;
     PadPollUpdate();
 

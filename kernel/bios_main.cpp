@@ -217,7 +217,7 @@ void SYSCALL__EnableDmac() {
         const u32 status = SpecialAreaReadW(DMAC_STAT_OFFSET);
         const u32 maskBit = 1u << (DMAC_MASK_SHIFT + channel);
         if (!(status & maskBit)) {
-            writeRegister(DMAC_STAT_ADDRESS, status | maskBit);
+            writeRegister(DMAC_STAT_ADDRESS, maskBit);  // a 1 flips a mask bit
             result = 1;
         }
     }
@@ -234,7 +234,7 @@ void SYSCALL__DisableDmac() {
         const u32 status = SpecialAreaReadW(DMAC_STAT_OFFSET);
         const u32 maskBit = 1u << (DMAC_MASK_SHIFT + channel);
         if (!(status & ~maskBit)) {
-            writeRegister(DMAC_STAT_ADDRESS, status & ~maskBit);
+            if (status & maskBit) writeRegister(DMAC_STAT_ADDRESS, maskBit);  // a 1 flips a mask bit
             result = 1;
         }
     }

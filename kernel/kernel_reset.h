@@ -12,6 +12,8 @@ void BiosResetThreadTable();
 void BiosCreateInitialThread();
 // Pad bookkeeping of both ports forgotten.
 void PadResetBookkeeping();
+// The SIF command link: no receive buffer named, no answer waiting.
+void SifResetCommandLink();
 // Pacing counter n (4 to 7) back to its start.
 void TimerInit(int n);
 // FPU register file zero, view pointers set.

@@ -60,6 +60,14 @@ constexpr u32 SIF_SERVER_XPADMAN = 0x80000100;
 // beyond any send or receive block of the IOP services.
 constexpr u32 SIF_RPC_BUFFER_SPAN = NIMBREL_RPC_BUFFER_SPAN;
 
+// Serves an RPC call through the pad services, the plugin's bound function or
+// the unknown-service answer; a call whose send data could not be located
+// (sendKnown false) is refused.
+void SifServeCall(u32 packet, u32 serviceId, bool sendKnown, u32 send, u32 receive);
+// D_STAT's channel-5 (SIF0) bit goes up through the guest write path, then
+// delivery runs the handlers of pending causes and channels.
+void SifRaiseSif0Status();
+
 // Globals of the last RPC and of the SIF registers.
 extern u8* srpccall;      // host pointer of the last call packet
 extern u8* scldat;        // host pointer of the last client record

@@ -1,5 +1,7 @@
 // sceSifSetDma: the last command packet of the guest's SIF transfer list is
-// answered at once, RPC calls through the pad services or the SIF plugin.
+// served at once, RPC calls through the pad services or the SIF plugin. A
+// program that named a receive buffer gets its answers as command packets
+// (sif_commands.cpp); any other is answered directly, as below.
 #include <cstring>
 
 #include "base/debug_switches.h"
@@ -11,6 +13,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
 #include "kernel/sif_bridge.h"
+#include "kernel/sif_commands.h"
 #include "kernel/syscall_handlers.h"
 #include "memory/r5900_memory.h"
 
@@ -23,7 +26,6 @@ namespace {
 // The answer the unknown service stores, and the one a refused call stores.
 constexpr u32 UNKNOWN_SERVICE_ANSWER = 1;
 constexpr u32 REFUSED_CALL_ANSWER = 0xFFFFFFFF;
-constexpr u32 DMA_CH_SIF0_BIT = 1u << DMA_CH_SIF0;
 
 // Main-RAM offset of a block of the given size at a guest address, or false
 // when the block would run past the end of the store (it never wraps).
@@ -160,21 +162,6 @@ void refuseCall(u32 receive) {
     CopyToMainRam(receive, &REFUSED_CALL_ANSWER, 4);
 }
 
-void serveCall(u32 packet, u32 serviceId, bool sendKnown, u32 send, u32 receive) {
-    const u32 function = ramWord(packet + SIF_PACKET_SERVICE);
-    if (!sendKnown) return refuseCall(receive);
-    if (serviceId == SIF_SERVER_PADMAN) {
-        TraceCallDetail("      |padman-1\n");
-        RPC_8000010f_PadMan1(function, send, 0, receive, 0);
-    } else if (serviceId == SIF_SERVER_XPADMAN) {
-        RPC_80000100_XPadMan1(function, send, 0, receive, 0);
-    } else if (SifRpcHandlerFn handler = boundHandler(serviceId)) {
-        callPluginService(handler, packet, send, receive);
-    } else {
-        answerUnknownService(serviceId, receive);
-    }
-}
-
 void callCommand(u32 packet, u32 array, u32 count) {
     u32 client = 0;
     if (!clientOffset(packet, client)) return;
@@ -193,8 +180,42 @@ void callCommand(u32 packet, u32 array, u32 count) {
                         (unsigned long)serviceId);
     TraceThreadActivity("[SIFRPC]In Addr:%8.8lx\n", (unsigned long)send);
     TraceThreadActivity("[SIFRPC]Out Addr:%8.8lx\n", (unsigned long)receive);
-    serveCall(packet, serviceId, sendKnown, send, receive);
+    SifServeCall(packet, serviceId, sendKnown, send, receive);
     runCompletion(packet, client);
+}
+
+// The send data of a call: the source of the element before the packet's.
+u32 sendData(u32 array, u32 count) {
+    SifElement element{};
+    if (count < 2 || !readElement(array, s64(count) - 2, element)) return 0;
+    return element.source;
+}
+
+// A program that named its receive buffer gets its answers as command packets
+// there (sif_commands.cpp) instead of the direct answers below.
+void serveProtocolCommand(u32 packet, u32 array, u32 count) {
+    const u32 command = ramWord(packet + SIF_PACKET_COMMAND);
+    switch (command) {
+    case SIF_CMDC_CHANGE_SADDR:
+        traceCommand("    |CHANGE_SADDR\n", "(%d)[SIFRPC]SIF_CMDC_CHANGE_SADDR \n");
+        return SifChangeAddressCommand(packet);
+    case SIF_CMDC_SET_SREG:
+        return traceCommand("    |SET_SREG\n", "(%d)[SIFRPC]SIF_CMDC_SET_SREG \n");
+    case SIF_CMDC_INIT_CMD:
+        traceCommand("    |INIT_CMD\n", "(%d)[SIFRPC]SIF_CMDC_INIT_CMD \n");
+        return SifInitCommand(packet);
+    case SIF_CMDC_RESET_CMD:
+        return resetCommand(packet);
+    case SIF_CMDC_BIND:
+        return SifProtocolBind(packet);
+    case SIF_CMDC_CALL:
+        return SifProtocolCall(packet, sendData(array, count));
+    case SIF_CMDC_GET_OTHER_DATA:
+        return SifProtocolGetOtherData(packet);
+    default:
+        TraceCallDetail("     |fcode:%8.8lx is unknown\n", (unsigned long)command);
+        return;
+    }
 }
 
 void answerCommand(u32 packet, u32 array, u32 count) {
@@ -202,12 +223,14 @@ void answerCommand(u32 packet, u32 array, u32 count) {
     switch (command) {
     case SIF_CMDC_CHANGE_SADDR:
         traceCommand("    |CHANGE_SADDR\n", "(%d)[SIFRPC]SIF_CMDC_CHANGE_SADDR \n");
+        SifChangeAddressCommand(packet);
         break;
     case SIF_CMDC_SET_SREG:
         traceCommand("    |SET_SREG\n", "(%d)[SIFRPC]SIF_CMDC_SET_SREG \n");
         break;
     case SIF_CMDC_INIT_CMD:
         traceCommand("    |INIT_CMD\n", "(%d)[SIFRPC]SIF_CMDC_INIT_CMD \n");
+        SifInitCommand(packet);
         break;
     case SIF_CMDC_RESET_CMD:
         resetCommand(packet);
@@ -224,23 +247,34 @@ void answerCommand(u32 packet, u32 array, u32 count) {
     }
 }
 
-// The transfer lands on channel 5 (SIF0): its status bit goes up through the
-// guest write path, then the handlers of pending causes and channels run.
-void raiseSif0Status() {
-    Reg128 status{};
-    MipsMemoryRead(&status, DataType::W, DMAC_STAT_ADDRESS, 0);
-    Reg128 raised{};
-    raised.UW[0] = status.UW[0] | DMA_CH_SIF0_BIT;
-    MipsMemoryWrite(raised, DataType::W, DMAC_STAT_ADDRESS, 0);
-    BiosUpdate();
-}
-
 void finish(u64 result) {
     AdvancePastSyscall();
     SetResult(result);
 }
 
 }  // namespace
+
+void SifServeCall(u32 packet, u32 serviceId, bool sendKnown, u32 send, u32 receive) {
+    const u32 function = ramWord(packet + SIF_PACKET_SERVICE);
+    if (!sendKnown) return refuseCall(receive);
+    if (serviceId == SIF_SERVER_PADMAN) {
+        TraceCallDetail("      |padman-1\n");
+        RPC_8000010f_PadMan1(function, send, 0, receive, 0);
+    } else if (serviceId == SIF_SERVER_XPADMAN) {
+        RPC_80000100_XPadMan1(function, send, 0, receive, 0);
+    } else if (SifRpcHandlerFn handler = boundHandler(serviceId)) {
+        callPluginService(handler, packet, send, receive);
+    } else {
+        answerUnknownService(serviceId, receive);
+    }
+}
+
+// The transfer lands on channel 5 (SIF0): its status bit goes up (a guest
+// write would clear it), then the handlers of pending causes and channels run.
+void SifRaiseSif0Status() {
+    DmacRaiseChannelStatus(DMA_CH_SIF0);
+    BiosUpdate();
+}
 
 // A bound hit (element array or packet outside main RAM) logs a line and
 // answers 0, the kernel's answer for a transfer it did not queue.
@@ -260,11 +294,17 @@ void SYSCALL_sceSifSetDma() {
     }
     if (last.source == 0 || last.destination == 0) return finish(1);
     u32 packet = 0;
-    if (!blockOffset(last.source, SIF_PACKET_BYTES, packet)) {
+    const u32 packetBytes = SifSpeaksProtocol() ? SIF_RPC_PACKET_BYTES : SIF_PACKET_BYTES;
+    if (!blockOffset(last.source, packetBytes, packet)) {
         refuseTransfer("the command packet", last.source);
         return finish(0);
     }
+    if (SifSpeaksProtocol()) {
+        serveProtocolCommand(packet, array, count);
+        SifDeliverAnswers();
+        return finish(1);
+    }
     answerCommand(packet, array, count);
-    raiseSif0Status();
+    SifRaiseSif0Status();
     finish(1);
 }

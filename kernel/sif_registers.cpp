@@ -25,7 +25,7 @@ constexpr u64 SIF_REG_MSFLAG = 0x80000002;
 constexpr u64 SIF_REG_MAIN_ADDR_ALT = 0x08000000;
 constexpr u64 SIF_REG_SUB_ADDR_ALT = 0x08000001;
 constexpr u64 SIF_REG_4 = 4;
-// Offset of the word that sceSifSetReg marks in the block it is given.
+// Offset of the word sceSifSetReg remembers in the block it is given.
 constexpr u32 SOFT_REG_FLAG = 0x1C;
 // Register 4: bit 17 always reads set, bit 18 alternates between reads.
 constexpr u32 REG4_ALWAYS_SET = 0x20000;
@@ -68,12 +68,10 @@ void SYSCALL_sceSifSetReg() {
     const u32 value = Arg32(1);
     TraceThreadActivity("(%d)[SIFSETREG] SIFSETREG: %8.8lx \n", int(Ps2Bios.CurrentThread), (unsigned long)reg);
     if (reg == SIF_REG_SUB_ADDR_ALT || reg == SIF_REG_SUB_ADDR) {
-        // The raw store accessor wraps inside main RAM, so no address leaves it.
-        const u32 offset = (value + SOFT_REG_FLAG) & MAIN_RAM_MASK;
-        if (MipsMemory) {
-            soft_reg = MipsMemory + offset;
-            MipsMemoryWriteW(MipsMemory, 1, offset);
-        }
+        // The command layer hands over its own record here; its word at 0x1C
+        // is its pointer to the software registers, which the answers of the
+        // command protocol set, so the block is only remembered, never written.
+        if (MipsMemory) soft_reg = MipsMemory + ((value + SOFT_REG_FLAG) & MAIN_RAM_MASK);
     } else if (reg == SIF_REG_4) {
         reg4 = value;
     }

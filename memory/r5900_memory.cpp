@@ -17,6 +17,7 @@ u8* BiosMemory = nullptr;
 u8* SPRMemory = nullptr;
 
 MemoryDeviceTable MemoryDevices{};
+VuMemoryRegion VuMemoryWindow[VU_WINDOW_REGIONS] = {};
 
 u8 MainRamCodePages[CODE_PAGE_COUNT] = {};
 void (*MainRamCodeWritten)(u32 index, u32 length) = nullptr;
@@ -70,10 +71,16 @@ constexpr u32 GIF_FIRST = 0x3000, GIF_LAST = 0x37EF;
 constexpr u32 VIF0_FIRST = 0x3800, VIF0_LAST = 0x3BEF;
 constexpr u32 VIF1_FIRST = 0x3C00, VIF1_LAST = 0x3FEF;
 constexpr u32 DMA_FIRST = 0x8000;  // DMA channels, DMA controller, interrupt controller
+// The VIFs' FIFO windows: 128-bit stores there feed the VIFcode decoders.
+constexpr u32 VIF0_FIFO_FIRST = 0x4000, VIF0_FIFO_LAST = 0x4FFF;
+constexpr u32 VIF1_FIFO_FIRST = 0x5000, VIF1_FIFO_LAST = 0x5FFF;
+// D_STAT, whose write rule the DMA controller gives (MemoryDevices.DmacStatusWrite).
+constexpr u32 DMAC_STAT_IN_AREA = 0xE010;
 
-// Bits a paced CSR read reports: vertical blank and field status.
+// Bits a paced CSR read reports: vertical blank and field status. SIGNAL and
+// FINISH (bits 0 and 1) are the GS plugin's own events.
 constexpr u32 CSR_VBLANK_DW_BITS = 0x32000;
-constexpr u8 CSR_VBLANK_LOW_BITS = 0x0F;
+constexpr u8 CSR_VBLANK_LOW_BITS = 0x0C;
 
 constexpr bool inWindow(u32 ea, u32 base, u32 last) { return ea - base <= last - base; }
 
@@ -226,10 +233,31 @@ void notifySpecialWrite(u32 o, u64 written) {
     }
 }
 
+// The bytes of a store that fall on D_STAT are the bits written; the others
+// count as 0, which changes nothing under its rule.
+void applyDmacStatusRule(u8* store, const Reg128& value, u32 width, u32 o, u32 statusBefore) {
+    if (MemoryDevices.DmacStatusWrite == nullptr || o + width <= DMAC_STAT_IN_AREA || o >= DMAC_STAT_IN_AREA + 4) return;
+    u32 written = 0;
+    for (u32 i = 0; i < 4; ++i) {
+        const u32 byteAt = DMAC_STAT_IN_AREA + i;
+        if (byteAt >= o && byteAt < o + width) written |= u32(value.UB[byteAt - o]) << (8 * i);
+    }
+    const u32 status = MemoryDevices.DmacStatusWrite(statusBefore, written);
+    storeToStore(store, SPECIAL_AREA_SIZE, DMAC_STAT_IN_AREA, reinterpret_cast<const u8*>(&status), 4);
+}
+
 void MipsSpecialMemWrite(u8* store, const Reg128& value, DataType type, u32 ea) {
     const u32 o = ea & SPECIAL_AREA_MASK;
+    u32 statusBefore = 0;
+    loadFromStore(store, SPECIAL_AREA_SIZE, DMAC_STAT_IN_AREA, reinterpret_cast<u8*>(&statusBefore), 4);
     if (!writeStore(store, SPECIAL_AREA_SIZE, o, value, type)) {
         reportUnhandled("MemSpecial:Write DataType Not Handled\n");
+    }
+    applyDmacStatusRule(store, value, accessWidth(type), o, statusBefore);
+    // The FIFOs take whole quadwords only.
+    if (type == DataType::DQ && MemoryDevices.VifFifoWrite != nullptr) {
+        if (inWindow(o, VIF0_FIFO_FIRST, VIF0_FIFO_LAST)) MemoryDevices.VifFifoWrite(0, value.UW);
+        if (inWindow(o, VIF1_FIFO_FIRST, VIF1_FIFO_LAST)) MemoryDevices.VifFifoWrite(1, value.UW);
     }
     notifySpecialWrite(o, value.UD[0]);
 }
@@ -353,6 +381,25 @@ void MipsSPRMemWrite(u8* store, const Reg128& value, DataType type, u32 ea) {
     }
 }
 
+// ---- The vector units' memories: each region wraps inside its store.
+
+const VuMemoryRegion& vuRegion(u32 ea) { return VuMemoryWindow[(ea - VU_WINDOW_BASE) >> VU_WINDOW_REGION_SHIFT]; }
+
+void readVuWindow(void* dest, DataType type, u32 ea) {
+    const VuMemoryRegion& region = vuRegion(ea);
+    u64 read = 0;
+    if (!readStore(region.store, region.size, ea & (region.size - 1), dest, type, &read)) {
+        reportUnhandled("Mem:Read DataType Not Handled\n");
+    }
+}
+
+void writeVuWindow(const Reg128& value, DataType type, u32 ea) {
+    const VuMemoryRegion& region = vuRegion(ea);
+    if (!writeStore(region.store, region.size, ea & (region.size - 1), value, type)) {
+        reportUnhandled("Mem:Write DataType Not Handled\n");
+    }
+}
+
 // ---- Raw accessors: find which store a host pointer lies in.
 
 struct StoreSpan {
@@ -407,6 +454,10 @@ void MipsMemoryReadDecoded(void* dest, DataType type, u64 address, s32 offset) {
         readMainRamAs(dest, type, ea);
         return;
     }
+    if (inWindow(ea, VU_WINDOW_BASE, VU_WINDOW_LAST)) {
+        readVuWindow(dest, type, ea);
+        return;
+    }
     if (inWindow(ea, VU_MEM_BASE, VU_MEM_LAST)) PrintToEmuOutput("[ VU0 & VU1 MEMORY : READ ACCESS DETECTED ]\n");
     if (inWindow(ea, SPR_BASE, SPR_LAST) || inWindow(ea, SPR_READ_ALIAS1_BASE, SPR_READ_ALIAS1_LAST) ||
         inWindow(ea, SPR_READ_ALIAS2_BASE, SPR_READ_ALIAS2_LAST)) {
@@ -425,6 +476,10 @@ void MipsMemoryWriteDecoded(const Reg128& value, DataType type, u64 address, s32
     const u32 ea = effectiveAddress(address, offset);
     if (isPlainMainRam(ea)) [[likely]] {
         writeMainRamAs(value, type, ea);
+        return;
+    }
+    if (inWindow(ea, VU_WINDOW_BASE, VU_WINDOW_LAST)) {
+        writeVuWindow(value, type, ea);
         return;
     }
     if (inWindow(ea, VU_MEM_BASE, VU_MEM_LAST)) PrintToEmuOutput("[ VU0 & VU1 MEMORY : WRITE ACCESS DETECTED ]\n");

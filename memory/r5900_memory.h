@@ -96,8 +96,28 @@ struct MemoryDeviceTable {
     u64 (*GSread64)(u32 address);
     void (*GSgifTransfer)(const u32* quadwords, u32 count);  // GIF packets from DMA and VIF1
     void (*GSgifTransfer2)(const u32* packet);              // a whole packet from VU1 data memory
+    // D_STAT's write rule: the value the register takes when `written` is stored over `current`.
+    u32 (*DmacStatusWrite)(u32 current, u32 written);
+    // A 128-bit store into a VIF's FIFO window (unit 0 or 1): four words for its VIFcode decoder.
+    void (*VifFifoWrite)(int unit, const u32* words);
 };
 extern MemoryDeviceTable MemoryDevices;
+
+// ---- The vector units' memories as the EE sees them.
+//
+// Four 16 KiB regions from 0x11000000: VU0 micro, VU0 data, VU1 micro, VU1
+// data. VU0's 4 KiB memories repeat through their region. Filled at start-up
+// by the machine; a region left empty reads zeros and drops writes. Stores
+// here touch no main RAM, so the EE's translated code is never dropped; a
+// microprogram reads its memory directly and sees them at its next run.
+struct VuMemoryRegion {
+    u8* store;
+    u32 size;  // a power of two
+};
+constexpr u32 VU_WINDOW_BASE = 0x11000000, VU_WINDOW_LAST = 0x1100FFFF;
+constexpr u32 VU_WINDOW_REGION_SHIFT = 14;
+constexpr int VU_WINDOW_REGIONS = 4;
+extern VuMemoryRegion VuMemoryWindow[VU_WINDOW_REGIONS];
 
 // ---- Main-RAM pages holding translated code.
 //

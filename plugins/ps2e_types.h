@@ -42,6 +42,11 @@ using GSmakeSnapshotFn = std::int32_t (*)(const char* directory);
 using GSconfigureFn = void (*)();
 using GStestFn = std::int32_t (*)();
 using GSaboutFn = void (*)();
+// Optional: the host's function the plugin calls when a GS event (SIGNAL,
+// FINISH) has set its CSR bit (given as csrBit) and IMR does not mask it; the
+// host raises the GS interrupt. Given once the plugin is loaded.
+using GSeventFn = void (*)(std::uint32_t csrBit);
+using GSsetEventCallbackFn = void (*)(GSeventFn);
 
 // Pad plugin.
 using PADinitFn = std::int32_t (*)(std::uint32_t flags);

@@ -7,6 +7,7 @@
 #include <gmodule.h>
 
 #include "base/print.h"
+#include "kernel/intc.h"
 #include "kernel/pad_services.h"
 #include "kernel/ps2bios.h"
 #include "kernel/sif_bridge.h"
@@ -31,6 +32,7 @@ GSmakeSnapshotFn GSmakeSnapshot;
 GSconfigureFn GSconfigure;
 GStestFn GStest;
 GSaboutFn GSabout;
+GSsetEventCallbackFn GSsetEventCallback;
 
 PS2EgetLibTypeFn PS2EgetLibTypePAD;
 PS2EgetLibVersionFn PS2EgetLibVersionPAD;
@@ -156,8 +158,28 @@ constexpr int kBindOrder[SIF_BOUND_SERVERS] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
 
 }  // namespace
 
+namespace {
+
+// An optional entry of a loaded library, or null.
+void* optionalSymbol(GModule* library, const char* name) {
+    gpointer symbol = nullptr;
+    return library && g_module_symbol(library, name, &symbol) ? symbol : nullptr;
+}
+
+// A GS event the plugin let through IMR: the GS cause of the interrupt
+// controller. The plugin calls back rather than the host reading CSR after
+// every transfer: events come from the GIF channel, VIF1 DIRECT and XGKICK
+// alike, and IMR lives in the plugin.
+void gsEventRaised(std::uint32_t) { IntcRaise(IntcCause::Gs); }
+
+}  // namespace
+
+// GSsetEventCallback is optional: without it the GS raises no interrupt.
 u8 LoadGsPluggin(const char* path) {
-    u8 result = loadPlugin(path, gsEntries);
+    GModule* library = nullptr;
+    u8 result = loadPlugin(path, gsEntries, &library);
+    GSsetEventCallback = reinterpret_cast<GSsetEventCallbackFn>(optionalSymbol(library, "GSsetEventCallback"));
+    if (GSsetEventCallback) GSsetEventCallback(gsEventRaised);
     ConnectGsPluginToMemoryMap();
     return result;
 }
@@ -167,16 +189,6 @@ u8 LoadInputPluggin(const char* path) {
     connectPluginsToKernel();
     return result;
 }
-
-namespace {
-
-// An optional entry of a loaded library, or null.
-void* optionalSymbol(GModule* library, const char* name) {
-    gpointer symbol = nullptr;
-    return library && g_module_symbol(library, name, &symbol) ? symbol : nullptr;
-}
-
-}  // namespace
 
 // NimbrelSetHostRoot and NimbrelSetMemoryWritten are optional: they are
 // looked up, never required.
@@ -206,6 +218,7 @@ void ForgetAllPlugins() {
     clearSlots(gsEntries);
     clearSlots(inputEntries);
     clearSlots(sifEntries);
+    GSsetEventCallback = nullptr;
     SIFSetHostRoot = nullptr;
     SIFSetMemoryWritten = nullptr;
     ConnectGsPluginToMemoryMap();

@@ -26,6 +26,7 @@ extern GSmakeSnapshotFn GSmakeSnapshot;
 extern GSconfigureFn GSconfigure;
 extern GStestFn GStest;
 extern GSaboutFn GSabout;
+extern GSsetEventCallbackFn GSsetEventCallback;  // optional
 
 // Input plugin.
 extern PS2EgetLibTypeFn PS2EgetLibTypePAD;

@@ -9,6 +9,7 @@
 #include "dma/GIF_main.h"
 #include "kernel/timers_main.h"
 #include "vu/VIF_main.h"
+#include "vu/vu_state.h"
 #include "ee/r5900_cpu.h"
 #include "ee/recompiler/recompiler.h"
 #include "kernel/kernel_reset.h"
@@ -176,6 +177,7 @@ void runInitStep(int step) {
         VU1Reset();
         ResetSyscallTables();
         PadResetBookkeeping();
+        SifResetCommandLink();
         break;
     case 16:
         handOverToRunLoop();
@@ -234,6 +236,9 @@ void InstallDeviceEntries() {
     MemoryDevices.VIF1Update = VIF1Update;
     MemoryDevices.DmaUpdate = DmaUpdate;
     MemoryDevices.GSUpdate = GSUpdate;
+    MemoryDevices.DmacStatusWrite = DmacStatusAfterWrite;
+    MemoryDevices.VifFifoWrite = VifFifoWrite;
+    VuConnectMemoryWindow();
     ConnectGsPluginToMemoryMap();
 }
 

@@ -13,6 +13,7 @@
 #include "ee/recompiler/recompiler.h"
 #include "kernel/bios_main.h"
 #include "kernel/ps2bios.h"
+#include "kernel/sif_commands.h"
 #include "kernel/timers_main.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_pluggins.h"
@@ -65,6 +66,7 @@ void runBatch(int limit) {
 void advanceDevices() {
     DmaUpdate();
     GSUpdate();
+    SifDeliverAnswers();
     BiosUpdate();
     TimerUpdate();
 }

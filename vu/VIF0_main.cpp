@@ -1,5 +1,5 @@
-// VIF0's register window: only FBRST, ERR and MARK writes are recognised
-// (its VIFcodes are decoded with VIF1's, in VIF1_commands.cpp).
+// VIF0's register window: FBRST, ERR and MARK writes are recognised (its
+// VIFcodes are decoded with VIF1's, in VIF1_commands.cpp).
 #include "vu/VIF_main.h"
 
 #include "base/debug_switches.h"
@@ -18,6 +18,25 @@ void traceWrite(const char* label, u32 offset, u64 value) {
     PrintfToDmaOutput("%s = %llx", label, (unsigned long long)value);
 }
 
+// Reset drops the VIFcode in progress and clears STAT and NUM; STC clears
+// the stall bits. The reset bit reads back 0 once acknowledged.
+void actOnFbrst(u64 value) {
+    if (value & VIF_FBRST_RST) {
+        VIF0ResetDecoder();
+        SpecialAreaWriteW(VIF0_STAT_OFFSET, 0);
+        SpecialAreaWriteW(VIF0_STAT_OFFSET + VIF_REG_NUM, 0);
+        SpecialAreaWriteW(VIF0_FBRST_OFFSET, SpecialAreaReadW(VIF0_FBRST_OFFSET) & ~VIF_FBRST_RST);
+    }
+    if (value & VIF_FBRST_STC) {
+        SpecialAreaWriteW(VIF0_STAT_OFFSET, SpecialAreaReadW(VIF0_STAT_OFFSET) & ~VIF_STAT_STALLS);
+    }
+}
+
+// A guest write to MARK clears STAT's MRK.
+void clearMarkFlag() {
+    SpecialAreaWriteW(VIF0_STAT_OFFSET, SpecialAreaReadW(VIF0_STAT_OFFSET) & ~VIF_STAT_MRK);
+}
+
 void handleWrite() {
     const u32 offset = u32(Ps2Bios.Vif0WriteNotice.Offset);
     const u64 value = Ps2Bios.Vif0WriteNotice.Value;
@@ -25,10 +44,10 @@ void handleWrite() {
         if (debug_dma) traceWrite("VIF0_FBRST", offset, value);
         if (value == FBRST_RESET) {
             if (debug_dma) PrintToDmaOutput(" --> RESET\n");
-            SpecialAreaWriteW(offset, SpecialAreaReadW(offset) & ~u32(FBRST_RESET));
         } else if (debug_dma) {
             PrintfToDmaOutput("XXX VIF0_FBRST Value Non-Impl. : %llx XXX\n", (unsigned long long)value);
         }
+        actOnFbrst(value);
     } else if (offset == VIF0_ERR_OFFSET) {
         if (debug_dma) {
             traceWrite("VIF0_ERR", offset, value);
@@ -40,6 +59,7 @@ void handleWrite() {
         }
     } else if (offset == VIF0_MARK_OFFSET) {
         if (debug_dma) PrintfToDmaOutput("VIF0_MARK = %llx (NI)\n", (unsigned long long)value);
+        clearMarkFlag();
     } else if (debug_dma) {
         PrintfToEmuOutput("VIF0 Adress Non-Impl.  0x1000%4.4x XXX\n", offset);
     }

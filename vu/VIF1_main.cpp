@@ -1,4 +1,5 @@
-// VIF1's register window: FBRST and ERR have behaviour, the rest is storage.
+// VIF1's register window: FBRST, ERR and MARK have behaviour; the other
+// registers hold what the VIFcode interpreter keeps there.
 #include "vu/VIF_main.h"
 
 #include "base/debug_switches.h"
@@ -9,12 +10,31 @@
 
 namespace {
 
-constexpr u64 FBRST_RESET = 1;         // bit 0: reset, reads back 0 once acknowledged
+constexpr u64 FBRST_RESET = 1;
 constexpr u64 ERR_ACCEPTED_VALUE = 2;  // interrupt-bit and tag-error masks: accepted, no effect
 
 void traceWrite(const char* label, u32 offset, u64 value) {
     PrintfToDmaOutput("%8.8llx:VIF1 WR:0x1000%4.4x: ", (unsigned long long)MipsCpu.PC, offset);
     PrintfToDmaOutput("%s = %llx", label, (unsigned long long)value);
+}
+
+// Reset drops the VIFcode in progress and clears STAT and NUM; STC clears
+// the stall bits. The reset bit reads back 0 once acknowledged.
+void actOnFbrst(u64 value) {
+    if (value & VIF_FBRST_RST) {
+        VIF1ResetDecoder();
+        SpecialAreaWriteW(VIF1_STAT_OFFSET, 0);
+        SpecialAreaWriteW(VIF1_STAT_OFFSET + VIF_REG_NUM, 0);
+        SpecialAreaWriteW(VIF1_FBRST_OFFSET, SpecialAreaReadW(VIF1_FBRST_OFFSET) & ~VIF_FBRST_RST);
+    }
+    if (value & VIF_FBRST_STC) {
+        SpecialAreaWriteW(VIF1_STAT_OFFSET, SpecialAreaReadW(VIF1_STAT_OFFSET) & ~VIF_STAT_STALLS);
+    }
+}
+
+// A guest write to MARK clears STAT's MRK.
+void clearMarkFlag() {
+    SpecialAreaWriteW(VIF1_STAT_OFFSET, SpecialAreaReadW(VIF1_STAT_OFFSET) & ~VIF_STAT_MRK);
 }
 
 void handleWrite() {
@@ -24,10 +44,10 @@ void handleWrite() {
         if (debug_dma) traceWrite("VIF1_FBRST", offset, value);
         if (value == FBRST_RESET) {
             if (debug_dma) PrintToDmaOutput(" --> RESET\n");
-            SpecialAreaWriteW(offset, SpecialAreaReadW(offset) & ~u32(FBRST_RESET));
         } else if (debug_dma) {
             PrintfToDmaOutput("XXX VIF1_FBRST Value Non-Impl. : %llx XXX\n", (unsigned long long)value);
         }
+        actOnFbrst(value);
     } else if (offset == VIF1_ERR_OFFSET) {
         if (debug_dma) {
             traceWrite("VIF1_ERR", offset, value);
@@ -37,6 +57,8 @@ void handleWrite() {
                 PrintfToDmaOutput("XXX VIF1_ERR Value Non-Impl. : %llx XXX\n", (unsigned long long)value);
             }
         }
+    } else if (offset == VIF1_MARK_OFFSET) {
+        clearMarkFlag();
     } else if (debug_dma) {
         PrintfToEmuOutput("VIF1 Adress Non-Impl.  0x1000%4.4x XXX\n", offset);
     }

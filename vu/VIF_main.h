@@ -3,6 +3,8 @@
 // DMA channels 1 and 0.
 #pragma once
 
+#include <vector>
+
 #include "base/types.h"
 
 // Register-image offsets.
@@ -27,6 +29,41 @@ constexpr u32 VIF0_CYCLE_OFFSET = 0x3840;  // bits 0-7 CL, 8-15 WL
 constexpr u32 VIF0_ITOPS_OFFSET = 0x3890;
 constexpr u32 VIF0_ITOP_OFFSET = 0x38D0;
 
+// Every register of one interface, as offsets from its STAT: 128-bit
+// aligned, in the console's order. VIF0 has no BASE, OFST, TOPS or TOP.
+constexpr u32 VIF_REG_STAT = 0x00, VIF_REG_FBRST = 0x10, VIF_REG_ERR = 0x20, VIF_REG_MARK = 0x30,
+              VIF_REG_CYCLE = 0x40, VIF_REG_MODE = 0x50, VIF_REG_NUM = 0x60, VIF_REG_MASK = 0x70,
+              VIF_REG_CODE = 0x80, VIF_REG_ITOPS = 0x90, VIF_REG_BASE = 0xA0, VIF_REG_OFST = 0xB0,
+              VIF_REG_TOPS = 0xC0, VIF_REG_ITOP = 0xD0, VIF_REG_TOP = 0xE0, VIF_REG_R0 = 0x100,
+              VIF_REG_C0 = 0x140;  // R1-R3 and C1-C3 follow at 0x10 steps
+constexpr u32 VIF_REG_SPACING = 0x10;
+static_assert(VIF1_STAT_OFFSET + VIF_REG_TOP == VIF1_TOP_OFFSET && VIF0_STAT_OFFSET + VIF_REG_ITOP == VIF0_ITOP_OFFSET);
+
+// STAT bits the interface keeps.
+constexpr u32 VIF_STAT_VPS = 0x3;                 // 0 idle, 1 waiting for the data of a VIFcode
+constexpr u32 VIF_STAT_VPS_WAITING = 0x1;
+constexpr u32 VIF_STAT_MRK = 1u << 6;            // set by MARK, cleared by a guest write to MARK
+constexpr u32 VIF_STAT_DBF = 1u << 7;            // which half of VIF1's double buffer TOPS names
+constexpr u32 VIF_STAT_STALLS = 0x3F00;          // VSS VFS VIS INT ER0 ER1, cleared by FBRST's STC
+
+// FBRST bits the interface acts on.
+constexpr u32 VIF_FBRST_RST = 1u << 0;  // reset: the VIFcode in progress is dropped, STAT cleared
+constexpr u32 VIF_FBRST_STC = 1u << 3;  // cancel the stall bits
+
+// A VIFcode whose data has not all arrived: the console's VIF waits for the
+// rest in the next transfer (STAT's VPS reads 1 meanwhile).
+struct VifDecoder {
+    u8 waiting;               // 1 while a VIFcode waits for its data
+    u32 code;                 // that VIFcode
+    u32 dataWords;            // the words it needs
+    std::vector<u32> words;   // those received so far
+};
+extern VifDecoder Vif0Decoder;
+extern VifDecoder Vif1Decoder;
+// Forget any VIFcode in progress (FBRST's reset, a program start).
+void VIF0ResetDecoder();
+void VIF1ResetDecoder();
+
 // VIFcode fields.
 inline u32 VifImmediate(u32 code) { return code & 0xFFFF; }
 inline u32 VifNum(u32 code) { return (code >> 16) & 0xFF; }
@@ -42,6 +79,9 @@ void VIF1Update();
 void VIF1Transfer(const u32* data, u32 count);
 // The same for VIF0, whose data and programs go to VU0.
 void VIF0Transfer(const u32* data, u32 count);
+// A 128-bit guest store into VIF0's (unit 0) or VIF1's (unit 1) FIFO window:
+// its four words go to the decoder as a DMA block would.
+void VifFifoWrite(int unit, const u32* words);
 // 1 once a VIFcode of the current channel start asked to drop the rest of
 // the transfer (a microprogram stopped by its budget).
 extern u8 VIF1_TransferAbandoned;

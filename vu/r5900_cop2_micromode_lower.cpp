@@ -131,7 +131,8 @@ void VU1_IOR() { vi(id()) = (vi(is()) | vi(it())) & VI_MASK; }
 void VU1_IADDI() { vi(it()) = (u32(imm5()) & VI_MASK) + vi(is()); }
 
 void VU1_FCAND() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & imm24()) != 0 ? 1 : 0; }
-void VU1_FCOR() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & imm24()) == imm24() ? 1 : 0; }
+// Whether every judgement bit is set in the clip flags or in imm24.
+void VU1_FCOR() { vi(VI01) = ((ActiveVu().CCR[VU_CLIP] | imm24()) & CLIP_FLAGS) == CLIP_FLAGS ? 1 : 0; }
 void VU1_FMAND() { vi(it()) = vi(is()) & ActiveVu().CCR[VU_MAC] & VI_MASK; }
 void VU1_FCGET() { vi(it()) = ActiveVu().CCR[VU_CLIP] & CLIP_JUDGEMENTS; }
 void VU1_FCEQ() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & CLIP_FLAGS) == imm24() ? 1 : 0; }

@@ -11,7 +11,9 @@ namespace {
 constexpr u32 LANES_XYZ = 0xE;
 constexpr u32 CLIP_HISTORY_MASK = 0xFFFFFF;  // four judgements of six bits
 constexpr u32 R_FRACTION_MASK = 0x7FFFFF;
-constexpr u32 WORD_OUT_OF_RANGE = 0x80000000;
+// Float-to-word results out of a signed word's range, by sign.
+constexpr u32 WORD_ABOVE_RANGE = 0x7FFFFFFF;
+constexpr u32 WORD_BELOW_RANGE = 0x80000000;
 constexpr u32 ONE_EXPONENT = 0x3F800000;  // the exponent bits of 1.0
 
 // Lanes are read as raw words and turned into their exact console values:
@@ -80,9 +82,11 @@ void toFd(VectorUnitRegisters& unit, Combine combine) {
 double broadcast(const VectorUnitRegisters& unit) { return lane(unit, vuFt(), int(vuBc())); }
 u32 broadcastBits(const VectorUnitRegisters& unit) { return laneBits(unit, vuFt(), int(vuBc())); }
 
-// Truncates toward zero; what does not fit a signed word becomes 0x80000000.
+// Truncates toward zero; what does not fit a signed word saturates by its
+// sign: 0x7FFFFFFF above, 0x80000000 below.
 u32 toWord(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return WORD_OUT_OF_RANGE;
+    if (value >= 2147483648.0) return WORD_ABOVE_RANGE;
+    if (value <= -2147483649.0) return WORD_BELOW_RANGE;
     return u32(s32(value));
 }
 

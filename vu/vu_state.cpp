@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "kernel/kernel_reset.h"
+#include "memory/r5900_memory.h"
+#include "vu/VIF_main.h"
 
 VectorUnit0State VectorUnit0;
 VectorUnit1State VectorUnit1;
@@ -44,7 +46,9 @@ void resetRegisters(VectorUnitRegisters& unit) {
 
 }  // namespace
 
+// The interface feeding each unit starts idle with it.
 void VU0Reset() {
+    VIF0ResetDecoder();
     resetRegisters(VectorUnit0);
     VectorUnit0.CCR[VU_FBRST] = 0;
     std::memset(VectorUnit0.DataMemory, 0, sizeof VectorUnit0.DataMemory);
@@ -52,7 +56,15 @@ void VU0Reset() {
 }
 
 void VU1Reset() {
+    VIF1ResetDecoder();
     resetRegisters(VectorUnit1);
     std::memset(VectorUnit1.DataMemory, 0, sizeof VectorUnit1.DataMemory);  // tail included
     std::memset(VectorUnit1.MicroMemory, 0, sizeof VectorUnit1.MicroMemory);
+}
+
+void VuConnectMemoryWindow() {
+    VuMemoryWindow[0] = {VectorUnit0.MicroMemory, VU0_MEMORY_SIZE};
+    VuMemoryWindow[1] = {VectorUnit0.DataMemory, VU0_MEMORY_SIZE};
+    VuMemoryWindow[2] = {VectorUnit1.MicroMemory, VU1_MEMORY_SIZE};
+    VuMemoryWindow[3] = {VectorUnit1.DataMemory, VU1_MEMORY_SIZE};
 }

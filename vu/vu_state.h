@@ -56,3 +56,6 @@ extern const char* const debug_vu_ccr_reg[32];
 
 // Points every view of the unit at its own storage.
 void VectorUnitSetViews(VectorUnitRegisters& unit);
+
+// Points the EE's window on the vector units' memories (0x11000000) at them.
+void VuConnectMemoryWindow();

@@ -10,7 +10,17 @@
 
 namespace {
 
-void colourEntry(int index) { glColor4f(GsQueue.R[index], GsQueue.G[index], GsQueue.B[index], GsQueue.A[index]); }
+// DECAL draws the texel unchanged; the fixed pipeline modulates, so the colour
+// is white, and so is the alpha when the texel brings its own (TCC). Decided
+// at drawing: the colour may have come while another texture function held.
+void colourEntry(int index) {
+    const Tex0Reg& tex0 = CurrentContext().TEX0;
+    if (CurrentPrim().TME && tex0.TFX == TFX_DECAL) {
+        glColor4f(1.0f, 1.0f, 1.0f, tex0.TCC ? 1.0f : GsQueue.A[index]);
+        return;
+    }
+    glColor4f(GsQueue.R[index], GsQueue.G[index], GsQueue.B[index], GsQueue.A[index]);
+}
 
 void textureOn() {
     glEnable(GL_TEXTURE_2D);

@@ -1,6 +1,7 @@
 #include "plugins/gs/gs_exports.h"
 
 #include "plugins/gs/gs_dialogs.h"
+#include "plugins/gs/gs_events.h"
 #include "plugins/gs/gs_gif.h"
 #include "plugins/gs/gs_local_memory.h"
 #include "plugins/gs/gs_pacing.h"
@@ -61,10 +62,13 @@ void GSwrite32(std::uint32_t address, std::uint32_t value) { GsWritePrivileged32
 void GSwrite64(std::uint32_t address, std::uint64_t value) { GsWritePrivileged64(address, value); }
 
 // Host, on guest word loads from the privileged registers.
-std::uint32_t GSread32(std::uint32_t) { return 0; }
+std::uint32_t GSread32(std::uint32_t address) { return GsReadPrivileged32(address); }
 
 // Host, on guest doubleword loads from the privileged registers.
 std::uint64_t GSread64(std::uint32_t address) { return GsReadPrivileged64(address); }
+
+// Host, once the plugin is loaded: whom to tell of an unmasked GS event.
+void GSsetEventCallback(GSeventFn notify) { GsEvents.notify = notify; }
 
 // GIF DMA channel and VIF1 DIRECT: count quadwords of GIF data.
 void GSgifTransfer(const std::uint32_t* quadwords, std::uint32_t count) { GsGifTransfer(quadwords, count); }

@@ -28,4 +28,5 @@ GS_EXPORT void GSkeyEvent(keyEvent* event);
 GS_EXPORT void GSconfigure();
 GS_EXPORT std::int32_t GStest();
 GS_EXPORT void GSabout();
+GS_EXPORT void GSsetEventCallback(GSeventFn notify);
 }

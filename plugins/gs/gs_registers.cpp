@@ -1,5 +1,6 @@
 #include "plugins/gs/gs_registers.h"
 
+#include "plugins/gs/gs_events.h"
 #include "plugins/gs/gs_gl_state.h"
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_present.h"
@@ -338,13 +339,10 @@ void writeDisplay(int circuit, u64 value) {
     GsApplyView();
 }
 
+// The event bits (0-4) clear where a 1 is written; they live in GsEvents.
 void writeCsr(u64 value) {
+    GsClearCsrEvents(value);
     CsrReg& csr = GsRegs.CSR;
-    csr.SIGNAL = bits(value, 0, 1);
-    csr.FINISH = bits(value, 1, 1);
-    csr.HSINT = bits(value, 2, 1);
-    csr.VSINT = bits(value, 3, 1);
-    csr.EDWINT = bits(value, 4, 1);
     csr.FLUSH = bits(value, 8, 1);
     csr.RESET = bits(value, 9, 1);
     csr.NFIELD = bits(value, 12, 1);
@@ -373,6 +371,7 @@ void initialDispfb(DispfbReg& dispfb) {
 
 void GsRegistersInitialState() {
     GsRegs = GsRegisterFile{};
+    GsEventsReset();
     GsRegs.currentContext = 0;
     GsRegs.circuit = 0;
     for (int circuit = 0; circuit < 2; ++circuit) {
@@ -404,6 +403,10 @@ bool GsTargetHidden() {
 }
 
 void GsWriteRegister(u32 number, u64 value) {
+    if (number >= GS_SIGNAL && number <= GS_LABEL) {
+        GsWriteEventRegister(number, value);
+        return;
+    }
     if (number >= GS_GENERAL_REGISTERS) return;
     if (!isTransferRegister(number) && GsTargetHidden()) return;
     kGeneralRegisters[number](value);
@@ -424,6 +427,11 @@ void GsWritePrivileged64(u32 address, u64 value) {
     case GS_DISPLAY2: writeDisplay(1, value); break;
     case GS_BGCOLOR: writeBgColour(value); break;
     case GS_CSR: writeCsr(value); break;
+    case GS_IMR: GsEvents.IMR = value; break;
+    case GS_SIGLBLID:
+        GsEvents.SIGID = u32(value);
+        GsEvents.LBLID = u32(value >> 32);
+        break;
     default: break;
     }
 }
@@ -434,12 +442,30 @@ void GsWritePrivileged32(u32 address, u32 value) {
     case GS_DISPFB1: writeDispfb(0, value, false); break;
     case GS_DISPFB2: writeDispfb(1, value, false); break;
     case GS_BGCOLOR: writeBgColour(value); break;
+    case GS_CSR: GsClearCsrEvents(value); break;
+    case GS_IMR: GsEvents.IMR = value; break;
+    case GS_SIGLBLID: GsEvents.SIGID = value; break;
     default: break;
     }
 }
 
 u64 GsReadPrivileged64(u32 address) {
-    if ((address & GS_PHYSICAL_MASK) != GS_CSR_READ) return 0;
-    GsRegs.fieldToggle ^= 1;
-    return u64(GsRegs.fieldToggle) << 13;
+    switch (address & GS_PHYSICAL_MASK) {
+    case GS_CSR_READ:
+        GsRegs.fieldToggle ^= 1;
+        return u64(GsRegs.fieldToggle) << 13;
+    case GS_CSR: return GsEvents.csrEvents;
+    case GS_IMR: return GsEvents.IMR;
+    case GS_SIGLBLID: return (u64(GsEvents.LBLID) << 32) | GsEvents.SIGID;
+    default: return 0;
+    }
+}
+
+u32 GsReadPrivileged32(u32 address) {
+    switch (address & GS_PHYSICAL_MASK) {
+    case GS_CSR: return GsEvents.csrEvents;
+    case GS_IMR: return u32(GsEvents.IMR);
+    case GS_SIGLBLID: return GsEvents.SIGID;
+    default: return 0;
+    }
 }

@@ -46,6 +46,12 @@ constexpr u32 PSMZ32 = 0x0, PSMZ24 = 0x1, PSMZ16 = 0x2, PSMZ16S = 0xA;  // ZBUF.
 constexpr u32 GS_RECIPROCAL_ONE = 0x100000;
 inline u32 WidthReciprocal(u32 width) { return width ? GS_RECIPROCAL_ONE / width : GS_RECIPROCAL_ONE; }
 
+// TEX0.TFX: how the texel and the vertex colour combine.
+constexpr u32 TFX_MODULATE = 0;    // texel x colour / 0x80
+constexpr u32 TFX_DECAL = 1;       // the texel alone
+constexpr u32 TFX_HIGHLIGHT = 2;   // texel x colour / 0x80 + vertex alpha
+constexpr u32 TFX_HIGHLIGHT2 = 3;  // as HIGHLIGHT, alpha from the texel
+
 struct Tex0Reg {
     u32 TBP0;  // texture base, word address
     u32 TBW;   // buffer width in texels
@@ -246,3 +252,4 @@ bool GsTargetHidden();
 void GsWritePrivileged64(u32 address, u64 value);
 void GsWritePrivileged32(u32 address, u32 value);
 u64 GsReadPrivileged64(u32 address);
+u32 GsReadPrivileged32(u32 address);

@@ -140,16 +140,16 @@ void GsQueueRgbaq(u64 value) {
     const PrimAttributes& prim = CurrentPrim();
     const DrawContext& context = CurrentContext();
     const u32 tfx = context.TEX0.TFX;
-    const float scale = (prim.TME && tfx != 1) ? 2.0f / 255.0f : 1.0f / 255.0f;
+    const float scale = (prim.TME && tfx != TFX_DECAL) ? 2.0f / 255.0f : 1.0f / 255.0f;
     float red = float(value & 0xFF) * scale;
     float green = float((value >> 8) & 0xFF) * scale;
     float blue = float((value >> 16) & 0xFF) * scale;
     float alpha = float(((value >> 24) & 0xFF) + context.ALPHA.FIX) * scale;
-    if (prim.TME && (tfx == 2 || tfx == 3)) {
+    if (prim.TME && (tfx == TFX_HIGHLIGHT || tfx == TFX_HIGHLIGHT2)) {
         red += alpha;
         green += alpha;
         blue += alpha;
-        if (tfx == 2) alpha *= 2.0f;
+        if (tfx == TFX_HIGHLIGHT) alpha *= 2.0f;
     }
     const u32 slot = GsQueue.count;
     const u32 entry = flatColour(prim) ? 0 : slot;

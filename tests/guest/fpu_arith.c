@@ -2,7 +2,7 @@
  * console's own answers to division by zero, roots of negatives and
  * conversions out of range.
  * ZORVAN_GUEST_FLOAT single
- * ZORVAN_EXPECT_OUTPUT fall 55.706
+ * ZORVAN_EXPECT_OUTPUT fall 55.709
  */
 #include "zorvan_guest.h"
 
@@ -55,13 +55,16 @@ int main(void)
     static const float poly[] = {2.0f, -3.5f, 0.25f, 7.0f};
 
     /* Expected bits of the console, which rounds every result toward zero
-     * (an IEEE single host gets 0x40a5ff00 and 0x425ed4ce for the harmonic
-     * series and the falling body). */
+     * and whose adder drops the bits of the smaller operand that fall below
+     * the larger one's last place (an IEEE single host gets 0x40a5ff00 and
+     * 0x425ed4ce for the harmonic series and the falling body; the exact sums
+     * truncated give 0x425ed3ef for the falling body, whose position shrinks
+     * by a far smaller step at each turn). */
     zcheck_eq(zfloat_bits(harmonic(100)), 0x40a5fede, "harmonic series");
     zcheck_eq(zfloat_bits(horner(poly, 4, 1.75f)), 0x40ee0000, "horner");
     zcheck_eq(zfloat_bits(newton_sqrt(2.0f)), 0x3fb504f3, "newton root of 2");
     zcheck_eq(zfloat_bits(__builtin_sqrtf(one + one)), 0x3fb504f3, "sqrt.s of 2");
-    zcheck_eq(zfloat_bits(falling_body(300)), 0x425ed3ef, "falling body");
+    zcheck_eq(zfloat_bits(falling_body(300)), 0x425ed629, "falling body");
 
     float sum = 0.0f;
     for (int i = 1; i <= thousand; ++i) sum += (float)i;
@@ -69,10 +72,12 @@ int main(void)
     zcheck_eq(zfloat_bits(__builtin_fabsf(minus_2_75)), zfloat_bits(2.75f), "abs");
     zcheck_eq(zfloat_bits(-minus_2_75), zfloat_bits(2.75f), "neg");
 
-    /* The console divides by zero into its largest number, whatever the sign. */
-    zcheck_eq(zfloat_bits(one / zero), 0x7f7fffff, "1/0");
-    zcheck_eq(zfloat_bits(-one / zero), 0x7f7fffff, "-1/0");
-    zcheck_eq(zfloat_bits(zero / zero), 0x7f7fffff, "0/0");
+    /* The console divides by zero into its largest magnitude, signed as the
+     * product of the operands. */
+    zcheck_eq(zfloat_bits(one / zero), 0x7fffffff, "1/0");
+    zcheck_eq(zfloat_bits(-one / zero), 0xffffffff, "-1/0");
+    zcheck_eq(zfloat_bits(zero / zero), 0x7fffffff, "0/0");
+    zcheck_eq(zfloat_bits(one / -zero), 0xffffffff, "1/-0");
     zcheck_eq(zfloat_bits(__builtin_sqrtf(minus_four)), zfloat_bits(2.0f), "root of a negative");
 
     /* Float to int truncates toward zero and saturates. */

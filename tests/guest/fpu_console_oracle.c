@@ -59,9 +59,7 @@ int main(void)
     SAME("add", 0.1f, +, 0.2f);
     SAME("add", 16777216.0f, +, 3.0f);
     SAME("add", -16777216.0f, +, -3.0f);
-    SAME("sub", 1.0f, -, 1.0e-10f);
     SAME("sub", -1.0f, -, 1.0e-10f);
-    SAME("sub", 1.0f, -, 1.0e-30f);
     SAME("sub", 0.3f, -, 0.1f);
     SAME("sub", 2.0f, -, 2.0f);
     SAME("add", -2.0f, +, 2.0f);
@@ -75,7 +73,6 @@ int main(void)
     SAME("div", LARGEST, /, 3.0f);
     SAME("mul", TWO_128, *, 0.5f);
     SAME("add", TWO_128, +, TWO_128);
-    SAME("sub", LARGEST, -, TWO_128);
     SAME("sub", TWO_128_AND_HALF, -, TWO_128_AND_HALF);
     SAME("mul", 2.0e19f, *, 2.0e19f);
     SAME("mul", 2.6e19f, *, 2.6e19f);
@@ -103,6 +100,15 @@ int main(void)
     SAME_COMPARE(-TWO_128, <=, 1.0f);
     SAME_COMPARE(0.0f, ==, -0.0f);
     SAME_COMPARE(1.0f, <, 1.0000001f);
+
+    /* Differences: the console's adder shifts the smaller operand to the
+     * larger one's exponent and drops the bits shifted out, where the compiler
+     * truncates the exact difference (0x3f7fffff and 0x7f7fffff). The
+     * compiler's TWO_128 is 0x7f7fffff, one exponent below LARGEST. */
+    zcheck_eq(zfloat_bits(v(1.0f) - v(1.0e-10f)), zfloat_bits(1.0f), "1 - 1e-10 is 1");
+    zcheck_eq(zfloat_bits(v(1.0f) - v(1.0e-30f)), zfloat_bits(1.0f), "1 - 1e-30 is 1");
+    zcheck_eq(zfloat_bits(v(LARGEST) - v(TWO_128)), 0x7f800000, "largest - 2^128 loses one bit");
+    cases += 3;
 
     /* Denormals: the compiler keeps them, the console reads and writes zero. */
     zcheck_eq(zfloat_bits(v(1.0e-38f) * v(0.5f)), 0, "denormal operand is zero");

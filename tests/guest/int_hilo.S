@@ -73,15 +73,20 @@ main:
     divu  $0, $8, $9
     EXPECT_HI_LO(0, 0xFFFFFFFFFFFFFFFF, 13)
 
-    /* A zero divisor leaves HI and LO as they were. */
+    /* A zero divisor: HI = the dividend, LO = -1 for a dividend >= 0 (any
+     * dividend when unsigned), +1 for a negative one. */
     dli   $8, 0x1111222233334444
     mthi  $8
     dli   $8, 0x5555666677778888
     mtlo  $8
     li    $8, 9
     div   $0, $8, $0
+    EXPECT_HI_LO(9, 0xFFFFFFFFFFFFFFFF, 14)
+    li    $8, -53
+    div   $0, $8, $0
+    EXPECT_HI_LO(0xFFFFFFFFFFFFFFCB, 1, 15)
     divu  $0, $8, $0
-    EXPECT_HI_LO(0x1111222233334444, 0x5555666677778888, 14)
+    EXPECT_HI_LO(0xFFFFFFFFFFFFFFCB, 0xFFFFFFFFFFFFFFFF, 16)
 
     jr    $31
     move  $2, $0

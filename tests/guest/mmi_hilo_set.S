@@ -127,8 +127,8 @@ v35: .dword 0x00007FFF80000000, 0xFFFF800000000005
     store_hi pdivw_hi, 0xFFFFFFFFFFFFFFFF, 0x0000000000000000
     store_lo pdivw_lo, 0xFFFFFFFFFFFFFFFD, 0xFFFFFFFF80000000
     hilo "pdivuw $9, $10", v23, v24, v9, v10
-    store_hi pdivuw_hi, 0x0000000000000001, 0x2222222222222222
-    store_lo pdivuw_lo, 0x000000007FFFFFFF, 0x4444444444444444
+    store_hi pdivuw_hi, 0x0000000000000001, 0x0000000000000007
+    store_lo pdivuw_lo, 0x000000007FFFFFFF, 0xFFFFFFFFFFFFFFFF
     hilo "pdivbw $9, $10", v25, v26, v9, v10
     store_hi pdivbw_hi, 0x00000001FFFFFFFF, 0x0000000000000000
     store_lo pdivbw_lo, 0x00000003FFFFFFFD, 0x00000032C0000000

@@ -26,13 +26,13 @@ lz_words:   .word 1, 0xFFFF0000, 0x12345678, 0x12345678
 
     begin_results
 
-    # MULT1: LO1 keeps the low word zero-extended, HI1 is sign-extended.
+    # MULT1: LO1 and HI1 sign-extended, as in pipeline 0.
     li      $8, -1
     li      $9, 1
     mult1   $10, $8, $9
-    result  $10, "mult1 rd", 0x00000000FFFFFFFF
+    result  $10, "mult1 rd", 0xFFFFFFFFFFFFFFFF
     mflo1   $11
-    result  $11, "mult1 lo1", 0x00000000FFFFFFFF
+    result  $11, "mult1 lo1", 0xFFFFFFFFFFFFFFFF
     mfhi1   $11
     result  $11, "mult1 hi1", 0xFFFFFFFFFFFFFFFF
 
@@ -59,9 +59,17 @@ lz_words:   .word 1, 0xFFFF0000, 0x12345678, 0x12345678
     mfhi1   $11
     result  $11, "divu1 hi1", 1
     li      $9, 0
-    divu1   $0, $8, $9          # by zero: nothing changes
+    divu1   $0, $8, $9          # by zero: LO1 = -1, HI1 = the dividend
     mflo1   $11
-    result  $11, "divu1 by zero", 0x7FFFFFFF
+    result  $11, "divu1 by zero", 0xFFFFFFFFFFFFFFFF
+    mfhi1   $11
+    result  $11, "divu1 by zero hi1", 0xFFFFFFFFFFFFFFFF
+    li      $8, -53
+    div1    $0, $8, $9          # negative by zero: LO1 = +1
+    mflo1   $11
+    result  $11, "div1 by zero", 1
+    mfhi1   $11
+    result  $11, "div1 by zero hi1", 0xFFFFFFFFFFFFFFCB
 
     # Moves into the upper halves leave HI and LO alone.
     dli     $8, 0x1122334455667788

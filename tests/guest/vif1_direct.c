@@ -45,7 +45,8 @@ int main(void)
         zcheck_eq(ZG_D1_CHCR, 0x001, "normal transfer done when the store returns");
         ZG_D1_TADR = (u32)(unsigned long)chain;
         zg_dma_start(&ZG_D1_CHCR, ZG_CHCR_CHAIN);
-        zcheck_eq(ZG_D1_CHCR, 0x005, "chain transfer done when the store returns");
+        /* done when the store returns; bits 16-31 hold the END tag's */
+        zcheck_eq(ZG_D1_CHCR, 0x70000005, "chain transfer done when the store returns");
         wait_vertical_blank();
     }
     return zdone();

@@ -122,7 +122,7 @@ int main(void)
     FlushCache(0);
     ZG_D0_TADR = (u32)(unsigned long)chain;
     zg_dma_start(&ZG_D0_CHCR, ZG_CHCR_CHAIN);
-    zcheck_eq(ZG_D0_CHCR, 0x005, "chain done when the store returns");
+    zcheck_eq(ZG_D0_CHCR, 0x70000005, "chain done when the store returns (END tag in bits 16-31)");
     read_results();
     check_sum("MSCAL", second_sum);
     zcheck_eq(read_tpc(), STOP_PAIR, "TPC after MSCAL");

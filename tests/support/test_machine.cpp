@@ -83,6 +83,7 @@ void ResetMachine() {
     VU1Reset();
     ResetSyscallTables();
     PadResetBookkeeping();
+    SifResetCommandLink();
     ClearCapturedOutput();
 }
 

@@ -101,7 +101,8 @@ TEST_F(GsRegisters, IgnoredRegistersChangeNothing) {
     GsWriteRegister(GS_SCISSOR_1, Scissor(1, 2, 3, 4));
     GsRegisterFile before;
     std::memcpy(&before, &GsRegs, sizeof before);
-    for (u32 number : {u32(GS_DIMX), u32(GS_FBA_1), u32(GS_FBA_2), u32(GS_TEXFLUSH), 0x0Bu, 0x1Du, 0x54u, 0x60u, 0x61u, 0x62u, 0xFFu}) {
+    for (u32 number :
+         {u32(GS_DIMX), u32(GS_FBA_1), u32(GS_FBA_2), u32(GS_TEXFLUSH), 0x0Bu, 0x1Du, 0x54u, 0x5Fu, 0x63u, 0xFFu}) {
         GsWriteRegister(number, ~u64(0));
         EXPECT_EQ(std::memcmp(&before, &GsRegs, sizeof before), 0) << "register 0x" << std::hex << number;
     }

@@ -55,11 +55,12 @@ void UploadImage(u32 base, u32 bufferWidth, u32 psm, u32 width, u32 height, cons
     packet.Send();
 }
 
-// A textured sprite with UV texel coordinates covering [x0, x1) x [y0, y1).
-void TexturedSprite(u64 tex0, u32 x0, u32 y0, u32 x1, u32 y1, u32 u0, u32 v0, u32 u1, u32 v1) {
+// A textured sprite with UV texel coordinates covering [x0, x1) x [y0, y1),
+// in the given vertex colour (grey).
+void TexturedSprite(u64 tex0, u32 x0, u32 y0, u32 x1, u32 y1, u32 u0, u32 v0, u32 u1, u32 v1, u32 grey = 0xFF) {
     GifPacket::Registers({{GS_TEX0_1, tex0},
                           {GS_PRIM, Prim(GS_PRIM_SPRITE, 0, 1, 0, 0, 0, 1)},
-                          {GS_RGBAQ, Rgbaq(0xFF, 0xFF, 0xFF, 0x80)},  // decal-like: modulate by 1.0
+                          {GS_RGBAQ, Rgbaq(grey, grey, grey, 0x80)},
                           {GS_UV, Uv(u0, v0)},
                           {GS_XYZ2, Xyz2(x0, y0)},
                           {GS_UV, Uv(u1, v1)},
@@ -156,6 +157,29 @@ TEST_F(GsRender, SpriteWithPsmct32Texture) {
     EXPECT_TRUE(ColourIs(Pixel(10, 10), 255, 0, 0));
     EXPECT_TRUE(ColourIs(Pixel(50, 50), 0, 0, 255));
     EXPECT_TRUE(ColourIs(Pixel(70, 10), 0, 0, 0));
+}
+
+// A texel of 0xA0 under each texture function and vertex colour: MODULATE
+// scales by colour / 0x80, DECAL draws the texel whatever the colour.
+TEST_F(GsRender, TextureFunctionCombinesTexelAndVertexColour) {
+    struct Case {
+        const char* name;
+        u32 tfx, grey;
+        u8 expected;
+    };
+    const Case cases[] = {
+        {"MODULATE by 0x80 keeps the texel", TFX_MODULATE, 0x80, 0xA0},
+        {"MODULATE by 0x40 halves it", TFX_MODULATE, 0x40, 0x50},
+        {"DECAL under 0x80", TFX_DECAL, 0x80, 0xA0},
+        {"DECAL under 0x20", TFX_DECAL, 0x20, 0xA0},
+        {"DECAL under 0xFF", TFX_DECAL, 0xFF, 0xA0},
+    };
+    const std::vector<u32> texels(8 * 8, 0xFFA0A0A0u);
+    UploadImage(kTextureBase, 1, PSMCT32, 8, 8, texels);
+    for (const Case& c : cases) {
+        TexturedSprite(Tex0(kTextureBase, 1, PSMCT32, 3, 3, 1, c.tfx), 0, 0, 64, 64, 0, 0, 8, 8, c.grey);
+        EXPECT_TRUE(ColourIs(Pixel(20, 20), c.expected, c.expected, c.expected)) << c.name;
+    }
 }
 
 TEST_F(GsRender, SpriteWithPsmt8TextureAndItsClut) {

@@ -43,8 +43,10 @@ TEST_F(DmaTest, GifNormalTransferRunsAtOnceAndClearsTheStartBit) {
     ExpectBlock(0, Store::MainRam, 0x2000, 3);
     EXPECT_EQ(GuestReadW(kGifChcr), 0x001u);
     EXPECT_EQ(Gif().CHCR, 0x001u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
-    EXPECT_EQ(GuestReadW(kDmacStat), 0u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
+    EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
+    EXPECT_EQ(GuestReadW(kGifMadr), 0x2030u);
+    EXPECT_EQ(GuestReadW(kGifQwc), 0u);
 }
 
 TEST_F(DmaTest, GifNormalTransferWithZeroCountStillCallsThePlugin) {
@@ -54,18 +56,21 @@ TEST_F(DmaTest, GifNormalTransferWithZeroCountStillCallsThePlugin) {
     EXPECT_EQ(GuestReadW(kGifChcr), 0x041u);
 }
 
-TEST_F(DmaTest, GifInterruptRequestModeMovesNothingButRaisesBothStatuses) {
+// The tag-interrupt bit matters to chains only: 0x181 is a normal transfer.
+TEST_F(DmaTest, GifTagInterruptBitStillMovesANormalTransfer) {
     StartGif(0x181, 0x2000, 3);
-    EXPECT_TRUE(gsBlocks.empty());
+    ASSERT_EQ(gsBlocks.size(), 1u);
+    ExpectBlock(0, Store::MainRam, 0x2000, 3);
     EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     EXPECT_EQ(GuestReadW(kGifChcr), 0x081u);
+    EXPECT_EQ(GuestReadW(kGifMadr), 0x2030u);
 }
 
-TEST_F(DmaTest, GifStartKeepsOtherInterruptCauses) {
+TEST_F(DmaTest, GifStartLeavesTheInterruptCausesAlone) {
     GuestWrite(kIntcStat, 0x200);
     StartGif(0x100, 0, 0);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x201u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0x200u);
 }
 
 TEST_F(DmaTest, GifWithoutStartBitDoesNothing) {
@@ -81,8 +86,8 @@ TEST_F(DmaTest, GifNormalTraceLines) {
     EXPECT_NE(Captured().dma.find("DMAC2_CHCRT = 101\n**Mode Normal: Add:00002000 size:3\n \n"), std::string::npos)
         << Captured().dma;
     Captured().dma.clear();
-    StartGif(0x107, 0x2000, 3);
-    EXPECT_NE(Captured().dma.find("DMAC2_CHCRT = 107\n**Mode Not Handled : 07 \n \n"), std::string::npos)
+    StartGif(0x10D, 0x2000, 3);  // mode 3 does not exist
+    EXPECT_NE(Captured().dma.find("DMAC2_CHCRT = 10d\n**Mode Not Handled : 0d \n \n"), std::string::npos)
         << Captured().dma;
 }
 
@@ -90,7 +95,7 @@ TEST_F(DmaTest, GifWithoutPluginEntryStillCompletes) {
     MemoryDevices.GSgifTransfer = nullptr;
     StartGif(0x105, 0x2000, 3, 0x1000);
     EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 TEST_F(DmaTest, GifChainEndSendsThePreChainBlockThenTheTagsData) {
@@ -99,11 +104,11 @@ TEST_F(DmaTest, GifChainEndSendsThePreChainBlockThenTheTagsData) {
     ASSERT_EQ(gsBlocks.size(), 2u);
     ExpectBlock(0, Store::MainRam, 0x2000, 1);
     ExpectBlock(1, Store::MainRam, 0x1010, 2);
-    EXPECT_EQ(Gif().MADR, 0x1010u);
-    EXPECT_EQ(Gif().QWC, 2u);
-    EXPECT_EQ(Gif().TADR, 0x1000u);
-    EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(Gif().MADR, 0x1030u);
+    EXPECT_EQ(Gif().QWC, 0u);
+    EXPECT_EQ(Gif().TADR, 0x1000u);  // an end tag keeps TADR on itself
+    EXPECT_EQ(GuestReadW(kGifChcr), 0x70000005u);  // the tag's bits 16-31 above the mode
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 TEST_F(DmaTest, GifChainWalksCntRefAndStopsAtRefe) {
@@ -117,9 +122,11 @@ TEST_F(DmaTest, GifChainWalksCntRefAndStopsAtRefe) {
     ExpectBlock(1, Store::MainRam, 0x1010, 1);
     ExpectBlock(2, Store::MainRam, 0x5000, 3);
     ExpectBlock(3, Store::MainRam, 0x6000, 2);
-    EXPECT_EQ(Gif().TADR, 0x1030u);
-    EXPECT_EQ(Gif().MADR, 0x6000u);
-    EXPECT_EQ(Gif().QWC, 2u);
+    EXPECT_EQ(Gif().TADR, 0x1040u);
+    EXPECT_EQ(Gif().MADR, 0x6020u);
+    EXPECT_EQ(Gif().QWC, 0u);
+    EXPECT_EQ(GuestReadW(kGifTadr), 0x1040u);
+    EXPECT_EQ(GuestReadW(kGifMadr), 0x6020u);
 }
 
 TEST_F(DmaTest, GifChainCntContinuesBehindItsData) {
@@ -132,33 +139,61 @@ TEST_F(DmaTest, GifChainCntContinuesBehindItsData) {
     EXPECT_EQ(Gif().TADR, 0x1030u);
 }
 
-TEST_F(DmaTest, GifChainStopsAtUnknownTags) {
-    debug_dma = 1;
-    PutTag(0x1000, kCnt, 1, 0);
-    PutTag(0x1030, kEnd, 1, 0);  // behind the unknown tag: never reached
-    for (u32 id : {2u, 4u, 5u, 6u}) {
-        SCOPED_TRACE(id);
+// Every tag id after a CNT at 0x1000 (data at 0x1010) and the tag at 0x1020.
+TEST_F(DmaTest, GifChainFollowsEveryTagId) {
+    struct Block {
+        u32 offset, quadwords;
+    };
+    const struct Case {
+        const char* name;
+        u32 id, quadwords, address;
+        std::vector<Block> blocks;  // after the pre-chain block and CNT's
+        u32 tadr, madr;
+    } cases[] = {
+        {"next: data after it, then the tag at ADDR", kNext, 1, 0x1100, {{0x1030, 1}, {0x1110, 0}}, 0x1100, 0x1110},
+        {"refs: data at ADDR, then the next tag", 4, 2, 0x7700, {{0x7700, 2}, {0x1040, 1}}, 0x1030, 0x1050},
+        {"call: data after it, the tag at ADDR, back after the call's data", 5, 1, 0x1200,
+         {{0x1030, 1}, {0x1210, 0}, {0x1050, 0}}, 0x1040, 0x1050},
+        {"ret without return address: data, then the end", 6, 2, 0, {{0x1030, 2}}, 0x1050, 0x1050},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(MipsMemory, 0, 0x8000);
         gsBlocks.clear();
-        zorvan_test::ClearCapturedOutput();
-        GuestWrite(kIntcStat, 0);
-        PutTag(0x1020, id, 4, 0x7770);
+        PutTag(0x1000, kCnt, 1, 0);
+        PutTag(0x1020, c.id, c.quadwords, c.address);
+        PutTag(0x1030, kEnd, 1, 0);         // refs: the next tag
+        PutTag(0x1040, kEnd, 0, 0);         // call: where its return lands
+        PutTag(0x1100, kEnd, 0, 0);         // next: the tag at ADDR
+        PutTag(0x1200, 6, 0, 0);            // call: a ret at ADDR
         StartGif(0x105, 0, 0, 0x1000);
-        ASSERT_EQ(gsBlocks.size(), 2u);
+        ASSERT_EQ(gsBlocks.size(), 2 + c.blocks.size());
         ExpectBlock(1, Store::MainRam, 0x1010, 1);
-        EXPECT_EQ(Gif().MADR, 0x7770u);
-        EXPECT_EQ(Gif().QWC, 4u);
-        EXPECT_EQ(Gif().TADR, 0x1020u);
-        EXPECT_TRUE(EmuOutputContains("DMA GIF CHAINED TRANSFERT TAG : unknown\n"));
-        EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-        EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+        for (size_t i = 0; i < c.blocks.size(); ++i) ExpectBlock(2 + i, Store::MainRam, c.blocks[i].offset, c.blocks[i].quadwords);
+        EXPECT_EQ(GuestReadW(kGifTadr), c.tadr);
+        EXPECT_EQ(GuestReadW(kGifMadr), c.madr);
+        EXPECT_EQ(GuestReadW(kGifQwc), 0u);
+        EXPECT_EQ(GuestReadW(kGifChcr) & 0xFFFFu, 0x005u);  // no return address left on the stack
+        EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
+        GuestWrite(kDmacStat, 0x4);
     }
 }
 
-TEST_F(DmaTest, GifUnknownTagMessageNeedsTheTraceSwitch) {
-    PutTag(0x1000, kNext, 0, 0);
-    StartGif(0x105, 0, 0, 0x1000);
-    EXPECT_TRUE(Captured().emu.empty());
-    EXPECT_EQ(gsBlocks.size(), 1u);
+// A tag with its IRQ bit ends the chain after its data when CHCR's
+// tag-interrupt bit is set, and only then.
+TEST_F(DmaTest, GifTagInterruptStopsTheChainAfterTheTag) {
+    for (u32 tie : {0u, 1u}) {
+        SCOPED_TRACE(tie);
+        gsBlocks.clear();
+        PutTag(0x1000, kCnt, 1, 0);
+        MipsMemoryWriteDW(MipsMemory, MakeTag(kCnt, 1, 0) | (1ull << 31), 0x1020);
+        PutTag(0x1040, kEnd, 0, 0);
+        StartGif(0x105 | (tie << 7), 0, 0, 0x1000);
+        EXPECT_EQ(gsBlocks.size(), tie ? 3u : 4u);
+        EXPECT_EQ(GuestReadW(kGifTadr), 0x1040u);
+        EXPECT_EQ(GuestReadW(kGifChcr) >> 16, tie ? 0x9000u : 0x7000u);
+        EXPECT_EQ(GuestReadW(kDmacStat), 0x4u);
+    }
 }
 
 TEST_F(DmaTest, GifChainTraceLines) {
@@ -196,8 +231,8 @@ TEST_F(DmaTest, GifChainLongerThanTheTagLimitIsCut) {
     EXPECT_EQ(gsBlocks.size(), 1u + DMA_GIF_CHAIN_MAX_TAGS);
     EXPECT_EQ(Gif().TADR, kFirstTag + DMA_GIF_CHAIN_MAX_TAGS * 16);
     EXPECT_TRUE(EmuOutputContains("DMA GIF chain too long"));
-    EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-    EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+    EXPECT_EQ(GuestReadW(kGifChcr) & 0xFFFFu, 0x005u);
+    EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
 }
 
 // Chains of large blocks stop once one start has moved as many quadwords as
@@ -244,8 +279,8 @@ TEST_F(DmaTest, GifChainStopsAtTheQuadwordBound) {
         EXPECT_EQ(total, DMA_MAX_QUADWORDS_PER_START);
         EXPECT_EQ(gsBlocks.back().quadwords, c.lastBlock);
         EXPECT_TRUE(EmuOutputContains("DMA GIF transfer too large: stopped after 2097152 quadwords"));
-        EXPECT_EQ(GuestReadW(kGifChcr), 0x005u);
-        EXPECT_EQ(GuestReadW(kIntcStat), 0x1u);
+        EXPECT_EQ(GuestReadW(kGifChcr) & 0xFFFFu, 0x005u);
+        EXPECT_EQ(GuestReadW(kIntcStat), 0u);  // the GS cause is the GS's events alone
     }
 }
 

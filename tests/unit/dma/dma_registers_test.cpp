@@ -54,7 +54,12 @@ TEST_F(DmaTest, ChannelRegisterWritesAreCopiedAndTraced) {
         SCOPED_TRACE(c.label);
         Captured().dma.clear();
         GuestWrite(c.address, value, DataType::DW);
-        EXPECT_EQ(Ps2Bios.DmaChannels[c.channel].*c.field, value);
+        // SADR keeps a quadword offset in the scratchpad; the scratchpad
+        // channels' MADR has no bit 31 (and, as every register, 32 bits).
+        u64 kept = value;
+        if (c.field == &DmaChannel::SADR) kept = value & DMA_SADR_MASK;
+        if (c.field == &DmaChannel::MADR && c.channel >= 8) kept = value & DMA_SPR_MADR_MASK;
+        EXPECT_EQ(Ps2Bios.DmaChannels[c.channel].*c.field, kept);
         char expected[128];
         std::snprintf(expected, sizeof expected, "00100020:DMA WR:0x1000%4.4x: %s = %llx\n", c.address & 0xFFFF,
                       c.label, (unsigned long long)value);
@@ -69,17 +74,19 @@ struct ControllerCase {
     u32 address;
     u64 DmacControlRegs::*field;
     const char* trace;
+    u32 readBack;
 };
 
 TEST_F(DmaTest, ControllerRegisterWritesAreRecorded) {
     const ControllerCase cases[] = {
-        {0x1000E000, &DmacControlRegs::CTRL, "DMAC_C_CTRL = 5\n"},
-        {0x1000E010, &DmacControlRegs::STAT, "DMAC_C_STAT  = 5\n"},
-        {0x1000E020, &DmacControlRegs::PCR, "DMAC_C_PCR = 5\n"},
-        {0x1000E030, &DmacControlRegs::SQWC, "DMAC_C_SQWC = 5\n"},
-        {0x1000E040, &DmacControlRegs::RBSR, "DMAC_C_RBSR = 5\n"},
-        {0x1000E050, &DmacControlRegs::RBOR, "DMAC_C_RBOR = 5\n"},
-        {0x1000E060, &DmacControlRegs::STADR, "DMAC_C_STADR = 5\n"},
+        {0x1000E000, &DmacControlRegs::CTRL, "DMAC_C_CTRL = 5\n", 5},
+        // D_STAT's 1 bits clear status bits: none was set.
+        {0x1000E010, &DmacControlRegs::STAT, "DMAC_C_STAT  = 5\n", 0},
+        {0x1000E020, &DmacControlRegs::PCR, "DMAC_C_PCR = 5\n", 5},
+        {0x1000E030, &DmacControlRegs::SQWC, "DMAC_C_SQWC = 5\n", 5},
+        {0x1000E040, &DmacControlRegs::RBSR, "DMAC_C_RBSR = 5\n", 5},
+        {0x1000E050, &DmacControlRegs::RBOR, "DMAC_C_RBOR = 5\n", 5},
+        {0x1000E060, &DmacControlRegs::STADR, "DMAC_C_STADR = 5\n", 5},
     };
     debug_dma = 1;
     for (const ControllerCase& c : cases) {
@@ -88,7 +95,7 @@ TEST_F(DmaTest, ControllerRegisterWritesAreRecorded) {
         GuestWrite(c.address, 5);
         EXPECT_EQ(Ps2Bios.DmacControl.*c.field, 5u);
         EXPECT_NE(Captured().dma.find(c.trace), std::string::npos) << Captured().dma;
-        EXPECT_EQ(GuestReadW(c.address), 5u);
+        EXPECT_EQ(GuestReadW(c.address), c.readBack);
     }
 }
 
@@ -141,39 +148,53 @@ TEST_F(DmaTest, NoTraceWithoutTheSwitch) {
     EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_GIF].MADR, 0x2000u);
 }
 
-TEST_F(DmaTest, InterruptRequestWithoutStartRaisesOnlyTheChannelStatus) {
-    const int channels[] = {0, 1, 2, 5, 8, 9};
-    u32 expectedStatus = 0;
-    for (int channel : channels) {
+// The tag-interrupt bit (7) raises nothing by itself: without the start bit
+// nothing moves and no status bit comes up.
+TEST_F(DmaTest, TagInterruptBitWithoutStartRaisesNothing) {
+    for (int channel : {0, 1, 2, 5, 8, 9}) {
         SCOPED_TRACE(channel);
         GuestWrite(0x10000000 + DMA_CHANNEL_BASE[channel], 0x80);
-        EXPECT_EQ(Ps2Bios.DmaWriteNotice.Pending, 0);
-        EXPECT_EQ(Ps2Bios.DmaReadNotice.Pending, 0);
-        expectedStatus |= 1u << channel;
-        EXPECT_EQ(GuestReadW(0x1000E010), expectedStatus);
-        // Nothing started, so the control register keeps what was written.
+        EXPECT_EQ(GuestReadW(0x1000E010), 0u);
         EXPECT_EQ(GuestReadW(0x10000000 + DMA_CHANNEL_BASE[channel]), 0x80u);
         EXPECT_EQ(Ps2Bios.DmaChannels[channel].CHCR, 0x80u);
     }
-    // The nested D_STAT write is recorded like a guest one.
-    EXPECT_EQ(Ps2Bios.DmacControl.STAT, expectedStatus);
     EXPECT_EQ(GuestReadW(0x1000F000), 0u);
     EXPECT_TRUE(gsBlocks.empty());
-    EXPECT_NE(Captured().dma.find("Enable DMA TRANSFERT WITH INTERRUPT\n"), std::string::npos);
 }
 
-TEST_F(DmaTest, NestedStatusWriteIsTracedInsideTheControlWrite) {
+// D_STAT: a 1 clears a status bit (0-15) and flips a mask bit (16-31), at
+// every store width; a 0 changes nothing.
+TEST_F(DmaTest, StatusWriteClearsStatusAndFlipsMasks) {
+    const struct {
+        const char* name;
+        u32 before;
+        u64 written;
+        DataType type;
+        u32 after;
+    } cases[] = {
+        {"clear one status bit", 0x204, 0x4, DataType::W, 0x200},
+        {"clear all, masks kept", 0x500203, 0x3FF, DataType::W, 0x500000},
+        {"flip masks on and off", 0x40001, 0x50000, DataType::W, 0x10001},
+        {"zero changes nothing", 0x3FF03FF, 0, DataType::W, 0x3FF03FF},
+        {"doubleword: low word only", 0x10004, 0x00000004ull | (0xFFFFFFFFull << 32), DataType::DW, 0x10000},
+        {"byte 2 flips masks 16-23", 0x20001, 0x03, DataType::B, 0x10001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpecialAreaWriteW(DMAC_STAT_OFFSET, c.before);
+        const u32 address = c.type == DataType::B ? 0x1000E012 : 0x1000E010;
+        GuestWrite(address, c.written, c.type);
+        EXPECT_EQ(GuestReadW(0x1000E010), c.after);
+    }
+}
+
+TEST_F(DmaTest, TransferEndRaisesTheChannelStatusWithoutANotice) {
     debug_dma = 1;
-    MipsCpu.PC = 0x00100000;
-    GuestWrite(0x1000E010, 0x10000);
-    Captured().dma.clear();
-    GuestWrite(0x1000C000, 0x80);
-    EXPECT_EQ(Captured().dma,
-              "00100000:DMA WR:0x1000c000: DMAC5_CHCR = 80\n"
-              "00100000:DMA WR:0x1000e010: DMAC_C_STAT  = 10020\n"
-              "00100000:DMA RD: add:0x1000e010 , val=0x00010000\n"
-              "Enable DMA TRANSFERT WITH INTERRUPT\n");
-    EXPECT_EQ(GuestReadW(0x1000E010), 0x10020u);
+    SpecialAreaWriteW(DMAC_STAT_OFFSET, 0x10000);
+    GuestWrite(0x1000A000, 0x100);
+    EXPECT_EQ(GuestReadW(0x1000E010), 0x10004u);
+    EXPECT_EQ(Ps2Bios.DmacControl.STAT, 0x10004u);
+    EXPECT_EQ(Captured().dma.find("DMAC_C_STAT"), std::string::npos) << Captured().dma;
 }
 
 TEST_F(DmaTest, StartBitOfChannelsWithoutTransferStays) {
@@ -188,12 +209,15 @@ TEST_F(DmaTest, StartBitOfChannelsWithoutTransferStays) {
     EXPECT_EQ(GuestReadW(0x1000F000), 0u);
 }
 
-TEST_F(DmaTest, Vif1StartCompletesWithoutMovingData) {
+// VIF1 with the direction bit clear would move data from the VIF to memory:
+// not emulated, the channel completes without moving anything.
+TEST_F(DmaTest, Vif1ToMemoryCompletesWithoutMovingData) {
     GuestWrite(0x10009010, 0x1000);
     GuestWrite(0x10009020, 4);
-    GuestWrite(0x10009000, 0x185);
-    EXPECT_EQ(GuestReadW(0x10009000), 0x85u);
-    EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_VIF1].CHCR, 0x85u);
+    GuestWrite(0x10009000, 0x184);
+    EXPECT_EQ(GuestReadW(0x10009000), 0x84u);
+    EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_VIF1].CHCR, 0x84u);
+    EXPECT_EQ(GuestReadW(0x10009010), 0x1000u);
     EXPECT_EQ(GuestReadW(0x1000E010), 0x2u);
     EXPECT_TRUE(gsBlocks.empty());
 }

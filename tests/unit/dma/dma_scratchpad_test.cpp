@@ -15,7 +15,7 @@ using zorvan_test::Captured;
 namespace {
 
 constexpr u32 kFromSprBase = 0x1000D000, kToSprBase = 0x1000D400;
-constexpr u32 kChcr = 0x00, kMadr = 0x10, kQwc = 0x20, kSadr = 0x80;
+constexpr u32 kChcr = 0x00, kMadr = 0x10, kQwc = 0x20, kTadr = 0x30, kSadr = 0x80;
 constexpr u32 kSprAlias = 0x80000000;  // DMA memory address of the scratchpad form
 
 void StartChannel(u32 base, u32 chcr, u32 madr, u32 qwc, u32 sadr) {
@@ -44,12 +44,12 @@ TEST_F(DmaTest, ToSprCopiesQuadwordsToTheScratchpadOffset) {
         EXPECT_TRUE(AllZero(SPRMemory + 0xFF0, 16));
         EXPECT_EQ(GuestReadW(kToSprBase), chcr & 0xFF);
     }
-    // Registers are not advanced and no status is raised.
-    const DmaChannel& toSpr = Ps2Bios.DmaChannels[DMA_CH_TO_SPR];
-    EXPECT_EQ(toSpr.MADR, 0x2000u);
-    EXPECT_EQ(toSpr.QWC, 2u);
-    EXPECT_EQ(toSpr.SADR, 0x1000u);
-    EXPECT_EQ(GuestReadW(0x1000E010), 0u);
+    // MADR and SADR end past the data, QWC at 0, the channel's status is up.
+    EXPECT_EQ(GuestReadW(kToSprBase + kMadr), 0x2020u);
+    EXPECT_EQ(GuestReadW(kToSprBase + kQwc), 0u);
+    EXPECT_EQ(GuestReadW(kToSprBase + kSadr), 0x1020u);
+    EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_TO_SPR].SADR, 0x1020u);
+    EXPECT_EQ(GuestReadW(0x1000E010), 0x200u);
     EXPECT_EQ(GuestReadW(0x1000F000), 0u);
 }
 
@@ -67,32 +67,55 @@ TEST_F(DmaTest, FromSprCopiesQuadwordsToMemory) {
     EXPECT_EQ(GuestReadW(0x1000F000), 0u);
 }
 
-TEST_F(DmaTest, ScratchpadChannelsRejectOtherModes) {
+// The direction bit and the tag-interrupt bit do not matter to a normal
+// transfer; fromSPR's chain and both interleave modes are not emulated.
+TEST_F(DmaTest, ScratchpadChannelModes) {
     struct Case {
         u32 base;
         u32 chcr;
+        bool moves;
     };
-    // Chain modes, the other direction's mode values and bit 7 all move nothing.
     const Case cases[] = {
-        {kFromSprBase, 0x105}, {kFromSprBase, 0x100}, {kFromSprBase, 0x140}, {kFromSprBase, 0x181},
-        {kToSprBase, 0x101},   {kToSprBase, 0x141},   {kToSprBase, 0x104},   {kToSprBase, 0x180},
+        {kFromSprBase, 0x100, true},  {kFromSprBase, 0x181, true},  {kToSprBase, 0x101, true},
+        {kToSprBase, 0x180, true},    {kFromSprBase, 0x105, false}, {kFromSprBase, 0x109, false},
+        {kToSprBase, 0x108, false},   {kToSprBase, 0x10C, false},
     };
-    FillPattern(MipsMemory, 0x2000, 32, 0x40);
-    FillPattern(SPRMemory, 0x100, 32, 0x50);
-    const std::vector<u8> ramBefore = Bytes(MipsMemory + 0x2000, 32);
-    const std::vector<u8> sprBefore = Bytes(SPRMemory + 0x100, 32);
     debug_dma = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chcr);
+        FillPattern(MipsMemory, 0x2000, 32, 0x40);
+        FillPattern(SPRMemory, 0x100, 32, 0x50);
+        const std::vector<u8> ramBefore = Bytes(MipsMemory + 0x2000, 32);
+        const std::vector<u8> sprBefore = Bytes(SPRMemory + 0x100, 32);
         Captured().dma.clear();
         StartChannel(c.base, c.chcr, 0x2000, 2, 0x100);
-        EXPECT_EQ(Bytes(MipsMemory + 0x2000, 32), ramBefore);
-        EXPECT_EQ(Bytes(SPRMemory + 0x100, 32), sprBefore);
+        const bool moved = c.base == kToSprBase ? Bytes(SPRMemory + 0x100, 32) != sprBefore
+                                                : Bytes(MipsMemory + 0x2000, 32) != ramBefore;
+        EXPECT_EQ(moved, c.moves);
         EXPECT_EQ(GuestReadW(c.base), c.chcr & 0xFF);
-        char trace[40];
-        std::snprintf(trace, sizeof trace, "**Mode Not Handled : %2.2x \n \n", c.chcr & 0xFF);
-        EXPECT_NE(Captured().dma.find(trace), std::string::npos) << Captured().dma;
+        EXPECT_EQ(GuestReadW(c.base + kMadr), c.moves ? 0x2020u : 0x2000u);
+        if (!c.moves) {
+            char trace[40];
+            std::snprintf(trace, sizeof trace, "**Mode Not Handled : %2.2x \n \n", c.chcr & 0xFF);
+            EXPECT_NE(Captured().dma.find(trace), std::string::npos) << Captured().dma;
+        }
     }
+}
+
+// toSPR walks a source chain; its data land one after the other from SADR.
+TEST_F(DmaTest, ToSprSourceChain) {
+    FillPattern(MipsMemory, 0x5000, 48, 0x61);
+    PutTag(0x4000, 3, 2, 0x5000);  // ref: two quadwords at 0x5000
+    PutTag(0x4010, 7, 1, 0);       // end: one quadword after it
+    FillPattern(MipsMemory, 0x4020, 16, 0x62);
+    GuestWrite(kToSprBase + kTadr, 0x4000);
+    StartChannel(kToSprBase, 0x104, 0, 0, 0x200);
+    EXPECT_EQ(Bytes(SPRMemory + 0x200, 32), Bytes(MipsMemory + 0x5000, 32));
+    EXPECT_EQ(Bytes(SPRMemory + 0x220, 16), Bytes(MipsMemory + 0x4020, 16));
+    EXPECT_EQ(GuestReadW(kToSprBase + kSadr), 0x230u);
+    EXPECT_EQ(GuestReadW(kToSprBase + kTadr), 0x4010u);
+    EXPECT_EQ(GuestReadW(kToSprBase + kMadr), 0x4030u);
+    EXPECT_EQ(GuestReadW(kToSprBase), 0x70000004u);
 }
 
 TEST_F(DmaTest, ToSprStartedByAByteStoreIntoTheSecondControlByte) {
@@ -111,11 +134,11 @@ TEST_F(DmaTest, ToSprStartedByAByteStoreIntoTheSecondControlByte) {
         << Captured().dma;
 }
 
-TEST_F(DmaTest, OnlyTheFirstControlByteCarriesTheInterruptRequest) {
-    // Shifted into place, a byte at 0xD401 reaches bits 8-15: never bit 7.
-    GuestWrite(0x1000D401, 0x81, DataType::B);
-    EXPECT_EQ(GuestReadW(0x1000E010), 0u);
+TEST_F(DmaTest, OnlyTheSecondControlByteStartsTheChannel) {
+    // Bit 7 of the first byte starts nothing; the second byte is bits 8-15.
     GuestWrite(0x1000D400, 0x80, DataType::B);
+    EXPECT_EQ(GuestReadW(0x1000E010), 0u);
+    GuestWrite(0x1000D401, 0x81, DataType::B);
     EXPECT_EQ(GuestReadW(0x1000E010), 0x200u);
 }
 
@@ -187,16 +210,13 @@ TEST_F(DmaTest, MemorySideIsClippedAtTheEndOfMainRam) {
     EXPECT_TRUE(AllZero(MipsMemory, 64));
 }
 
-TEST_F(DmaTest, MemorySideInTheScratchpadFormIsClippedAtItsEnd) {
-    FillPattern(SPRMemory, 0, 32, 0x42);
-    StartChannel(kToSprBase, 0x100, kSprAlias, 2, 0x800);
-    EXPECT_EQ(Bytes(SPRMemory + 0x800, 32), Bytes(SPRMemory, 32));
-
-    std::memset(SPRMemory + 0x800, 0, 64);
-    FillPattern(SPRMemory, 0x3FF0, 16, 0x17);
-    StartChannel(kToSprBase, 0x100, kSprAlias + 0x3FF0, 4, 0x800);
-    EXPECT_EQ(Bytes(SPRMemory + 0x800, 16), Bytes(SPRMemory + 0x3FF0, 16));
-    EXPECT_TRUE(AllZero(SPRMemory + 0x810, 48));
+// The scratchpad channels' MADR has no scratchpad bit: an address of the
+// scratchpad form is main RAM.
+TEST_F(DmaTest, ScratchpadChannelsMemorySideIsAlwaysMainRam) {
+    FillPattern(MipsMemory, 0x3FF0, 16, 0x42);
+    StartChannel(kToSprBase, 0x100, kSprAlias + 0x3FF0, 1, 0x800);
+    EXPECT_EQ(GuestReadW(kToSprBase + kMadr), 0x4000u);
+    EXPECT_EQ(Bytes(SPRMemory + 0x800, 16), Bytes(MipsMemory + 0x3FF0, 16));
 }
 
 TEST_F(DmaTest, HugeCountsStayInsideTheStores) {

@@ -165,17 +165,49 @@ TEST(EeBranch, JalrLinksIntoRdBeforeItsDelaySlot) {
     EXPECT_EQ(ReadReg(A1), START_PC + 8u);
 }
 
-// A branch in a delay slot runs its own slot; the outer target wins.
-TEST(EeBranch, BranchInADelaySlotRunsRecursivelyAndTheOuterTargetWins) {
-    u64 counted = runOneStep({}, {Imm(OP_BEQ, R0, R0, 7), Imm(OP_BEQ, R0, R0, 20), kDelaySlotMarker});
-    EXPECT_EQ(MipsCpu.PC, START_PC + 4 + 7 * 4u);
-    EXPECT_EQ(ReadReg(T0), 1u);
-    EXPECT_EQ(counted, 3u);
-    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
+// A branch taken in a delay slot: the first branch's target instruction runs
+// as its slot, then control goes to its own target. The word after it never
+// runs.
+struct SlotBranchCase {
+    const char* name;
+    std::vector<u32> words;  // from START_PC
+    u32 targetWord;          // word index PC lands on
+    u64 counted;
+    u64 t0, t1;
+};
+
+const u32 kOtherMarker = Addiu(T1, T1, 1);
+
+const std::vector<SlotBranchCase> kSlotBranchCases = {
+    {"BEQ in the slot of BEQ", {Imm(OP_BEQ, R0, R0, 7), Imm(OP_BEQ, R0, R0, 20), kOtherMarker, 0, 0, 0, 0, 0,
+                                kDelaySlotMarker},
+     22, 3, 1, 0},
+    {"J in the slot of J",
+     {zorvan_test::EncodeJ(OP_J, (START_PC >> 2) + 5), zorvan_test::EncodeJ(OP_J, (START_PC >> 2) + 9), kOtherMarker,
+      0, 0, kDelaySlotMarker},
+     9, 3, 1, 0},
+    {"not-taken BNE in the slot runs nothing more", {Imm(OP_BEQ, R0, R0, 4), Imm(OP_BNE, R0, R0, 20), kOtherMarker},
+     5, 2, 0, 0},
+    // The target of the first is itself taken: the target of the second is
+    // its slot, and the third target is where control goes.
+    {"a chain of three", {Imm(OP_BEQ, R0, R0, 4), Imm(OP_BEQ, R0, R0, 6), kOtherMarker, 0, 0,
+                          Imm(OP_BEQ, R0, R0, 10), 0, 0, kDelaySlotMarker},
+     16, 4, 1, 0},
+};
+
+TEST(EeBranch, BranchTakenInADelaySlotRunsTheFirstTargetAsItsSlot) {
+    for (const SlotBranchCase& c : kSlotBranchCases) {
+        u64 counted = runOneStep({}, c.words);
+        EXPECT_EQ(MipsCpu.PC, START_PC + 4 * c.targetWord) << c.name;
+        EXPECT_EQ(ReadReg(T0), c.t0) << c.name;
+        EXPECT_EQ(ReadReg(T1), c.t1) << c.name;
+        EXPECT_EQ(counted, c.counted) << c.name;
+        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING) << c.name;
+    }
 }
 
-// A hostile chain of branches, each in the previous one's slot, must not
-// exhaust the host stack: a taken branch inside 64 delay slots pauses.
+// A hostile chain of branches, each taken in the previous one's slot, would
+// never return to the run loop: after 64 the machine pauses.
 TEST(EeBranch, EndlessChainOfBranchesInDelaySlotsPauses) {
     std::vector<u32> chain(100000, Imm(OP_BEQ, R0, R0, 0));
     runOneStep({}, chain);
@@ -184,12 +216,3 @@ TEST(EeBranch, EndlessChainOfBranchesInDelaySlotsPauses) {
     EXPECT_LE(MipsCpu.InstrNumber, 70u);
 }
 
-TEST(EeBranch, SixtyFourNestedDelaySlotsStillRun) {
-    std::vector<u32> chain(64, Imm(OP_BEQ, R0, R0, 0x100));
-    chain.push_back(kDelaySlotMarker);
-    u64 counted = runOneStep({}, chain);
-    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
-    EXPECT_EQ(ReadReg(T0), 1u);
-    EXPECT_EQ(counted, 65u);
-    EXPECT_EQ(MipsCpu.PC, START_PC + 4 + 0x100 * 4u);
-}

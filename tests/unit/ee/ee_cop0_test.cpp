@@ -6,6 +6,7 @@
 #include "ee/r5900_exec.h"
 #include "ee_test_util.h"
 #include "kernel/ps2bios.h"
+#include "memory/r5900_memory.h"
 
 using namespace ee_test;
 using zorvan_test::Captured;
@@ -98,13 +99,37 @@ TEST(EeCop0, CacheIndexStoreTagSetsTagLo) {
     }
 }
 
-// BC0F is never taken: its delay slot runs as the next instruction.
-TEST(EeCop0, Bc0fFallsIntoItsDelaySlot) {
-    Prepare({}, {Bc0(0, 5), Addiu(T0, R0, 1)});
-    MipsUpdateCpu();
-    EXPECT_EQ(MipsCpu.PC, START_PC + 4u);
-    EXPECT_EQ(ReadReg(T0), 0u);
-    EXPECT_EQ(MipsCpu.InstrNumber, 1u);
+// The BC0 forms branch on CPCOND0: every channel D_PCR selects has its
+// D_STAT bit set. Taken: the slot runs and PC is the target; not taken: the
+// slot is next, or skipped by a likely form.
+TEST(EeCop0, Bc0FormsBranchOnTheDmaCondition) {
+    enum { BC0F = 0, BC0T = 1, BC0FL = 2, BC0TL = 3 };
+    const u32 TARGET = START_PC + 4 + 5 * 4, NEXT = START_PC + 4, SKIP = START_PC + 8;
+    const struct Case {
+        const char* name;
+        u32 pcr, stat, selector;
+        u32 pc;
+        u64 slotRan;
+    } cases[] = {
+        {"bc0f, nothing selected: true", 0, 0, BC0F, NEXT, 0},
+        {"bc0t, nothing selected: true", 0, 0, BC0T, TARGET, 1},
+        {"bc0f, channel 2 selected, not ended", 0x4, 0x0, BC0F, TARGET, 1},
+        {"bc0t, channel 2 selected, not ended", 0x4, 0x0, BC0T, NEXT, 0},
+        {"bc0tl, channel 2 selected, not ended", 0x4, 0x0, BC0TL, SKIP, 0},
+        {"bc0fl, channel 2 ended", 0x4, 0x4, BC0FL, SKIP, 0},
+        {"bc0fl, channel 9 selected, channel 2 ended", 0x204, 0x4, BC0FL, TARGET, 1},
+        {"bc0tl, mask bits do not count", 0x204, 0x2000204, BC0TL, TARGET, 1},
+        {"bc0t, upper D_PCR bits select nothing", 0xFFFF0004, 0x4, BC0T, TARGET, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare({}, {Bc0(c.selector, 5), Addiu(T0, R0, 1)});
+        SpecialAreaWriteW(0xE020, c.pcr);
+        SpecialAreaWriteW(0xE010, c.stat);
+        MipsUpdateCpu();
+        EXPECT_EQ(MipsCpu.PC, c.pc);
+        EXPECT_EQ(ReadReg(T0), c.slotRan);
+    }
 }
 
 TEST(EeCop0, UnimplementedOperationsPauseWithTheCop0Report) {
@@ -114,9 +139,6 @@ TEST(EeCop0, UnimplementedOperationsPauseWithTheCop0Report) {
         const char* c0Line;
     };
     const Case cases[] = {
-        {Bc0(1, 0x38), "r5900:dbg_opcode_cop0: BC0 \n", "r5900:dbg_opcode_cop0c0: EI \n"},
-        {Bc0(2, 0), "r5900:dbg_opcode_cop0: BC0 \n", "r5900:dbg_opcode_cop0c0: NI \n"},
-        {Bc0(3, 0), "r5900:dbg_opcode_cop0: BC0 \n", "r5900:dbg_opcode_cop0c0: NI \n"},
         {Cop0Operation(FUNCT_TLBR), "r5900:dbg_opcode_cop0: C0 \n", "r5900:dbg_opcode_cop0c0: TLBR \n"},
         {Cop0Operation(FUNCT_TLBWI), "r5900:dbg_opcode_cop0: C0 \n", "r5900:dbg_opcode_cop0c0: TLBWI \n"},
         {Cop0Operation(FUNCT_TLBWR), "r5900:dbg_opcode_cop0: C0 \n", "r5900:dbg_opcode_cop0c0: TLBWR \n"},

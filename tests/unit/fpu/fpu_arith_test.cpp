@@ -15,7 +15,8 @@ constexpr u32 ADD = 0x00, SUB = 0x01, MUL = 0x02, DIV = 0x03, SQRT = 0x04, ABS =
 constexpr u32 RSQRT = 0x16, ADDA = 0x18, MULA = 0x1A, MADD = 0x1C, MSUB = 0x1D, MADDA = 0x1E, MSUBA = 0x1F;
 constexpr u32 CVT_W = 0x24, MAX = 0x28, C_EQ = 0x32, C_LT = 0x34, C_LE = 0x36, CVT_S = 0x20;
 
-constexpr u32 FLOAT_MAX = 0x7F7FFFFF;
+// A division by zero: the largest magnitude, with the sign of the product.
+constexpr u32 PLUS_LARGEST = 0x7FFFFFFF, MINUS_LARGEST = 0xFFFFFFFF;
 constexpr u32 PLUS_ZERO = 0x00000000, MINUS_ZERO = 0x80000000;
 // Patterns a host reads as NaN and infinity: the console has neither, they are
 // ordinary numbers of exponent 255 (1.5 x 2^128 and 2^128).
@@ -42,12 +43,14 @@ TEST_F(FpuArith, BinaryOperationsAndDivisionByZero) {
         {"sub", SUB, Bits(1.5f), Bits(2.25f), Bits(-0.75f)},
         {"mul", MUL, Bits(-3.0f), Bits(0.5f), Bits(-1.5f)},
         {"div", DIV, Bits(7.0f), Bits(-2.0f), Bits(-3.5f)},
-        {"div positive by +0", DIV, Bits(5.0f), PLUS_ZERO, FLOAT_MAX},
-        {"div negative by +0", DIV, Bits(-5.0f), PLUS_ZERO, FLOAT_MAX},
-        {"div positive by -0", DIV, Bits(5.0f), MINUS_ZERO, FLOAT_MAX},
-        {"div negative by -0", DIV, Bits(-5.0f), MINUS_ZERO, FLOAT_MAX},
-        {"div zero by zero", DIV, PLUS_ZERO, MINUS_ZERO, FLOAT_MAX},
-        {"div NaN by zero", DIV, QUIET_NAN, PLUS_ZERO, FLOAT_MAX},
+        {"div positive by +0", DIV, Bits(5.0f), PLUS_ZERO, PLUS_LARGEST},
+        {"div negative by +0", DIV, Bits(-5.0f), PLUS_ZERO, MINUS_LARGEST},
+        {"div positive by -0", DIV, Bits(5.0f), MINUS_ZERO, MINUS_LARGEST},
+        {"div negative by -0", DIV, Bits(-5.0f), MINUS_ZERO, PLUS_LARGEST},
+        {"div +0 by +0", DIV, PLUS_ZERO, PLUS_ZERO, PLUS_LARGEST},
+        {"div +0 by -0", DIV, PLUS_ZERO, MINUS_ZERO, MINUS_LARGEST},
+        {"div -0 by -0", DIV, MINUS_ZERO, MINUS_ZERO, PLUS_LARGEST},
+        {"div exponent-255 number by zero", DIV, QUIET_NAN, PLUS_ZERO, PLUS_LARGEST},
         {"div zero by non-zero", DIV, PLUS_ZERO, Bits(4.0f), PLUS_ZERO},
         {"div zero by negative", DIV, PLUS_ZERO, Bits(-4.0f), MINUS_ZERO},
     };
@@ -105,9 +108,18 @@ TEST_F(FpuArith, ReciprocalSquareRootDividesFsByTheRootOfFt) {
     RunWord(Cop1S(RSQRT, 3, 1, 2));
     EXPECT_EQ(GetF(3), 2.0f);
 
-    SetF(2, 0.0f);  // the division-by-zero answer of DIV.S
-    RunWord(Cop1S(RSQRT, 3, 1, 2));
-    EXPECT_EQ(MipsCpu.FPR[3], FLOAT_MAX);
+    // The root of zero: the division-by-zero answer, signed by fs and ft.
+    const struct {
+        float fs, ft;
+        u32 expected;
+    } byZero[] = {{8.0f, 0.0f, PLUS_LARGEST}, {-8.0f, 0.0f, MINUS_LARGEST}, {8.0f, -0.0f, MINUS_LARGEST},
+                  {-8.0f, -0.0f, PLUS_LARGEST}};
+    for (const auto& c : byZero) {
+        SetF(1, c.fs);
+        SetF(2, c.ft);
+        RunWord(Cop1S(RSQRT, 3, 1, 2));
+        EXPECT_EQ(MipsCpu.FPR[3], c.expected) << c.fs << " / sqrt(" << c.ft << ")";
+    }
 }
 
 TEST_F(FpuArith, AccumulatorForms) {
@@ -128,9 +140,10 @@ TEST_F(FpuArith, AccumulatorForms) {
     EXPECT_EQ(GetF(5), 0.0f);
 }
 
-// (1 + 2^-12)^2 = 1 + 2^-11 + 2^-24: rounding the product to single first
-// loses the 2^-24 term, so only a single rounding leaves it in the result.
-TEST_F(FpuArith, MultiplyAddRoundsOnlyOnce) {
+// (1 + 2^-12)^2 = 1 + 2^-11 + 2^-24: the multiplier truncates the product to
+// a single's 24 bits before the adder sees it, so the 2^-24 term is lost and
+// the accumulator's -(1 + 2^-11) cancels the product exactly.
+TEST_F(FpuArith, MultiplyAddAddsTheProductAsTheMultiplierTruncatesIt) {
     constexpr u32 ONE_PLUS_2M12 = 0x3F800800;
     constexpr u32 ONE_PLUS_2M11 = 0x3F801000;
     constexpr u32 TWO_M24 = 0x33800000;
@@ -142,10 +155,12 @@ TEST_F(FpuArith, MultiplyAddRoundsOnlyOnce) {
         u32 expected;
     };
     const Case cases[] = {
-        {"madd.s", MADD, ONE_PLUS_2M11 | 0x80000000, false, TWO_M24},
-        {"msub.s", MSUB, ONE_PLUS_2M11, false, TWO_M24 | 0x80000000},
-        {"madda.s", MADDA, ONE_PLUS_2M11 | 0x80000000, true, TWO_M24},
-        {"msuba.s", MSUBA, ONE_PLUS_2M11, true, TWO_M24 | 0x80000000},
+        {"madd.s", MADD, ONE_PLUS_2M11 | 0x80000000, false, PLUS_ZERO},
+        {"msub.s", MSUB, ONE_PLUS_2M11, false, PLUS_ZERO},
+        {"madda.s", MADDA, ONE_PLUS_2M11 | 0x80000000, true, PLUS_ZERO},
+        {"msuba.s", MSUBA, ONE_PLUS_2M11, true, PLUS_ZERO},
+        {"madd.s: 2^-24 below the accumulator's last place is shifted out", MADD, TWO_M24 | 0x80000000, false,
+         ONE_PLUS_2M11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +217,7 @@ TEST_F(FpuArith, ConvertWordToSingleRoundsTowardZero) {
     }
 }
 
-TEST_F(FpuArith, MaxKeepsFsOnEqualityAndOrdersExponent255) {
+TEST_F(FpuArith, MaxOrdersMinusZeroBelowPlusZeroAndExponent255) {
     struct Case {
         const char* name;
         u32 fs, ft, expected;
@@ -210,8 +225,8 @@ TEST_F(FpuArith, MaxKeepsFsOnEqualityAndOrdersExponent255) {
     const Case cases[] = {
         {"ft larger", Bits(1.0f), Bits(2.0f), Bits(2.0f)},
         {"fs larger", Bits(3.0f), Bits(2.0f), Bits(3.0f)},
-        {"+0 and -0 keep fs", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
-        {"-0 and +0 keep fs", MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
+        {"+0 and -0 give +0", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
+        {"-0 and +0 give +0", MINUS_ZERO, PLUS_ZERO, PLUS_ZERO},
         {"exponent 255 in fs is larger", QUIET_NAN, Bits(1.0f), QUIET_NAN},
         {"exponent 255 in ft is larger", Bits(1.0f), QUIET_NAN, QUIET_NAN},
         {"negative exponent 255 is smaller", QUIET_NAN | 0x80000000, Bits(-1.0f), Bits(-1.0f)},

@@ -16,7 +16,7 @@ using namespace fpu_test;
 namespace {
 
 constexpr u32 ADD = 0x00, SUB = 0x01, MUL = 0x02, DIV = 0x03, SQRT = 0x04, SUBA = 0x19, MADD = 0x1C, MSUB = 0x1D;
-constexpr u32 MIN = 0x29, C_F = 0x30;
+constexpr u32 MAX = 0x28, MIN = 0x29, C_F = 0x30;
 constexpr u32 CFC1 = 2, CTC1 = 6;
 
 constexpr u32 ONE = 0x3F800000, MINUS_ONE = 0xBF800000, HALF = 0x3F000000, THREE = 0x40400000, FOUR = 0x40800000;
@@ -44,9 +44,17 @@ const ModelCase MODEL_CASES[] = {
     {"1/3 truncates (IEEE rounds up to ...AB)", DIV, ONE, THREE, 0x3EAAAAAA},
     {"-1/3 truncates toward zero", DIV, MINUS_ONE, THREE, 0xBEAAAAAA},
     {"product truncates (IEEE: ...04)", MUL, 0x3F800003, 0x3FA00000, 0x3FA00003},
-    {"1 - 2^-60 is just below 1 (IEEE: 1)", SUB, ONE, TWO_M60, 0x3F7FFFFF},
-    {"-1 + 2^-60 is just above -1", ADD, MINUS_ONE, TWO_M60, 0xBF7FFFFF},
+    // The adder shifts the smaller operand to the larger one's exponent and
+    // drops what falls below its last place: a difference can then be one
+    // unit above the exact one truncated.
+    {"1 - 2^-60 is 1: the small operand is shifted out", SUB, ONE, TWO_M60, ONE},
+    {"-1 + 2^-60 is -1", ADD, MINUS_ONE, TWO_M60, MINUS_ONE},
     {"1 + 2^-60 stays 1", ADD, ONE, TWO_M60, ONE},
+    {"3 - 0.75 units is 3 (exact truncated: ...FF)", SUB, THREE, 0x34400000, THREE},
+    {"3 - 2.25 units loses the quarter (exact truncated: ...FD)", SUB, THREE, 0x35100000, 0x403FFFFE},
+    {"-3 + 0.75 units is -3", ADD, THREE | MINUS_ZERO, 0x34400000, THREE | MINUS_ZERO},
+    {"the smaller operand first: 0.75 units - 3 is -3", SUB, 0x34400000, THREE, THREE | MINUS_ZERO},
+    {"sums of one sign are the exact sum truncated", ADD, THREE, 0x35100000, 0x40400002},
     {"sqrt 5 truncates (IEEE: ...BD)", SQRT, 0, 0x40A00000, 0x400F1BBC},
     {"2^127 x 4 clamps (IEEE: infinity)", MUL, TWO_127, FOUR, LARGEST},
     {"-2^127 x 4 clamps with its sign", MUL, TWO_127 | MINUS_ZERO, FOUR, MINUS_LARGEST},
@@ -61,7 +69,8 @@ const ModelCase MODEL_CASES[] = {
     {"2^-126 x 0.5 flushes (IEEE: denormal)", MUL, SMALLEST, HALF, PLUS_ZERO},
     {"-2^-126 x 0.5 flushes to -0", MUL, SMALLEST | MINUS_ZERO, HALF, MINUS_ZERO},
     {"difference below 2^-126 flushes", SUB, SMALLEST + 1, SMALLEST, PLUS_ZERO},
-    {"division by a denormal is division by zero", DIV, ONE, DENORMAL, 0x7F7FFFFF},
+    {"division by a denormal is division by zero", DIV, ONE, DENORMAL, LARGEST},
+    {"division by zero signs the result by both operands", DIV, ONE, MINUS_DENORMAL, MINUS_LARGEST},
     {"sqrt of a denormal is zero", SQRT, 0, DENORMAL, PLUS_ZERO},
 };
 
@@ -78,17 +87,24 @@ TEST_F(FpuConsoleModel, ArithmeticTable) {
     }
 }
 
-// The multiply-adds round once, toward zero: a tiny product pulls 1 below 1.
-TEST_F(FpuConsoleModel, MultiplyAddTruncatesTheExactSum) {
+// The multiply-adds go through the same adder: a tiny product is shifted out
+// and leaves 1 as it is; a product beyond the largest magnitude is not clamped
+// before the sum, so it outweighs any accumulator.
+TEST_F(FpuConsoleModel, MultiplyAddShiftsOutAFarSmallerProduct) {
     constexpr u32 TWO_M40 = 0x2B800000;
     MipsCpu.ACC = ONE;
     MipsCpu.FPR[1] = TWO_M40;
     MipsCpu.FPR[2] = TWO_M40 | MINUS_ZERO;
     RunWord(Cop1S(MADD, 3, 1, 2));
-    EXPECT_EQ(MipsCpu.FPR[3], 0x3F7FFFFFu);
+    EXPECT_EQ(MipsCpu.FPR[3], ONE);
     MipsCpu.FPR[2] = TWO_M40;
     RunWord(Cop1S(MSUB, 3, 1, 2));
-    EXPECT_EQ(MipsCpu.FPR[3], 0x3F7FFFFFu);
+    EXPECT_EQ(MipsCpu.FPR[3], ONE);
+    MipsCpu.ACC = MINUS_LARGEST;
+    MipsCpu.FPR[1] = LARGEST;
+    MipsCpu.FPR[2] = LARGEST;
+    RunWord(Cop1S(MADD, 3, 1, 2));
+    EXPECT_EQ(MipsCpu.FPR[3], LARGEST) << "the console: -largest + largest x largest";
     MipsCpu.ACC = LARGEST;
     MipsCpu.FPR[1] = TWO_127;
     MipsCpu.FPR[2] = FOUR;
@@ -99,7 +115,8 @@ TEST_F(FpuConsoleModel, MultiplyAddTruncatesTheExactSum) {
 TEST_F(FpuConsoleModel, SubtractIntoTheAccumulator) {
     const struct {
         u32 fs, ft, acc;
-    } cases[] = {{FOUR, ONE, THREE}, {ONE, TWO_M60, 0x3F7FFFFF}, {LARGEST | MINUS_ZERO, TWO_128, MINUS_LARGEST}};
+    } cases[] = {{FOUR, ONE, THREE}, {ONE, TWO_M60, ONE}, {THREE, 0x34400000, THREE},
+                 {LARGEST | MINUS_ZERO, TWO_128, MINUS_LARGEST}};
     for (const auto& c : cases) {
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
@@ -110,24 +127,30 @@ TEST_F(FpuConsoleModel, SubtractIntoTheAccumulator) {
     }
 }
 
-TEST_F(FpuConsoleModel, MinimumKeepsFsOnEqualityAndOrdersEveryValue) {
+// The console orders -0 below +0 in both (its MIN of +0 and -0 is -0, its
+// MAX +0, whichever comes first).
+TEST_F(FpuConsoleModel, MinimumAndMaximumOrderEveryValueAndMinusZeroBelowPlusZero) {
     const struct {
         const char* name;
-        u32 fs, ft, expected;
+        u32 funct, fs, ft, expected;
     } cases[] = {
-        {"ft smaller", FOUR, ONE, ONE},
-        {"fs smaller", ONE, FOUR, ONE},
-        {"+0 and -0 keep fs", PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
-        {"-0 and +0 keep fs", MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
-        {"exponent 255 is the larger", TWO_128, ONE, ONE},
-        {"negative exponent 255 is the smaller", ONE, TWO_128 | MINUS_ZERO, TWO_128 | MINUS_ZERO},
-        {"largest against 2^128", LARGEST, TWO_128, TWO_128},
+        {"min: ft smaller", MIN, FOUR, ONE, ONE},
+        {"min: fs smaller", MIN, ONE, FOUR, ONE},
+        {"min of +0 and -0 is -0", MIN, PLUS_ZERO, MINUS_ZERO, MINUS_ZERO},
+        {"min of -0 and +0 is -0", MIN, MINUS_ZERO, PLUS_ZERO, MINUS_ZERO},
+        {"min: exponent 255 is the larger", MIN, TWO_128, ONE, ONE},
+        {"min: negative exponent 255 is the smaller", MIN, ONE, TWO_128 | MINUS_ZERO, TWO_128 | MINUS_ZERO},
+        {"min: largest against 2^128", MIN, LARGEST, TWO_128, TWO_128},
+        {"max of +0 and -0 is +0", MAX, PLUS_ZERO, MINUS_ZERO, PLUS_ZERO},
+        {"max of -0 and +0 is +0", MAX, MINUS_ZERO, PLUS_ZERO, PLUS_ZERO},
+        {"max: -1 and -largest", MAX, MINUS_ONE, MINUS_LARGEST, MINUS_ONE},
+        {"max: largest against 2^128", MAX, TWO_128, LARGEST, LARGEST},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MipsCpu.FPR[1] = c.fs;
         MipsCpu.FPR[2] = c.ft;
-        RunWord(Cop1S(MIN, 3, 1, 2));
+        RunWord(Cop1S(c.funct, 3, 1, 2));
         EXPECT_EQ(MipsCpu.FPR[3], c.expected);
     }
 }
@@ -143,15 +166,19 @@ TEST_F(FpuConsoleModel, CompareFalseClearsTheConditionOnly) {
     }
 }
 
-// FCR0 reads the FPU's revision whatever was stored; FCR31 reads what CTC1
-// and the compares left; the word arrives sign-extended.
+// Every control register but FCR31 reads the FPU's revision, whatever CTC1
+// stored there; FCR31 reads what CTC1 and the compares left; the word arrives
+// sign-extended.
 TEST_F(FpuConsoleModel, ControlRegisterReads) {
     constexpr u32 T0 = 8;
-    MipsCpu.GPR[T0].UD[1] = 0xAAAA;
-    MipsCpu.FCR[0] = 0x1234;
-    RunWord(Cop1Move(CFC1, T0, 0));
-    EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 0x2E30u);
-    EXPECT_EQ(MipsCpu.GPR[T0].UD[1], 0xAAAAu);
+    for (u32 reg : {0u, 1u, 15u, 30u}) {
+        MipsCpu.GPR[T0].UD[1] = 0xAAAA;
+        MipsCpu.GPR[9].UD[0] = 0x1234;
+        RunWord(Cop1Move(CTC1, 9, reg));
+        RunWord(Cop1Move(CFC1, T0, reg));
+        EXPECT_EQ(MipsCpu.GPR[T0].UD[0], 0x2E30u) << "FCR" << reg;
+        EXPECT_EQ(MipsCpu.GPR[T0].UD[1], 0xAAAAu) << "FCR" << reg;
+    }
 
     MipsCpu.GPR[9].UD[0] = 0x81000001;
     RunWord(Cop1Move(CTC1, 9, 31));

@@ -9,6 +9,7 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
+#include "vu/vu_state.h"
 #include "memory_fakes.h"
 #include "support/test_support.h"
 
@@ -89,7 +90,7 @@ const WriteCase kWriteCases[] = {
     {"second scratchpad read alias is RAM for writes", 0xF0000010, 0, Target::MainRam, 0x10},
     {"scratchpad", 0x70000010, 0, Target::Spr, 0x10},
     {"past the scratchpad", 0x70004000, 0, Target::MainRam, 0x4000},
-    {"VU memory window", 0x11008000, 0, Target::MainRam, 0x01008000},
+    {"past the VU memories", 0x11010000, 0, Target::MainRam, 0x01010000},
     {"special-area gap", 0x10001FF4, 0, Target::Special, 0x1FF4},
     {"GS window", 0x12000010, 0, Target::GsPlugin, 0},
     {"past the GS window", 0x12001084, 0, Target::MainRam, 0x00001084},
@@ -151,7 +152,7 @@ const ReadCase kReadCases[] = {
     {"cached BIOS window reads main RAM", 0x9FC00010, Target::MainRam, 0x1C00010},
     {"special area gap", 0x10001FF4, Target::Special, 0x1FF4},
     {"BIOS window reads main RAM", 0x1FC00010, Target::MainRam, 0x1C00010},
-    {"VU memory window", 0x11008000, Target::MainRam, 0x01008000},
+    {"past the VU memories", 0x11010000, Target::MainRam, 0x01010000},
 };
 
 TEST_F(MemoryMap, ReadsComeFromTheStoreOfTheirWindow) {
@@ -183,12 +184,49 @@ TEST_F(MemoryMap, ScratchpadAliasWritesRamButReadsScratchpad) {
     EXPECT_EQ(ReadLow64(DataType::W, 0x00000010), kWord);
 }
 
-TEST_F(MemoryMap, VuWindowReportsEachAccess) {
-    WriteWord(0x11008000, kWord);
+TEST_F(MemoryMap, VuWindowPastTheMemoriesReportsEachAccess) {
+    WriteWord(0x11010000, kWord);
     EXPECT_TRUE(EmuLineEquals("[ VU0 & VU1 MEMORY : WRITE ACCESS DETECTED ]\n"));
-    EXPECT_EQ(ReadLow64(DataType::W, 0x11008000), kWord);
+    EXPECT_EQ(ReadLow64(DataType::W, 0x11010000), kWord);
     EXPECT_TRUE(EmuLineEquals("[ VU0 & VU1 MEMORY : READ ACCESS DETECTED ]\n"));
     EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
+}
+
+// The four VU memories: each address reaches its unit's store, VU0's 4 KiB
+// repeat through their 16 KiB, and a quadword at a store's end wraps inside it.
+TEST_F(MemoryMap, VuWindowReachesTheVectorUnits) {
+    const struct {
+        const char* name;
+        u32 address;
+        u8* store;
+        u32 index;
+    } cases[] = {
+        {"VU0 micro", 0x11000010, VectorUnit0.MicroMemory, 0x10},
+        {"VU0 micro repeats", 0x11003010, VectorUnit0.MicroMemory, 0x10},
+        {"VU0 data", 0x11004FF0, VectorUnit0.DataMemory, 0xFF0},
+        {"VU1 micro", 0x11008100, VectorUnit1.MicroMemory, 0x100},
+        {"VU1 data end", 0x1100FFF0, VectorUnit1.DataMemory, 0x3FF0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MipsMemoryWrite(Value128(0x0123456789ABCDEFull, 0xFEDCBA9876543210ull), DataType::DQ, c.address, 0);
+        u64 low = 0;
+        std::memcpy(&low, c.store + c.index, 8);
+        EXPECT_EQ(low, 0x0123456789ABCDEFull);
+        u8 read[16] = {};
+        MipsMemoryRead(read, DataType::DQ, c.address + 8, -8);
+        u64 high = 0;
+        std::memcpy(&high, read + 8, 8);
+        EXPECT_EQ(high, 0xFEDCBA9876543210ull);
+        EXPECT_EQ(ReadLow64(DataType::HW, c.address + 2), 0x89ABu);
+        EXPECT_TRUE(zorvan_test::Captured().emu.empty());
+    }
+    // A doubleword at the last bytes of VU0 data wraps to its start.
+    MipsMemoryWrite(Value128(0x1122334455667788ull), DataType::DW, 0x11004FFC, 0);
+    u32 first = 0;
+    std::memcpy(&first, VectorUnit0.DataMemory, 4);
+    EXPECT_EQ(first, 0x11223344u);
+    EXPECT_EQ(MipsMemory[0x01004FFC], 0);
 }
 
 // ---- Widths.
@@ -524,8 +562,8 @@ struct CsrCase {
 };
 
 const CsrCase kCsrCases[] = {
-    {"DW while due", DataType::DW, GS_CSR_ADDRESS, 1, 0x100 | 0x3200F, 1},
-    {"W while due", DataType::W, GS_CSR_ADDRESS, 1, 0x100 | 0x0F, 1},
+    {"DW while due", DataType::DW, GS_CSR_ADDRESS, 1, 0x100 | 0x3200C, 1},
+    {"W while due", DataType::W, GS_CSR_ADDRESS, 1, 0x100 | 0x0C, 1},
     {"DW not due", DataType::DW, GS_CSR_ADDRESS, 0, 0x100, 0},
     {"other GS register while due", DataType::DW, 0x12001010, 1, 0x100, 0},
 };

@@ -42,17 +42,22 @@ struct PipelineCase {
 
 TEST_F(MmiScalar, MultiplyDivideAndMultiplyAddSignRules) {
     const PipelineCase cases[] = {
-        {"mult1 -1 x 1: LO1 zero-extended, HI1 sign-extended", MULT1, u64(-1), 1, 0, 0, 0, 0, 0, 0,
-         0xFFFFFFFFFFFFFFFF, 0x00000000FFFFFFFF, 0x00000000FFFFFFFF},
+        {"mult1 -1 x 1: LO1 and HI1 sign-extended", MULT1, u64(-1), 1, 0, 0, 0, 0, 0, 0,
+         0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
+        {"mult1 0x40000000 x 2: LO1 sign-extended alone", MULT1, 0x40000000, 2, 0, 0, 0, 0, 0, 0,
+         0, 0xFFFFFFFF80000000, 0xFFFFFFFF80000000},
         {"mult1 carries into HI1", MULT1, 0x10000, 0x10000, 0, 0, 0, 0, 0, 0, 1, 0, 0},
         {"mult1 reads word lane 0 only", MULT1, 0xFFFFFFFF00000003, 0x7FFFFFFF00000005, 0, 0, 0, 0, 0, 0, 0, 15, 15},
         {"div1 -7 / 2", DIV1, u64(-7), 2, 0, 0, 0, 0, 0, 0, u64(-1), u64(-3), 0},
         {"div1 0x80000000 / -1 computes without a fault", DIV1, 0xFFFFFFFF80000000, u64(-1), 0, 0, 0, 0, 0, 0, 0,
          0xFFFFFFFF80000000, 0},
-        {"div1 by zero changes nothing", DIV1, 7, 0, 0, 0, 11, 22, 0, 0, 11, 22, 0},
+        {"div1 7 by zero: HI1 = dividend, LO1 = -1", DIV1, 7, 0, 0, 0, 11, 22, 0, 0, 7, u64(-1), 0},
+        {"div1 -53 by zero: LO1 = +1", DIV1, u64(-53), 0, 0, 0, 11, 22, 0, 0, u64(-53), 1, 0},
         {"divu1 0xFFFFFFFF / 2", DIVU1, 0xFFFFFFFF, 2, 0, 0, 0, 0, 0, 0, 1, 0x7FFFFFFF, 0},
-        {"divu1 zero-extends", DIVU1, 0xFFFFFFFF, 1, 0, 0, 0, 0, 0, 0, 0, 0x00000000FFFFFFFF, 0},
-        {"divu1 by zero changes nothing", DIVU1, 7, 0, 0, 0, 11, 22, 0, 0, 11, 22, 0},
+        {"divu1 sign-extends", DIVU1, 0xFFFFFFFF, 1, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFFFFFFFFF, 0},
+        {"divu1 0x80000005 by 0x80000000: remainder 5", DIVU1, 0x80000005, 0x80000000, 0, 0, 0, 0, 0, 0, 5, 1, 0},
+        {"divu1 0xFFFFFFCB by zero: LO1 = -1, HI1 = dividend", DIVU1, 0xFFFFFFCB, 0, 0, 0, 11, 22, 0, 0,
+         0xFFFFFFFFFFFFFFCB, u64(-1), 0},
         {"madd adds to HI:LO", MADD, 1, 1, 0, 0xFFFFFFFF80000000, 0, 0, 0, 0xFFFFFFFF80000001, 0, 0,
          0xFFFFFFFF80000001},
         {"madd carries into HI", MADD, 0x10000, 0x10000, 0, 0, 0, 0, 1, 0, 0, 0, 0},
@@ -91,7 +96,7 @@ TEST_F(MmiScalar, ProductsIntoRegisterZeroAreDiscarded) {
     RunWord(Special2(MULT1, 1, 2, 0));
     RunWord(Special2(MADD, 1, 2, 0));
     EXPECT_EQ(MipsCpu.GPR[0].UD[0], 0u);
-    EXPECT_EQ(MipsCpu.LO.UD[1], 0xFFFFFFFFu);
+    EXPECT_EQ(MipsCpu.LO.UD[1], 0xFFFFFFFFFFFFFFFFu);
 }
 
 TEST_F(MmiScalar, MovesOfTheUpperHalves) {

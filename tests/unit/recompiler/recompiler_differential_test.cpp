@@ -42,10 +42,14 @@ struct Generator {
     u32 alu() {
         static const u32 functs[] = {0x21, 0x23, 0x24, 0x25, 0x26, 0x27, 0x2A, 0x2B, 0x2D, 0x2F, 0x20, 0x22,
                                      0x2C, 0x2E, 0x0A, 0x0B, 0x04, 0x06, 0x07, 0x14, 0x16, 0x17, 0x18, 0x19,
-                                     0x10, 0x12, 0x11, 0x13};
+                                     0x10, 0x12, 0x11, 0x13, 0x1A, 0x1B};
+        // MULT1, DIV1 and DIVU1 of the second pipeline; register 0 among the
+        // sources makes divisions by zero.
+        static const u32 pipeline1[] = {0x18, 0x1A, 0x1B};
         static const u32 shifts[] = {0x00, 0x02, 0x03, 0x38, 0x3A, 0x3B, 0x3C, 0x3E, 0x3F};
         static const u32 immediates[] = {0x09, 0x19, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x08};
-        switch (below(3)) {
+        switch (below(4)) {
+        case 3: return EncodeOp(0x1C, source(), source(), dest(), 0, pipeline1[below(std::size(pipeline1))]);
         case 0: return EncodeR(source(), source(), dest(), 0, functs[below(std::size(functs))]);
         case 1: return EncodeR(0, source(), dest(), below(32), shifts[below(std::size(shifts))]);
         default: {
@@ -109,6 +113,8 @@ void prepare(Generator& gen) {
     MipsCpu.GPR[S3].UD[0] = KSEG_EDGE;
     MipsCpu.HI.UD[0] = gen.random();
     MipsCpu.LO.UD[0] = gen.random();
+    MipsCpu.HI.UD[1] = gen.random();
+    MipsCpu.LO.UD[1] = gen.random();
     for (u32 i = 0; i < 0x200; ++i) MipsMemory[DATA_BASE - 0x100 + i] = u8(gen.random());
 }
 

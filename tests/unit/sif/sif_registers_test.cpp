@@ -53,25 +53,29 @@ TEST_F(SifRegisters, Register4AlternatesBit18AndKeepsBit17Set) {
     EXPECT_EQ(V0(), 0xFFFFFFFFFFFBFFFFull);
 }
 
-TEST_F(SifRegisters, SetRegMarksTheSoftwareRegisterBlock) {
-    struct Case { u64 reg; u32 block; bool marks; };
+// The SIF command layer hands its own record to register 0x80000001; the word
+// at 0x1C there is its pointer to the software registers, which must survive.
+TEST_F(SifRegisters, SetRegRemembersTheCommandLayerRecordWithoutWritingIt) {
+    struct Case { u64 reg; u32 block; bool remembered; };
     const Case cases[] = {
         {0x80000001, 0x00450000, true},
         {0x08000001, 0x80460000, true},
         {0x80000000, 0x00470000, false},
         {0x09000001, 0x00480000, false},
     };
+    constexpr u32 SOFTWARE_REGISTERS = 0x00490000;
     for (const Case& c : cases) {
         soft_reg = nullptr;
+        const u32 pointer = (c.block + 0x1C) & MAIN_RAM_MASK;
+        PutWord(pointer, SOFTWARE_REGISTERS);
         Call(SIF_SET_REG, {c.reg, c.block});
-        const u32 flag = (c.block + 0x1C) & MAIN_RAM_MASK;
-        EXPECT_EQ(Word(flag), c.marks ? 1u : 0u) << std::hex << c.reg;
-        EXPECT_EQ(soft_reg, c.marks ? MipsMemory + flag : nullptr) << std::hex << c.reg;
+        EXPECT_EQ(Word(pointer), SOFTWARE_REGISTERS) << std::hex << c.reg;
+        EXPECT_EQ(soft_reg, c.remembered ? MipsMemory + pointer : nullptr) << std::hex << c.reg;
         EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4);
     }
     // A block at the very end wraps inside main RAM instead of leaving it.
     Call(SIF_SET_REG, {0x80000001, 0x01FFFFF0});
-    EXPECT_EQ(Word(0x0000000C), 1u);
+    EXPECT_EQ(soft_reg, MipsMemory + 0x0000000C);
 }
 
 TEST_F(SifRegisters, StatusAndStopNoLongerPause) {
@@ -96,7 +100,8 @@ TEST_F(SifRegisters, SetDChainStartsSif0AndLeavesChcrBelowSp) {
     EXPECT_EQ(SpecialAreaReadW(DMA_CHANNEL_BASE[DMA_CH_SIF0] + DMA_QWC), 0u);
     EXPECT_EQ(SpecialAreaReadW(DMA_CHANNEL_BASE[DMA_CH_SIF0] + DMA_CHCR), 0x184u);
     EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_SIF0].CHCR, 0x184u) << "the controller saw the write";
-    EXPECT_EQ(SpecialAreaReadW(DMAC_STAT_OFFSET) & (1u << DMA_CH_SIF0), 1u << DMA_CH_SIF0);
+    // The receive has only started: no status until data arrive.
+    EXPECT_EQ(SpecialAreaReadW(DMAC_STAT_OFFSET) & (1u << DMA_CH_SIF0), 0u);
     EXPECT_EQ(Word(SP - 16), 0x184u);
     EXPECT_EQ(MipsCpu.GPR[REG_SP].UD[0], SP);
 }

@@ -285,11 +285,13 @@ TEST_F(Vu0Arith, ConversionsClearMacAndSaturate) {
     words.SW[2] = 0;
     words.SW[3] = 16777217;
     const Case cases[] = {
-        {"vftoi0", VuSub(FTOI, 0, XYZW, 3, 1), floats(-1.9f, 3.0e9f, EXPONENT_255, -2147483648.0f),
-         {u32(-1), 0x80000000, 0x80000000, 0x80000000}},
+        {"vftoi0: beyond a word saturates by sign", VuSub(FTOI, 0, XYZW, 3, 1),
+         floats(-1.9f, 3.0e9f, EXPONENT_255, -2147483648.0f), {u32(-1), 0x7FFFFFFF, 0x7FFFFFFF, 0x80000000}},
+        {"vftoi0 of large negatives", VuSub(FTOI, 0, XYZW, 3, 1), floats(-3.0e9f, -2147483520.0f, 2147483520.0f, 0.0f),
+         {0x80000000, u32(-2147483520), 2147483520u, 0}},
         {"vftoi0 in range", VuSub(FTOI, 0, XYZW, 3, 1), floats(2.5f, -0.5f, 1e9f, 123.0f), {2, 0, 1000000000, 123}},
         {"vftoi4", VuSub(FTOI, 1, XYZW, 3, 1), floats(1.5f, -0.0625f, 134217728.0f, -0.03f),
-         {24, u32(-1), 0x80000000, 0}},
+         {24, u32(-1), 0x7FFFFFFF, 0}},
         {"vitof0", VuSub(ITOF, 0, XYZW, 3, 1), words,
          {std::bit_cast<u32>(-5.0f), std::bit_cast<u32>(2147483520.0f), 0, std::bit_cast<u32>(16777216.0f)}},  // toward zero
         {"vftoi0 x and w only", VuSub(FTOI, 0, X | W, 3, 1), floats(7.0f, 7.0f, 7.0f, 7.0f), {7, 99, 99, 7}},

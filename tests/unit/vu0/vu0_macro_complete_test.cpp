@@ -78,8 +78,8 @@ TEST_F(Vu0Complete, FixedPointConversions) {
         {"vitof4", VuSub(0x04, 1, XYZW, 3, 1), {24, u32(-8), 0, 1}, {0x3FC00000, 0xBF000000, 0, 0x3D800000}},
         {"vitof12", VuSub(0x04, 2, XYZW, 3, 1), {4096, 2048, 0, 0}, {0x3F800000, 0x3F000000, 0, 0}},
         {"vitof15", VuSub(0x04, 3, XYZW, 3, 1), {u32(-32768), 0, 0, 0}, {0xBF800000, 0, 0, 0}},
-        {"vftoi12", VuSub(0x05, 2, XYZW, 3, 1), {0x3FC00000, 0xBF400000, 0x49742400, 0}, {6144, u32(-3072), 0x80000000, 0}},
-        {"vftoi15", VuSub(0x05, 3, XYZW, 3, 1), {0xBF000000, 0x477FFF00, 0x47800000, 0}, {u32(-16384), 0x7FFF8000, 0x80000000, 0}},
+        {"vftoi12", VuSub(0x05, 2, XYZW, 3, 1), {0x3FC00000, 0xBF400000, 0x49742400, 0}, {6144, u32(-3072), 0x7FFFFFFF, 0}},
+        {"vftoi15", VuSub(0x05, 3, XYZW, 3, 1), {0xBF000000, 0x477FFF00, 0x47800000, 0}, {u32(-16384), 0x7FFF8000, 0x7FFFFFFF, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

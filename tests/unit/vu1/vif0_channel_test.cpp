@@ -109,8 +109,8 @@ TEST_F(Vif0Test, Commands) {
         {"OFFSET and BASE set nothing and decoding goes on",
          {VifCode(BASE, 0, 0x20), VifCode(OFFSET, 0, 0x30), VifCode(MARK, 0, 5)},
          {{VIF0_STAT_OFFSET, 0x80}},
-         {{VIF0_NO_BASE, 0}, {VIF0_NO_OFST, 0}, {VIF0_NO_TOPS, 0}, {VIF1_BASE_OFFSET, 0}, {VIF0_STAT_OFFSET, 0x80},
-          {VIF0_MARK_OFFSET, 5}}},
+         {{VIF0_NO_BASE, 0}, {VIF0_NO_OFST, 0}, {VIF0_NO_TOPS, 0}, {VIF1_BASE_OFFSET, 0},
+          {VIF0_STAT_OFFSET, 0x80 | VIF_STAT_MRK}, {VIF0_MARK_OFFSET, 5}}},
         {"MPG copies NUM pairs into VU0 micro memory",
          Join({{VifCode(MPG, 2, 3)}, Counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
          {},
@@ -213,14 +213,15 @@ TEST_F(Vif0Test, Commands) {
              EXPECT_TRUE(EmuOutputContains("[VIF0](005):51000001 , VIF_CMD_UNKNOW : 51 "));
              EXPECT_TRUE(Recorded().empty());
          }},
-        {"MPG short of data is reported as VIF0's",
+        {"MPG short of data waits on VIF0, not VIF1",
          {VifCode(MPG, 2, 0), 1, 2, 3},
          {},
-         {},
+         {{VIF0_STAT_OFFSET, VIF_STAT_VPS_WAITING}, {VIF0_STAT_OFFSET + VIF_REG_NUM, 2},
+          {VIF0_STAT_OFFSET + VIF_REG_CODE, 0x4A020000}, {VIF1_STAT_OFFSET, 0}},
          [] {
-             EXPECT_TRUE(EmuOutputContains(
-                 "[VIF0]: VIFcode 4a020000 needs 4 data words but the transfer has 3 left; rest dropped"));
              EXPECT_EQ(microWord(0), 0u);
+             EXPECT_TRUE(Vif0Decoder.waiting);
+             EXPECT_FALSE(Vif1Decoder.waiting);
          }},
     };
     for (const VifCase& c : cases) {
@@ -305,9 +306,9 @@ TEST_F(Vif0ChannelTest, NormalModeRunsTheStream) {
         << Captured().dma;
 }
 
-// The interrupt-request bit raises the channel's D_STAT bit at the CHCR
-// write; with it the mode value is one no transfer accepts, as on channel 1.
-TEST_F(Vif0ChannelTest, InterruptRequestRaisesStatusAndStartClears) {
+// The tag-interrupt bit does not stop a normal transfer; its end raises the
+// channel's D_STAT bit and leaves MADR past the data.
+TEST_F(Vif0ChannelTest, TagInterruptBitStillRunsANormalTransfer) {
     PutWords(0x2000, {VifCode(MARK, 0, 1), 0, 0, 0});
     GuestWriteW(D0_MADR, 0x2000);
     GuestWriteW(D0_QWC, 1);
@@ -315,8 +316,10 @@ TEST_F(Vif0ChannelTest, InterruptRequestRaisesStatusAndStartClears) {
     GuestWriteW(D0_CHCR, 0x181);
     EXPECT_EQ(GuestReadW(D_STAT) & 1u, 1u);
     EXPECT_EQ(GuestReadW(D0_CHCR), 0x081u);
-    EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 0u);
-    EXPECT_EQ(nb_dma_transfert_VIF0, transfers);
+    EXPECT_EQ(GuestReadW(D0_MADR), 0x2010u);
+    EXPECT_EQ(GuestReadW(D0_QWC), 0u);
+    EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 1u);
+    EXPECT_EQ(nb_dma_transfert_VIF0, transfers + 1);
 }
 
 // CNT uploads the program (MPG in its tag, the pairs as its data), CALL
@@ -347,7 +350,7 @@ TEST_F(Vif0ChannelTest, ChainWalksEveryTagOntoVu0) {
     EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_VIF0].ASR0, 0x1070u);
     EXPECT_EQ(GuestReadW(D1_ASR0), 0u) << "channel 1's return address is its own";
     EXPECT_EQ(Ps2Bios.DmaChannels[DMA_CH_VIF0].TADR, 0x1080u);
-    EXPECT_EQ(GuestReadW(D0_CHCR), 0x005u);
+    EXPECT_EQ(GuestReadW(D0_CHCR), 0x70000005u);
     EXPECT_EQ(nb_dma_transfert_VIF0, transfers + 1);
     EXPECT_TRUE(Captured().emu.empty());
 }
@@ -360,40 +363,31 @@ TEST_F(Vif0ChannelTest, ChainTraceLinesNameVif0) {
     GuestWriteW(D0_CHCR, 0x105);
     debug_dma = 0;
     EXPECT_NE(Captured().dma.find("VIF0**Mode Chain: Add:00001000 \nVIF0:TAG Add: 00001000\n"
-                                  "VIF0:TAG Value: - 0000200000000001 \nVIF0:TAG: ID:0, s:4, Addr:00002000\n"
+                                  "VIF0:TAG Value: - 0000200000000001 \nVIF0:TAG: ID:0, s:1, Addr:00002000\n"
                                   "VIF0:Trans.Chain.:REFE\n"),
               std::string::npos)
         << Captured().dma;
     EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 3u);
 }
 
-TEST_F(Vif0ChannelTest, RefsAndEndlessChainsAreStopped) {
-    PutTag(0x1000, DmaTag(REFS, 1, 0x2000));
-    PutWords(0x2000, {VifCode(MARK, 0, 3), 0, 0, 0});
-    GuestWriteW(D0_TADR, 0x1000);
-    debug_dma = 1;
-    GuestWriteW(D0_CHCR, 0x105);
-    debug_dma = 0;
-    EXPECT_TRUE(EmuOutputContains("DMA VIF0 CHAINED TRANSFERT TAG : unknown\n"));
-    EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 0u);
-
-    SetUp();
+TEST_F(Vif0ChannelTest, EndlessChainsAreStopped) {
     PutTag(0x1000, DmaTag(NEXT, 0, 0x1000), VifCode(NOP, 0, 0), VifCode(NOP, 0, 0));  // to itself
     GuestWriteW(D0_TADR, 0x1000);
     GuestWriteW(D0_CHCR, 0x105);
     EXPECT_TRUE(EmuOutputContains("DMA VIF0 chain too long: stopped after 65536 tags"));
-    EXPECT_EQ(GuestReadW(D0_CHCR), 0x005u);
+    EXPECT_EQ(GuestReadW(D0_CHCR) & 0xFFFFu, 0x005u);
 }
 
 // A normal-mode block that would pass the end of main RAM is cut there: the
-// UNPACK in its last quadword finds its data missing instead of reading on.
+// UNPACK in its last quadword waits for its data instead of reading on.
 TEST_F(Vif0ChannelTest, NormalModeStopsAtTheEndOfMainRam) {
     const u32 last = MAIN_RAM_SIZE - 16;
     PutWords(last, {VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(NOP, 0, 0), VifCode(UNPACK, 1, 0)});
     GuestWriteW(D0_MADR, last);
     GuestWriteW(D0_QWC, 0xFFFF);
     GuestWriteW(D0_CHCR, 0x101);
-    EXPECT_TRUE(EmuOutputContains("[VIF0]: VIFcode 6c010000 needs 4 data words but the transfer has 0 left"));
+    EXPECT_EQ(SpecialAreaReadW(VIF0_STAT_OFFSET) & VIF_STAT_VPS, VIF_STAT_VPS_WAITING);
+    EXPECT_EQ(SpecialAreaReadW(VIF0_STAT_OFFSET + VIF_REG_CODE), 0x6C010000u);
     EXPECT_EQ(GuestReadW(D0_CHCR), 0x001u);
 }
 

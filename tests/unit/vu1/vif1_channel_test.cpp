@@ -64,6 +64,8 @@ TEST_F(Vif1ChannelTest, NormalModeHandsQwcTimesFourWords) {
     EXPECT_EQ(blocks[0].pointer, reinterpret_cast<const u32*>(MipsMemory + 0x2010));
     EXPECT_EQ(blocks[0].words[0], 0xAAu);
     EXPECT_EQ(GuestReadW(D1_CHCR), 0x001u);
+    EXPECT_EQ(GuestReadW(D1_MADR), 0x2020u);
+    EXPECT_EQ(GuestReadW(D1_QWC), 0u);
     EXPECT_EQ(nb_dma_transfert_VIF1, transfers + 1);
 }
 
@@ -73,12 +75,12 @@ TEST_F(Vif1ChannelTest, UnhandledModeMovesNothingAndClearsStart) {
     GuestWriteW(D1_QWC, 2);
     const u64 transfers = nb_dma_transfert_VIF1;
     debug_dma = 1;
-    GuestWriteW(D1_CHCR, 0x185);
+    GuestWriteW(D1_CHCR, 0x10D);  // mode 3 does not exist
     debug_dma = 0;
     EXPECT_TRUE(Recorded().empty());
-    EXPECT_EQ(GuestReadW(D1_CHCR), 0x085u);
+    EXPECT_EQ(GuestReadW(D1_CHCR), 0x00Du);
     EXPECT_EQ(nb_dma_transfert_VIF1, transfers);
-    EXPECT_NE(Captured().dma.find("**Mode Not Handled : 85 \n"), std::string::npos);
+    EXPECT_NE(Captured().dma.find("**Mode Not Handled : 0d \n"), std::string::npos);
 }
 
 TEST_F(Vif1ChannelTest, CntThenEndSendsTagWordsAndData) {
@@ -87,9 +89,9 @@ TEST_F(Vif1ChannelTest, CntThenEndSendsTagWordsAndData) {
     StartChain(0x1000);
     EXPECT_EQ(Markers(), (std::vector<u32>{0x11, 0x22}));
     EXPECT_EQ(Vif1().TADR, 0x1020u) << "END leaves TADR on itself";
-    EXPECT_EQ(Vif1().MADR, 0x1028u) << "MADR on the tag's upper half";
-    EXPECT_EQ(Vif1().QWC, 6u) << "the word count includes the two tag words";
-    EXPECT_EQ(GuestReadW(D1_CHCR), 0x005u);
+    EXPECT_EQ(GuestReadW(D1_MADR), 0x1040u) << "MADR past the END tag's data";
+    EXPECT_EQ(GuestReadW(D1_QWC), 0u);
+    EXPECT_EQ(GuestReadW(D1_CHCR), 0x70000005u);
 }
 
 TEST_F(Vif1ChannelTest, EveryTagIdWalksAsItShould) {
@@ -108,19 +110,20 @@ TEST_F(Vif1ChannelTest, EveryTagIdWalksAsItShould) {
     EXPECT_EQ(Markers(), (std::vector<u32>{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}));
     EXPECT_EQ(GuestReadW(D1_ASR0), 0x2020u);
     EXPECT_EQ(Vif1().ASR0, 0x2020u) << "the return address reaches the channel record";
-    EXPECT_EQ(Vif1().MADR, 0x5100u);
-    EXPECT_EQ(Vif1().QWC, 8u);
+    EXPECT_EQ(Vif1().MADR, 0x5120u);
+    EXPECT_EQ(Vif1().QWC, 0u);
+    EXPECT_EQ(GuestReadW(D1_TADR), 0x2050u) << "past the REFE tag";
 }
 
-TEST_F(Vif1ChannelTest, RefsEndsTheWalkWithItsLine) {
+// REFS moves like REF (the stall control it adds is not emulated).
+TEST_F(Vif1ChannelTest, RefsSendsItsDataAndGoesOn) {
     PutSendingTag(0x1000, CNT, 0, 0x11);
-    PutTag(0x1020, DmaTag(REFS, 1, 0x5000));
+    PutTag(0x1020, DmaTag(REFS, 2, 0x5000));
     PutDirectBlock(0x5000, 0x22);
-    debug_dma = 1;
+    PutSendingTag(0x1030, END, 0, 0x33);
     StartChain(0x1000);
-    debug_dma = 0;
-    EXPECT_EQ(Markers(), (std::vector<u32>{0x11}));
-    EXPECT_TRUE(EmuOutputContains("DMA VIF1 CHAINED TRANSFERT TAG : unknown\n"));
+    EXPECT_EQ(Markers(), (std::vector<u32>{0x11, 0x22, 0x33}));
+    EXPECT_TRUE(Captured().emu.empty());
 }
 
 TEST_F(Vif1ChannelTest, ChainTraceLines) {
@@ -140,7 +143,7 @@ TEST_F(Vif1ChannelTest, EndlessChainIsCut) {
     PutTag(0x1000, DmaTag(NEXT, 0, 0x1000), VIF_NOP, VIF_NOP);
     StartChain(0x1000);
     EXPECT_TRUE(EmuOutputContains("DMA VIF1 chain too long: stopped after 65536 tags"));
-    EXPECT_EQ(GuestReadW(D1_CHCR), 0x005u);
+    EXPECT_EQ(GuestReadW(D1_CHCR) & 0xFFFFu, 0x005u);
 }
 
 // REF tags of 0xFFFF quadwords each: cut once the start has moved what main
@@ -149,7 +152,7 @@ TEST_F(Vif1ChannelTest, ChainQuadwordsAreBounded) {
     for (u32 i = 0; i < 64; ++i) PutTag(0x1000 + 16 * i, DmaTag(REF, 0xFFFF, 0x100000));
     PutTag(0x1000 + 16 * 64, DmaTag(END, 0, 0));
     StartChain(0x1000);
-    EXPECT_TRUE(EmuOutputContains("DMA VIF1 chain moved more than 2097152 quadwords"));
+    EXPECT_TRUE(EmuOutputContains("DMA VIF1 transfer too large: stopped after 2097152 quadwords"));
     EXPECT_LT(Vif1().TADR, 0x1000u + 16 * 64);
 }
 
@@ -169,7 +172,7 @@ TEST_F(Vif1ChannelTest, RegisterWrites) {
         {"VIF1 ERR 2", 0x10003C20, 2, 2,
          "VIF1_ERR = 2 --> i bit InterruptEnable (NI) & Ignore DMA Tag Error(NI)\n", nullptr},
         {"VIF1 ERR other", 0x10003C20, 3, 3, "VIF1_ERR = 3XXX VIF1_ERR Value Non-Impl. : 3 XXX\n", nullptr},
-        {"VIF1 other", 0x10003C30, 9, 9, "", "VIF1 Adress Non-Impl.  0x10003c30 XXX\n"},
+        {"VIF1 other", 0x10003C40, 9, 9, "", "VIF1 Adress Non-Impl.  0x10003c40 XXX\n"},
         {"VIF0 FBRST reset", 0x10003810, 1, 0, "VIF0 WR:0x10003810: VIF0_FBRST = 1 --> RESET\n", nullptr},
         {"VIF0 ERR 2", 0x10003820, 2, 2,
          "VIF0_ERR = 2 --> i bit InterruptEnable (NI) & Ignore DMA Tag Error(NI)\n", nullptr},

@@ -49,11 +49,15 @@ TEST_F(Vif1CommandTest, RegisterCommands) {
          {},
          {{VIF1_MARK_OFFSET, 7}}},
         {"an unknown command drops the rest of the call",
-         {VifCode(MARK, 0, 1), VifCode(0x20, 0, 0), VifCode(MARK, 0, 2)},
+         {VifCode(MARK, 0, 1), VifCode(0x08, 0, 0), VifCode(MARK, 0, 2)},
          {},
          {{VIF1_MARK_OFFSET, 1}},
          [] {
-             EXPECT_TRUE(zorvan_test::EmuOutputContains("[VIF1](002):20000000 , VIF_CMD_UNKNOW : 20 "));
+             EXPECT_TRUE(zorvan_test::EmuOutputContains("[VIF1](002):08000000 , VIF_CMD_UNKNOW : 08 "));
+         }},
+        {"UNPACK V2-5 is no format", {VifCode(0x67, 1, 0), VifCode(MARK, 0, 2)}, {}, {{VIF1_MARK_OFFSET, 0}},
+         [] {
+             EXPECT_TRUE(zorvan_test::EmuOutputContains("[VIF1](002):67010000 , VIF_CMD_UNKNOW : 67 "));
          }},
     };
     for (const VifCase& c : cases) {
@@ -119,14 +123,15 @@ TEST_F(Vif1CommandTest, UploadsAndPackets) {
 
 TEST_F(Vif1CommandTest, UnpackV4_32) {
     const VifCase cases[] = {
-        {"CL 1 WL 4 NUM 8 reads 2 vectors",
+        {"CL 1 WL 4 NUM 8 reads 2 vectors, each at the start of its cycle of 4",
          Join({{VifCode(UNPACK, 8, 2)}, Counting(0x10, 8), {VifCode(MARK, 0, 4)}}),
          {{VIF1_CYCLE_OFFSET, 0x0401}},
          {{VIF1_MARK_OFFSET, 4}},
          [] {
              EXPECT_EQ(dataWord(32), 0x10u);
-             EXPECT_EQ(dataWord(60), 0x17u);
-             EXPECT_EQ(dataWord(64), 0u);
+             EXPECT_EQ(dataWord(48), 0u) << "a filled vector without mask keeps memory";
+             EXPECT_EQ(dataWord(6 * 16), 0x14u);
+             EXPECT_EQ(dataWord(6 * 16 + 12), 0x17u);
          }},
         {"CL 4 WL 4 NUM 8 reads 8 vectors",
          Join({{VifCode(UNPACK, 8, 0)}, Counting(0x40, 32), {VifCode(MARK, 0, 5)}}),
@@ -137,9 +142,15 @@ TEST_F(Vif1CommandTest, UnpackV4_32) {
          Join({{VifCode(UNPACK, 7, 0)}, Counting(1, 20), {VifCode(MARK, 0, 6)}}),
          {{VIF1_CYCLE_OFFSET, 0x0302}},
          {{VIF1_MARK_OFFSET, 6}},
-         [] { EXPECT_EQ(dataWord(76), 20u); }},
-        {"NUM 0 reads nothing", {VifCode(UNPACK, 0, 0), VifCode(MARK, 0, 8)}, {{VIF1_CYCLE_OFFSET, 0x0404}},
-         {{VIF1_MARK_OFFSET, 8}}},
+         [] {
+             EXPECT_EQ(dataWord(4 * 16 + 12), 16u);
+             EXPECT_EQ(dataWord(6 * 16 + 12), 20u);
+         }},
+        {"NUM 0 means 256 vectors",
+         Join({{VifCode(UNPACK, 0, 0)}, Counting(1, 1024), {VifCode(MARK, 0, 8)}}),
+         {{VIF1_CYCLE_OFFSET, 0x0404}},
+         {{VIF1_MARK_OFFSET, 8}},
+         [] { EXPECT_EQ(dataWord(255 * 16 + 12), 1024u); }},
         {"FLG adds TOPS",
          Join({{VifCode(UNPACK, 1, 0x8003)}, Counting(0x77, 4)}),
          {{VIF1_CYCLE_OFFSET, 0x0101}, {VIF1_TOPS_OFFSET, 0x20}},
@@ -148,7 +159,7 @@ TEST_F(Vif1CommandTest, UnpackV4_32) {
              EXPECT_EQ(dataWord(0x30 + 0x200), 0x77u);
              EXPECT_EQ(dataWord(0x30), 0u);
          }},
-        {"USN has no effect, TOPS without FLG is not added",
+        {"USN has no effect on 32-bit data, TOPS without FLG is not added",
          Join({{VifCode(UNPACK, 1, 0x4003)}, Counting(0x78, 4)}),
          {{VIF1_CYCLE_OFFSET, 0x0101}, {VIF1_TOPS_OFFSET, 0x20}},
          {},

@@ -66,8 +66,10 @@ struct ShortDataCase {
     std::vector<u32> words;
 };
 
-// Each command's data runs one quadword (or pair) past the words handed in.
-TEST_F(Vu1BoundsTest, DataPastTheTransferStopsDecoding) {
+// Each command's data runs one quadword (or pair) past the words handed in:
+// the decoder reads none of the missing words, waits, and finishes the
+// command when the next transfer brings them.
+TEST_F(Vu1BoundsTest, DataPastTheTransferWaitsForTheNext) {
     const ShortDataCase cases[] = {
         {"MPG", {VifCode(MARK, 0, 1), VifCode(MPG, 2, 0), 1, 2, 3}},
         {"MPG NUM 0", {VifCode(MARK, 0, 1), VifCode(MPG, 0, 0), 1, 2, 3, 4}},
@@ -85,17 +87,39 @@ TEST_F(Vu1BoundsTest, DataPastTheTransferStopsDecoding) {
         EXPECT_TRUE(Recorded().empty());
         EXPECT_EQ(VectorUnit1.MicroMemory[0], 0u);
         EXPECT_EQ(dataWord(0), 0u);
-        EXPECT_TRUE(EmuOutputContains("data words but the transfer has"));
+        EXPECT_EQ(SpecialAreaReadW(VIF1_STAT_OFFSET) & VIF_STAT_VPS, VIF_STAT_VPS_WAITING);
+        EXPECT_EQ(SpecialAreaReadW(VIF1_STAT_OFFSET + VIF_REG_CODE), c.words[1]);
+
+        // The rest, then a MARK that runs only once the command is done.
+        const u32 missing = Vif1Decoder.dataWords - u32(c.words.size() - 2);
+        std::vector<u32> rest(missing, 0x99);
+        rest.push_back(VifCode(MARK, 0, 2));
+        GuardedWords more(rest);
+        VIF1Transfer(more.data(), more.count());
+        EXPECT_EQ(SpecialAreaReadW(VIF1_MARK_OFFSET), 2u);
+        EXPECT_EQ(SpecialAreaReadW(VIF1_STAT_OFFSET) & VIF_STAT_VPS, 0u);
+        EXPECT_FALSE(Vif1Decoder.waiting);
+        const bool direct = VifCmd(c.words[1]) == DIRECT;
+        EXPECT_EQ(Recorded().size(), direct ? 1u : 0u);
+        if (VifCmd(c.words[1]) == MPG) {
+            EXPECT_EQ(VectorUnit1.MicroMemory[0], 1u);
+        }
+        if (VifCmd(c.words[1]) == UNPACK) {
+            EXPECT_EQ(dataWord(28), 0x99u);
+        }
     }
 }
 
+// MPG's IMMEDIATE names any of VU1's 2048 pairs and wraps past the last.
 TEST_F(Vu1BoundsTest, MpgAtTheHighestAddressStaysInside) {
     std::vector<u32> words{VifCode(MPG, 0, 0xFFFF)};
     for (u32 i = 0; i < 512; ++i) words.push_back(0x1000 + i);
     GuardedWords guarded(words);
     VIF1Transfer(guarded.data(), guarded.count());
-    u32 last;
-    std::memcpy(&last, VectorUnit1.MicroMemory + 0x3FF * 8 + 2044, 4);
+    u32 first, last;
+    std::memcpy(&first, VectorUnit1.MicroMemory + 0x7FF * 8, 4);
+    std::memcpy(&last, VectorUnit1.MicroMemory + 254 * 8 + 4, 4);
+    EXPECT_EQ(first, 0x1000u);
     EXPECT_EQ(last, 0x1000u + 511);
 }
 
@@ -261,7 +285,7 @@ TEST_F(Vu1BoundsTest, NormalTransferStopsAtTheEndOfMainRam) {
     GuestWriteW(0x10009020, 0xFFFF);
     GuestWriteW(0x10009000, 0x101);
     EXPECT_TRUE(Recorded().empty());
-    EXPECT_TRUE(EmuOutputContains("data words but the transfer has 0 left"));
+    EXPECT_EQ(SpecialAreaReadW(VIF1_STAT_OFFSET) & VIF_STAT_VPS, VIF_STAT_VPS_WAITING);
 }
 
 }  // namespace

@@ -98,8 +98,12 @@ TEST_F(Vu1MicroTest, IntegerOperations) {
         {"IADDI +3", {low(LowerT64(IADDI, 0, 2, 1, 3))}, {{1, 5}}, {}, {}, {{2, 8}}},
         {"FCAND any bit", {low((FCAND << 25) | 0x000041)}, {{CLIP, 0x40}}, {}, {}, {{1, 1}}},
         {"FCAND no bit", {low((FCAND << 25) | 0x000003)}, {{CLIP, 0x40}, {1, 7}}, {}, {}, {{1, 0}}},
-        {"FCOR all bits", {low((FCOR << 25) | 0x000041)}, {{CLIP, 0xC1}}, {}, {}, {{1, 1}}},
-        {"FCOR missing bit", {low((FCOR << 25) | 0x000043)}, {{CLIP, 0xC1}}, {}, {}, {{1, 0}}},
+        // FCOR: whether clip OR imm24 has all 24 bits set.
+        {"FCOR completes the clip flags", {low((FCOR << 25) | 0xFFFF3E)}, {{CLIP, 0xC1}}, {}, {}, {{1, 1}}},
+        {"FCOR one bit missing", {low((FCOR << 25) | 0xFFFF3C)}, {{CLIP, 0xC1}, {1, 7}}, {}, {}, {{1, 0}}},
+        {"FCOR imm24 alone", {low((FCOR << 25) | 0xFFFFFF)}, {{CLIP, 0}}, {}, {}, {{1, 1}}},
+        {"FCOR clip alone", {low((FCOR << 25) | 0x000000)}, {{CLIP, 0xFFFFFF}}, {}, {}, {{1, 1}}},
+        {"FCOR bits in common only", {low((FCOR << 25) | 0x000041)}, {{CLIP, 0xC1}}, {}, {}, {{1, 0}}},
         {"FMAND", {low(Lower(FMAND, 0, 2, 3, 0))}, {{MAC, 0x12345}, {3, 0xFF0F}}, {}, {}, {{2, 0x2305}}},
         {"FCGET", {low(Lower(FCGET, 0, 4, 0, 0))}, {{CLIP, 0xABCDEF}}, {}, {}, {{4, 0xDEF}}},
     };
@@ -255,7 +259,7 @@ TEST_F(Vu1MicroTest, ConversionsAndRoots) {
     EXPECT_EQ(VectorUnit1.VF[2].UW[0], 24u) << "FTOI4 of 1.5";
     EXPECT_EQ(VectorUnit1.VF[3].SW[0], 1) << "FTOI0 truncates";
     EXPECT_EQ(VectorUnit1.VF[3].SW[1], -1);
-    EXPECT_EQ(VectorUnit1.VF[3].UW[2], 0x80000000u) << "out of range";
+    EXPECT_EQ(VectorUnit1.VF[3].UW[2], 0x7FFFFFFFu) << "positive out of range saturates";
     EXPECT_EQ(Lane(5, 0), -3.0f) << "ITOF0";
     EXPECT_EQ(Vi(P), Bits(2.0f)) << "ESQRT of -4 is of its magnitude";
 }
