@@ -7,12 +7,18 @@
 
 #include "ee/r5900_cpu.h"
 #include "kernel/kernel_reset.h"
+#include "memory/r5900_memory.h"
 
 namespace {
 
 constexpr int LAST_PLACE = THREAD_QUEUE_SIZE - 1;
 constexpr int LAST_ROW = THREAD_PRIORITIES - 1;
 constexpr int LAST_SLOT = THREAD_SLOTS_PER_PRIORITY - 1;
+constexpr s16 FIRST_CREATED_THREAD = MAIN_THREAD + 1;
+
+// beq $0,$0,-1 with a nop in its delay slot; then addiu $v1,$0,35 (ExitThread)
+// and syscall.
+constexpr u32 KERNEL_THREAD_CODE[] = {0x1000FFFF, 0x00000000, 0x24030023, 0x0000000C};
 
 void saveContext(ThreadSlot& slot) {
     std::memcpy(slot.GPR, MipsCpu.GPR, sizeof slot.GPR);
@@ -30,27 +36,50 @@ void loadContext(const ThreadSlot& slot) {
     MipsCpu.PC = slot.PC;
 }
 
-// A ready queue that ran empty borrows the first waiting thread, whatever it
-// waits for, so that some thread always runs.
-void refillReadyQueue() {
-    if (Ps2Bios.ReadyQueue.Ids[0] != NO_THREAD) return;
-    const s16 waiting = Ps2Bios.WaitQueue.Ids[0];
-    if (waiting == NO_THREAD) return;
-    AddFirstQueue(Ps2Bios.ReadyQueue, waiting);
-    RemoveByIDQueue(Ps2Bios.WaitQueue, waiting);
+u32 priorityOf(s16 id) {
+    const ThreadSlot* slot = Thread_GetThreadParamById(id);
+    return slot ? u32(s32(slot->Param->currPriority)) : ~0u;
+}
+
+// The outgoing thread keeps its place at the head of its priority's run: a
+// thread preempted by a higher one runs again before its equals.
+void leaveCurrent() {
+    ThreadSlot* outgoing = CurrentThreadSlot();
+    if (!outgoing) return;
+    saveContext(*outgoing);
+    if (outgoing->Param->status == THREAD_RUNNING) outgoing->Param->status = THREAD_READY;
 }
 
 void switchTo(s16 head) {
     ThreadSlot* incoming = Thread_GetThreadParamById(head);
-    ThreadSlot* outgoing = CurrentThreadSlot();
     if (!incoming) return;
-    if (outgoing) saveContext(*outgoing);
+    leaveCurrent();
     loadContext(*incoming);
-    if (incoming->Param->status == THREAD_READY) incoming->Param->status = THREAD_RUNNING;
+    incoming->Param->status = THREAD_RUNNING;
     Ps2Bios.CurrentThread = u16(head);
 }
 
+void switchToIdle() {
+    leaveCurrent();
+    InstallKernelThreadCode();
+    MipsCpu.PC = IDLE_LOOP_ADDRESS;
+    Ps2Bios.CurrentThread = IDLE_THREAD;
+}
+
+bool currentKeepsRunning() {
+    const ThreadSlot* current = CurrentThreadSlot();
+    return current && current->Param->status == THREAD_RUNNING;
+}
+
 }  // namespace
+
+void InstallKernelThreadCode() {
+    u32 present[std::size(KERNEL_THREAD_CODE)];
+    CopyFromMainRam(present, IDLE_LOOP_ADDRESS, sizeof present);
+    // Rewritten only when changed: a write would drop compiled code of the page.
+    if (std::memcmp(present, KERNEL_THREAD_CODE, sizeof present) != 0)
+        CopyToMainRam(IDLE_LOOP_ADDRESS, KERNEL_THREAD_CODE, sizeof KERNEL_THREAD_CODE);
+}
 
 void InitQueue(ThreadQueue& q) { std::fill(std::begin(q.Ids), std::end(q.Ids), NO_THREAD); }
 
@@ -105,12 +134,13 @@ int Thread_GetFreeRoomByPriority(u32 priority) {
 }
 
 // Ids are handed out from the whole table, so a thread created in any row
-// never receives an id another thread already has.
+// never receives an id another thread already has; a deleted thread's id is
+// given again.
 s16 Thread_GetFreeID() {
-    for (int id = MAX_THREADS - 1; id >= 0; --id) {
-        if (Thread_GetThreadParamById(s16(id))) return s16(id + 1);
+    for (s16 id = FIRST_CREATED_THREAD; id < MAX_THREADS; ++id) {
+        if (!Thread_GetThreadParamById(id)) return id;
     }
-    return 0;
+    return MAX_THREADS;
 }
 
 ThreadSlot* Thread_GetThreadParamById(s16 id) {
@@ -122,21 +152,77 @@ ThreadSlot* Thread_GetThreadParamById(s16 id) {
 
 ThreadSlot* CurrentThreadSlot() { return Thread_GetThreadParamById(s16(Ps2Bios.CurrentThread)); }
 
+s16 ResolveThreadId(s16 id) { return id == SELF_THREAD ? s16(Ps2Bios.CurrentThread) : id; }
+
+void EnqueueReady(s16 id) {
+    RemoveByIDQueue(Ps2Bios.ReadyQueue, id);
+    const u32 priority = priorityOf(id);
+    int place = 0;
+    while (place < LAST_PLACE && Ps2Bios.ReadyQueue.Ids[place] != NO_THREAD &&
+           priorityOf(Ps2Bios.ReadyQueue.Ids[place]) <= priority)
+        ++place;
+    ThreadQueue& q = Ps2Bios.ReadyQueue;
+    std::memmove(&q.Ids[place + 1], &q.Ids[place], sizeof(s16) * (LAST_PLACE - place));
+    q.Ids[place] = id;
+}
+
+void RotateReadyPriority(u32 priority) {
+    for (s16 id : Ps2Bios.ReadyQueue.Ids) {
+        if (id == NO_THREAD) return;
+        if (priorityOf(id) == priority) {
+            EnqueueReady(id);
+            return;
+        }
+    }
+}
+
+void BlockCurrentThread(u32 waitType, u32 waitId) {
+    ThreadSlot* slot = CurrentThreadSlot();
+    if (!slot) return;
+    const s16 id = slot->Id;
+    slot->Param->status = THREAD_WAITING;
+    slot->Param->waitType = waitType;
+    slot->Param->waitId = waitId;
+    RemoveByIDQueue(Ps2Bios.ReadyQueue, id);
+    RemoveByIDQueue(Ps2Bios.WaitQueue, id);
+    AddLastQueue(Ps2Bios.WaitQueue, id);
+    UpdatePS2Scheduler();
+}
+
+void ReadyThread(s16 id) {
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot || !(slot->Param->status & THREAD_WAITING)) return;
+    ThreadParamCopy& param = *slot->Param;
+    param.waitType = THREAD_WAIT_NONE;
+    param.waitId = 0;
+    RemoveByIDQueue(Ps2Bios.WaitQueue, id);
+    if (param.status == THREAD_WAIT_SUSPENDED) {
+        param.status = THREAD_SUSPENDED;
+        return;
+    }
+    param.status = THREAD_READY;
+    EnqueueReady(id);
+    UpdatePS2Scheduler();
+}
+
 void UpdatePS2Scheduler() {
-    if (Ps2Bios.GuestCodeDepth != 0) {
+    // Inside a kernel call or a handler the pass waits until it has ended, so
+    // the thread switched away from is saved with its PC past the call.
+    if (Ps2Bios.GuestCodeDepth != 0 || Ps2Bios.KernelActivityDepth != 0) {
         Ps2Bios.SwitchDeferred = 1;
         return;
     }
-    TimerInit(7);
-    if (Ps2Bios.ThreadCount <= 1) return;
-    refillReadyQueue();
+    if (Ps2Bios.ThreadKernel.DispatchDisabled && currentKeepsRunning()) return;
     const s16 head = Ps2Bios.ReadyQueue.Ids[0];
-    if (head == NO_THREAD) return;
-    if (head != s16(Ps2Bios.CurrentThread)) {
-        if (!Thread_GetThreadParamById(head)) return;
-        switchTo(head);
+    if (head == NO_THREAD || !Thread_GetThreadParamById(head)) {
+        if (Ps2Bios.CurrentThread != IDLE_THREAD || u32(MipsCpu.PC) != IDLE_LOOP_ADDRESS) switchToIdle();
+        return;
     }
-    RotateLeftQueue(Ps2Bios.ReadyQueue);
+    if (head == s16(Ps2Bios.CurrentThread)) {
+        CurrentThreadSlot()->Param->status = THREAD_RUNNING;
+        return;
+    }
+    switchTo(head);
 }
 
 void BiosResetThreadTable() {
@@ -150,21 +236,24 @@ void BiosResetThreadTable() {
     Ps2Bios.GuestCodeDepth = 0;
     Ps2Bios.KernelActivityDepth = 0;
     Ps2Bios.SwitchDeferred = 0;
+    Ps2Bios.ThreadKernel = {};
 }
 
 void BiosCreateInitialThread() {
     ThreadParamCopy& main = Ps2Bios.MainThreadParam;
+    main = {};
     main.status = THREAD_RUNNING;
     main.entry_add = MipsCpu.EntryPoint;
     main.initPriority = 0;
     main.currPriority = 0;
     ThreadSlot& slot = Ps2Bios.ThreadTable[0][0];
-    slot.Id = 0;
+    slot.Id = MAIN_THREAD;
     slot.Param = &main;
-    Ps2Bios.ThreadById[0] = &slot;
+    Ps2Bios.ThreadById[MAIN_THREAD] = &slot;
     Ps2Bios.ThreadCount = 1;
-    Ps2Bios.CurrentThread = 0;
+    Ps2Bios.CurrentThread = MAIN_THREAD;
     InitQueue(Ps2Bios.ReadyQueue);
     InitQueue(Ps2Bios.WaitQueue);
-    AddFirstQueue(Ps2Bios.ReadyQueue, 0);
+    AddFirstQueue(Ps2Bios.ReadyQueue, MAIN_THREAD);
+    InstallKernelThreadCode();
 }

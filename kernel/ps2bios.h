@@ -7,6 +7,7 @@
 #include "kernel/handler_tables.h"
 #include "kernel/intc.h"
 #include "kernel/kernel_settings.h"
+#include "kernel/thread_state.h"
 
 // The notice by which the memory map tells a device that one of its registers
 // was accessed. The device clears Pending when it has acted.
@@ -53,17 +54,17 @@ struct ThreadQueue {
 
 // Host copy of the guest's 12-word thread parameter block, in guest order.
 struct ThreadParamCopy {
-    u32 status;        // 1 running, 2 ready, 4 waiting, 0x10 dormant
+    u32 status;        // 1 running, 2 ready, 4 waiting, 8 suspended, 0x0C both, 0x10 dormant
     u32 entry_add;     // start address
-    u32 stack_add;     // initial stack pointer
+    u32 stack_add;     // lowest address of the stack
     u32 stackSize;
     u32 gpReg_add;
     u32 initPriority;  // selects the table row
     u32 currPriority;
     u32 attr;
     u32 option;
-    u32 waitType;      // 2 while waiting on a semaphore
-    u32 waitId;        // semaphore id while waiting, else -1
+    u32 waitType;      // 1 sleep, 2 semaphore, 3 event flag
+    u32 waitId;        // semaphore or event flag id while waiting
     u32 wakeupCount;   // pending wake-ups
 };
 static_assert(sizeof(ThreadParamCopy) == 48);
@@ -189,6 +190,9 @@ struct Ps2BiosState {
     SemaParamCopy SemaParamPool[MAX_SEMAPHORES];
     // Where each thread id lives in ThreadTable (null when no thread has it).
     ThreadSlot* ThreadById[MAX_THREADS];
+
+    // Dispatch switch, start-up layout and event flags (kernel/thread_state.h).
+    ThreadKernelState ThreadKernel;
 };
 
 extern Ps2BiosState Ps2Bios;

@@ -7,6 +7,7 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "kernel/bios_threads.h"
 #include "kernel/ps2bios.h"
 #include "kernel/syscall_handlers.h"
 #include "memory/r5900_memory.h"
@@ -15,8 +16,11 @@ u64 NbFlushCache = 0;
 
 namespace {
 
-constexpr u64 INITIAL_STACK = 0x81F00000;
-constexpr u64 END_OF_HEAP = 0x80000000;
+// SetupThread's stack address meaning "the top of main RAM", and
+// SetupHeap's size meaning "up to the main thread's stack".
+constexpr u32 STACK_AT_END_OF_RAM = 0xFFFFFFFF;
+constexpr u32 HEAP_UP_TO_STACK = 0xFFFFFFFF;
+constexpr int REG_T0 = 8;  // SetupThread's fifth argument (root)
 constexpr u64 MACHINE_TYPE = 0xFFFFFFFF;
 constexpr u64 MEMORY_SIZE = 0x2000000;
 constexpr u32 GS_IMR_ADDRESS = 0x12001010;
@@ -55,49 +59,48 @@ void SYSCALL_SetGsCrt() {
     AdvancePastSyscall();
 }
 
-// Initial stack address.
+// SetupThread(gp, stack, stack size, args, root): the main thread's stack and
+// global pointer, and the address every thread's entry function returns to.
+// v0 is the stack pointer the start-up code takes: the stack's top less the
+// kernel's context area, as for a created thread.
 void SYSCALL_RFU060() {
     TraceKernelCall();
-    SetResult(INITIAL_STACK);
+    const u32 gp = Arg32(0);
+    const u32 stack = Arg32(1);
+    const u32 size = Arg32(2);
+    const u32 root = MipsCpu.GPR[REG_T0].UW[0];
+    const u32 top = stack == STACK_AT_END_OF_RAM ? u32(MEMORY_SIZE) : stack + size;
+    const u32 base = top - size;
+    ThreadKernelState& kernel = Ps2Bios.ThreadKernel;
+    kernel.ThreadRoot = root;
+    kernel.ThreadGp = gp;
+    kernel.MainStackBase = base;
+    ThreadParamCopy& main = Ps2Bios.MainThreadParam;
+    main.stack_add = base;
+    main.stackSize = size;
+    main.gpReg_add = gp;
+    SetResultSignExtended(top - THREAD_CONTEXT_SIZE);
     AdvancePastSyscall();
 }
 
-// Heap end: start plus size.
+// SetupHeap(start, size): v0 is the heap's end. A size of -1 lets the heap
+// run up to the main thread's stack, so it never grows into it.
 void SYSCALL_RFU061() {
     TraceKernelCall();
-    SetResult(Arg64(0) + Arg64(1));
+    const u32 start = Arg32(0);
+    const u32 size = Arg32(1);
+    const u32 stackBase = Ps2Bios.ThreadKernel.MainStackBase;
+    const u32 end = size != HEAP_UP_TO_STACK ? start + size : stackBase ? stackBase : u32(MEMORY_SIZE);
+    Ps2Bios.ThreadKernel.HeapEnd = end;
+    SetResultSignExtended(end);
     AdvancePastSyscall();
 }
 
+// v0 is the heap end SetupHeap set (the end of main RAM before it ran).
 void SYSCALL_EndOfHeap() {
     TraceKernelCall();
-    SetResult(END_OF_HEAP);
-    AdvancePastSyscall();
-}
-
-// The wait is satisfied at once.
-void SYSCALL_RFU086_WaitEvnetFlag() {
-    TraceKernelCall();
-    if (debug_print_syscall)
-        PrintfToEmuOutput("|A0:%8.8lx A1:%8.8lx A2:%8.8lx A3:%8.8lx  \n", (unsigned long)Arg32(0),
-                          (unsigned long)Arg32(1), (unsigned long)Arg32(2), (unsigned long)Arg32(3));
-    SetResult(0);
-    AdvancePastSyscall();
-}
-
-void SYSCALL_RFU090_iReferEventFlagStatus() {
-    if (debug_print_syscall) {
-        TraceKernelCall();
-        TraceKernelCall();  // deliberate: this call's trace line is printed twice
-        char line[128];
-        char built[192];
-        std::snprintf(line, sizeof line, "|A0= 0x%8.8llx\n", (unsigned long long)Arg64(0));
-        std::snprintf(built, sizeof built, "%s|A1= 0x%8.8llx\n", line, (unsigned long long)Arg64(1));
-        PrintfToBIOSOutput("%s|A2= 0x%8.8llx\n", built, (unsigned long long)Arg64(2));
-    }
-    const s32 number = s8(MipsCpu.GPR[REG_A0].UB[0]);
-    TraceThreadActivity("(%d)[SYSCALL] Exec Syscall n° %d \n", int(Ps2Bios.CurrentThread),
-                        int(number < 0 ? -number : number));
+    const u32 end = Ps2Bios.ThreadKernel.HeapEnd;
+    SetResultSignExtended(end ? end : u32(MEMORY_SIZE));
     AdvancePastSyscall();
 }
 

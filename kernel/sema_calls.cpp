@@ -49,50 +49,29 @@ void freeSemaphore(int id) {
     Ps2Bios.SemaTable[id].Param = nullptr;
 }
 
-// A thread leaves a semaphore's queue for the ready queue's head. It is taken
-// out of the ready queue first: the scheduler may already have borrowed it
-// from the wait queue, and a thread queued twice would later be switched to
-// while it waits.
-void readyThread(s16 id, u32 status) {
-    if (ThreadSlot* slot = Thread_GetThreadParamById(id)) {
-        slot->Param->status = status;
-        slot->Param->waitType = 0;
-        slot->Param->waitId = u32(-1);
-    }
-    RemoveByIDQueue(Ps2Bios.WaitQueue, id);
-    RemoveByIDQueue(Ps2Bios.ReadyQueue, id);
-    AddFirstQueue(Ps2Bios.ReadyQueue, id);
-}
-
-// The first wait_threads threads of the queue (never more than it holds).
+// Deleting a semaphore ends every wait on it; each released WaitSema
+// answers -1.
 void releaseAllWaiters(SemaSlot& sema) {
-    const u32 count = sema.Param->wait_threads;
-    for (u32 released = 0; released < count && released < THREAD_QUEUE_SIZE; ++released) {
+    for (u32 released = 0; released < THREAD_QUEUE_SIZE; ++released) {
         const s16 head = sema.Waiters.Ids[0];
         if (head == NO_THREAD) break;
         TraceThreadActivity("(%d)[BIOS]DELETE_SEMA Error Thread n° %d is WakeUp\n", current(), head);
-        readyThread(head, head == s16(Ps2Bios.CurrentThread) ? THREAD_RUNNING : THREAD_READY);
         RemoveFirstQueue(sema.Waiters);
+        if (ThreadSlot* slot = Thread_GetThreadParamById(head)) slot->GPR[REG_V0].UD[0] = ~0ull;
+        ReadyThread(head);
     }
+    sema.Param->wait_threads = 0;
 }
 
+// Waiters queue in the order they came: the first to wait is the first released.
 void blockCurrentThreadOn(SemaSlot& sema, s32 id) {
     const s16 thread = s16(Ps2Bios.CurrentThread);
-    RemoveByIDQueue(Ps2Bios.WaitQueue, thread);
-    RemoveByIDQueue(Ps2Bios.ReadyQueue, thread);
-    AddLastQueue(Ps2Bios.WaitQueue, thread);
-    if (ThreadSlot* slot = CurrentThreadSlot()) {
-        slot->Param->status = THREAD_WAITING;
-        slot->Param->waitType = THREAD_WAIT_SEMA;
-        slot->Param->waitId = u32(id);
-    }
     if (!IsPresentInQueue(sema.Waiters, thread)) {
         sema.Param->wait_threads += 1;
-        AddFirstQueue(sema.Waiters, thread);
+        AddLastQueue(sema.Waiters, thread);
         TraceThreadActivity("(%d)[BIOS]WAIT_SEMA Thread -> SemaWaitQueue  \n", current());
-    } else {
-        TraceThreadActivity("(%d)[BIOS]WAIT_SEMA Thread -> not put in SemaWaitQueue  \n", current());
     }
+    BlockCurrentThread(THREAD_WAIT_SEMA, u32(id));
 }
 
 }  // namespace
@@ -144,10 +123,9 @@ void SYSCALL_DeleteSema() {
         return;
     }
     TraceThreadActivity("(%d)[BIOS]DELETE_SEMA Thread present in WaitQueue\n", current());
+    AdvancePastSyscall();
     releaseAllWaiters(*sema);
     freeSemaphore(id);
-    AdvancePastSyscall();
-    UpdatePS2Scheduler();
 }
 
 void SYSCALL_SignalSema() {
@@ -164,15 +142,14 @@ void SYSCALL_SignalSema() {
         TraceThreadActivity("(%d)[BIOS]SIGNAL_SEMA Inc Sema n° %d \n", current(), id);
         return AdvancePastSyscall();
     }
-    // The most recent waiter is at the head; the count stays as it is.
+    // The first waiter is released; the count stays as it is.
     const s16 head = sema->Waiters.Ids[0];
     TraceThreadActivity("(%d)[BIOS]SIGNAL_SEMA : Thread  n° %d READY \n", current(), head);
     if (head == NO_THREAD) return AdvancePastSyscall();
     RemoveFirstQueue(sema->Waiters);
     param.wait_threads -= 1;
-    readyThread(head, THREAD_READY);
     AdvancePastSyscall();
-    UpdatePS2Scheduler();
+    ReadyThread(head);
 }
 
 void SYSCALL_iSignalSema() { SYSCALL_SignalSema(); }
@@ -192,9 +169,8 @@ void SYSCALL_WaitSema() {
     }
     // A negative count (pre-decremented by the SIF bridge) lets the wait pass.
     if (param.count < 0) return AdvancePastSyscall();
-    blockCurrentThreadOn(*sema, id);
     AdvancePastSyscall();
-    UpdatePS2Scheduler();
+    blockCurrentThreadOn(*sema, id);
 }
 
 void SYSCALL_PollSema() {
@@ -230,5 +206,8 @@ void SYSCALL_ReferSemaStatus() {
         TraceThreadActivity("(%d)[BIOS]REFER_SEMA with addr: %8.8x \n", current(), destination);
         CopyToMainRam(destination, sema->Param, sizeof(SemaParamCopy));
     }
+    SetResultZeroExtended(u32(id));
     AdvancePastSyscall();
 }
+
+void SYSCALL_iReferSemaStatus() { SYSCALL_ReferSemaStatus(); }

@@ -55,9 +55,9 @@ constexpr u32 SIF_SERVER_XPADMAN = 0x80000100;
 
 // The plugin may touch this many bytes from each of the three pointers it is
 // handed (packet, send data, receive buffer). Where fewer remain before the
-// end of main RAM, the kernel hands it a copy of that tail instead and copies
-// it back afterwards, so no reach within this span leaves the store. 64 KiB is
-// far beyond any send or receive block of the IOP services.
+// end of main RAM, the reach past the end lands in the guard allocated after
+// the store (MAIN_RAM_GUARD), so none leaves the allocation. 64 KiB is far
+// beyond any send or receive block of the IOP services.
 constexpr u32 SIF_RPC_BUFFER_SPAN = NIMBREL_RPC_BUFFER_SPAN;
 
 // Serves an RPC call through the pad services, the plugin's bound function or

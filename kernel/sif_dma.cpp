@@ -68,37 +68,18 @@ void refuseTransfer(const char* what, u32 address) {
 
 // --- The RPC call's three buffers as the plugin sees them.
 
-// One buffer handed to the plugin: straight into main RAM, or, within
-// SIF_RPC_BUFFER_SPAN of the store's end, a copy of the tail.
-struct PluginWindow {
-    u8* pointer;
-    u32 offset;
-    u32 available;  // bytes of main RAM behind offset, when bounced
-    bool bounced;
-};
+// Each buffer goes to the plugin as a pointer into main RAM, even within
+// SIF_RPC_BUFFER_SPAN of its end (the SDK's send data often lies on a stack
+// at the very top): the zeroed guard after the store takes any reach past
+// the end, and is zeroed again after the call, so nothing the plugin left
+// there is seen by the next one.
+static_assert(SIF_RPC_BUFFER_SPAN <= MAIN_RAM_GUARD, "a plugin's reach stays inside the allocation");
 
-alignas(16) u8 bounceBuffers[3][SIF_RPC_BUFFER_SPAN];
-
-PluginWindow openWindow(u32 guestAddress, u8* bounce) {
-    const u32 offset = guestAddress & MAIN_RAM_MASK;
-    const u32 available = MAIN_RAM_SIZE - offset;
-    if (available >= SIF_RPC_BUFFER_SPAN) return {MipsMemory + offset, offset, available, false};
-    std::memset(bounce, 0, SIF_RPC_BUFFER_SPAN);
-    std::memcpy(bounce, MipsMemory + offset, available);
-    return {bounce, offset, available, true};
-}
-
-void closeWindow(const PluginWindow& window) {
-    if (!window.bounced) return;
-    std::memcpy(MipsMemory + window.offset, window.pointer, window.available);
-    NoteMainRamWriteRange(window.offset, window.available);
-}
+u8* pluginWindow(u32 guestAddress) { return MipsMemory + (guestAddress & MAIN_RAM_MASK); }
 
 void callPluginService(SifRpcHandlerFn handler, u32 packet, u32 send, u32 receive) {
-    const PluginWindow windows[3] = {openWindow(packet, bounceBuffers[0]), openWindow(send, bounceBuffers[1]),
-                                     openWindow(receive, bounceBuffers[2])};
-    handler(windows[0].pointer, windows[1].pointer, windows[2].pointer);
-    for (const PluginWindow& window : windows) closeWindow(window);
+    handler(pluginWindow(packet), pluginWindow(send), pluginWindow(receive));
+    std::memset(MipsMemory + MAIN_RAM_SIZE, 0, MAIN_RAM_GUARD);
 }
 
 // The plugin's function for a service id, or null when no record binds it.

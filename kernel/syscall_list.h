@@ -49,32 +49,32 @@
     KERNEL_CALL(30, SYSCALL__iSetAlarm, OWN)                                                        \
     KERNEL_CALL(31, SYSCALL__iReleaseAlarm, OWN)                                                    \
     KERNEL_CALL(32, SYSCALL_CreateThread, OWN)                                                      \
-    KERNEL_CALL(33, SYSCALL_DeleteThread, PAUSE)                                                    \
+    KERNEL_CALL(33, SYSCALL_DeleteThread, OWN)                                                      \
     KERNEL_CALL(34, SYSCALL_StartThread, OWN)                                                       \
     KERNEL_CALL(35, SYSCALL_ExitThread, OWN)                                                        \
-    KERNEL_CALL(36, SYSCALL_ExitDeleteThread, PAUSE)                                                \
-    KERNEL_CALL(37, SYSCALL_TerminateThread, PAUSE)                                                 \
-    KERNEL_CALL(38, SYSCALL_iTerminateThread, PAUSE)                                                \
-    KERNEL_CALL(39, SYSCALL_DisableDispatchThread, PAUSE)                                           \
-    KERNEL_CALL(40, SYSCALL_EnableDispatchThread, PAUSE)                                            \
+    KERNEL_CALL(36, SYSCALL_ExitDeleteThread, OWN)                                                  \
+    KERNEL_CALL(37, SYSCALL_TerminateThread, OWN)                                                   \
+    KERNEL_CALL(38, SYSCALL_iTerminateThread, OWN)                                                  \
+    KERNEL_CALL(39, SYSCALL_DisableDispatchThread, OWN)                                             \
+    KERNEL_CALL(40, SYSCALL_EnableDispatchThread, OWN)                                              \
     KERNEL_CALL(41, SYSCALL_ChangeThreadPriority, OWN)                                              \
-    KERNEL_CALL(42, SYSCALL_iChangeThreadPriority, PAUSE)                                           \
+    KERNEL_CALL(42, SYSCALL_iChangeThreadPriority, OWN)                                             \
     KERNEL_CALL(43, SYSCALL_RotateThreadReadyQueue, OWN)                                            \
-    KERNEL_CALL(44, SYSCALL_iRotateThreadReadyQueue, PAUSE)                                         \
-    KERNEL_CALL(45, SYSCALL_ReleaseWaitThread, PAUSE)                                               \
-    KERNEL_CALL(46, SYSCALL_iReleaseWaitThread, PAUSE)                                              \
+    KERNEL_CALL(44, SYSCALL_iRotateThreadReadyQueue, OWN)                                           \
+    KERNEL_CALL(45, SYSCALL_ReleaseWaitThread, OWN)                                                 \
+    KERNEL_CALL(46, SYSCALL_iReleaseWaitThread, OWN)                                                \
     KERNEL_CALL(47, SYSCALL_GetThreadId, OWN)                                                       \
     KERNEL_CALL(48, SYSCALL_ReferThreadStatus, OWN)                                                 \
-    KERNEL_CALL(49, SYSCALL_iReferThreadStatus, PAUSE)                                              \
+    KERNEL_CALL(49, SYSCALL_iReferThreadStatus, OWN)                                                \
     KERNEL_CALL(50, SYSCALL_SleepThread, OWN)                                                       \
     KERNEL_CALL(51, SYSCALL_WakeupThread, OWN)                                                      \
-    KERNEL_CALL(52, SYSCALL_iWakeupThread, PAUSE)                                                   \
+    KERNEL_CALL(52, SYSCALL_iWakeupThread, OWN)                                                     \
     KERNEL_CALL(53, SYSCALL_CancelWakeupThread, OWN)                                                \
-    KERNEL_CALL(54, SYSCALL_iCancelWakeupThread, PAUSE)                                             \
-    KERNEL_CALL(55, SYSCALL_SuspendThread, PAUSE)                                                   \
-    KERNEL_CALL(56, SYSCALL_iSuspendThread, PAUSE)                                                  \
-    KERNEL_CALL(57, SYSCALL_ResumeThread, PAUSE)                                                    \
-    KERNEL_CALL(58, SYSCALL_iResumeThread, PAUSE)                                                   \
+    KERNEL_CALL(54, SYSCALL_iCancelWakeupThread, OWN)                                               \
+    KERNEL_CALL(55, SYSCALL_SuspendThread, OWN)                                                     \
+    KERNEL_CALL(56, SYSCALL_iSuspendThread, OWN)                                                    \
+    KERNEL_CALL(57, SYSCALL_ResumeThread, OWN)                                                      \
+    KERNEL_CALL(58, SYSCALL_iResumeThread, OWN)                                                     \
     KERNEL_CALL(59, SYSCALL_JoinThread, PAUSE)                                                      \
     KERNEL_CALL(60, SYSCALL_RFU060, OWN)                                                            \
     KERNEL_CALL(61, SYSCALL_RFU061, OWN)                                                            \
@@ -88,7 +88,7 @@
     KERNEL_CALL(69, SYSCALL_PollSema, OWN)                                                          \
     KERNEL_CALL(70, SYSCALL_iPollSema, OWN)                                                         \
     KERNEL_CALL(71, SYSCALL_ReferSemaStatus, OWN)                                                   \
-    KERNEL_CALL(72, SYSCALL_iReferSemaStatus, PAUSE)                                                \
+    KERNEL_CALL(72, SYSCALL_iReferSemaStatus, OWN)                                                  \
     KERNEL_CALL(73, SYSCALL_RFU073, PAUSE)                                                          \
     KERNEL_CALL(74, SYSCALL_SetOsdConfigParam, OWN)                                                 \
     KERNEL_CALL(75, SYSCALL_GetOsdConfigParam, OWN)                                                 \
@@ -96,16 +96,16 @@
     KERNEL_CALL(77, SYSCALL_GetGsVParam, PAUSE)                                                     \
     KERNEL_CALL(78, SYSCALL_SetGsHParam, PAUSE)                                                     \
     KERNEL_CALL(79, SYSCALL_SetGsVParam, IGNORED)                                                   \
-    KERNEL_CALL(80, SYSCALL_RFU080_CreateEventFlag, PAUSE)                                          \
-    KERNEL_CALL(81, SYSCALL_RFU081_DeleteEventFlag, PAUSE)                                          \
-    KERNEL_CALL(82, SYSCALL_RFU082_SetEventFlag, PAUSE)                                             \
-    KERNEL_CALL(83, SYSCALL_RFU083_iSetEventFlag, PAUSE)                                            \
-    KERNEL_CALL(84, SYSCALL_RFU084_ClearEventFlag, PAUSE)                                           \
-    KERNEL_CALL(85, SYSCALL_RFU085_iClearEventFlag, PAUSE)                                          \
+    KERNEL_CALL(80, SYSCALL_RFU080_CreateEventFlag, OWN)                                            \
+    KERNEL_CALL(81, SYSCALL_RFU081_DeleteEventFlag, OWN)                                            \
+    KERNEL_CALL(82, SYSCALL_RFU082_SetEventFlag, OWN)                                               \
+    KERNEL_CALL(83, SYSCALL_RFU083_iSetEventFlag, OWN)                                              \
+    KERNEL_CALL(84, SYSCALL_RFU084_ClearEventFlag, OWN)                                             \
+    KERNEL_CALL(85, SYSCALL_RFU085_iClearEventFlag, OWN)                                            \
     KERNEL_CALL(86, SYSCALL_RFU086_WaitEvnetFlag, OWN)                                              \
-    KERNEL_CALL(87, SYSCALL_RFU087_PollEvnetFlag, PAUSE)                                            \
-    KERNEL_CALL(88, SYSCALL_RFU088_iPollEvnetFlag, PAUSE)                                           \
-    KERNEL_CALL(89, SYSCALL_RFU089_ReferEventFlagStatus, PAUSE)                                     \
+    KERNEL_CALL(87, SYSCALL_RFU087_PollEvnetFlag, OWN)                                              \
+    KERNEL_CALL(88, SYSCALL_RFU088_iPollEvnetFlag, OWN)                                             \
+    KERNEL_CALL(89, SYSCALL_RFU089_ReferEventFlagStatus, OWN)                                       \
     KERNEL_CALL_LABELLED(90, SYSCALL_RFU090_iReferEventFlagStatus, OWN,                             \
                          "SYSCALL_RFU089_iReferEventFlagStatus")                                    \
     KERNEL_CALL(91, SYSCALL_RFU091, IGNORED)                                                        \

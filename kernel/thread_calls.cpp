@@ -1,6 +1,8 @@
-// The thread kernel calls. A call naming a thread id that no thread has is
-// rejected with v0 = -1 and changes nothing (StartThread keeps its own rule:
-// v0 unchanged, the scheduler still runs).
+// The thread kernel calls. A call naming a thread that does not exist, or one
+// its rule refuses (the caller itself, a dormant thread...), answers v0 = -1
+// and changes nothing. An id of 0 names the calling thread. The i forms are
+// the same calls made from a handler: a switch they cause waits until the
+// handler has returned (UpdatePS2Scheduler defers it).
 #include <cstring>
 
 #include "base/debug_switches.h"
@@ -14,15 +16,31 @@
 namespace {
 
 constexpr u64 THREAD_CALL_ERROR = ~0ull;
+constexpr u32 STATUS_WORDS = sizeof(ThreadParamCopy) / 4;
 constexpr u32 INIT_PRIORITY_OFFSET = 5 * 4;  // byte offset of initPriority in the guest's block
+// ReleaseWaitThread ends a wait early; the released call answers this.
+constexpr u64 WAIT_RELEASED = ~0ull;
 
 int current() { return Ps2Bios.CurrentThread; }
 
-s16 threadIdArg() { return s16(MipsCpu.GPR[REG_A0].UH[0]); }
+s16 threadIdArg() { return ResolveThreadId(s16(MipsCpu.GPR[REG_A0].UH[0])); }
 
-void rejectUnknownThread() {
+bool isSelf(s16 id) { return id == s16(Ps2Bios.CurrentThread); }
+
+void fail() {
     SetResult(THREAD_CALL_ERROR);
     AdvancePastSyscall();
+}
+
+void succeed(s16 id) {
+    SetResult(u64(s64(id)));
+    AdvancePastSyscall();
+}
+
+// The calls below end with a scheduling pass: it runs after v0 and PC are set.
+void succeedAndReschedule(s16 id) {
+    succeed(id);
+    UpdatePS2Scheduler();
 }
 
 void traceThreadParameters(const ThreadParamCopy& p) {
@@ -41,9 +59,8 @@ void traceThreadParameters(const ThreadParamCopy& p) {
 }
 
 void failCreateThread() {
-    SetResult(THREAD_CALL_ERROR);
     TraceThreadActivity("(%d)[BIOS]CREATE_THREAD : FAILED ", current());
-    AdvancePastSyscall();
+    fail();
 }
 
 // The new thread starts with the registers of the thread that starts it.
@@ -54,21 +71,89 @@ void copyCallerContext(ThreadSlot& slot) {
     std::memcpy(slot.FPR, MipsCpu.FPR, sizeof slot.FPR);
 }
 
-void removeFromBothQueues(s16 id) {
-    RemoveByIDQueue(Ps2Bios.WaitQueue, id);
-    RemoveByIDQueue(Ps2Bios.ReadyQueue, id);
+// A waiting thread leaves the object it waits on (the object's count of
+// waiters drops); its wait fields are cleared.
+void leaveWaitObject(s16 id, ThreadParamCopy& param) {
+    const u32 objectId = param.waitId;
+    if (param.waitType == THREAD_WAIT_SEMA && objectId < MAX_SEMAPHORES && Ps2Bios.SemaInUse[objectId] &&
+        Ps2Bios.SemaTable[objectId].Param) {
+        SemaSlot& sema = Ps2Bios.SemaTable[objectId];
+        if (IsPresentInQueue(sema.Waiters, id)) {
+            RemoveByIDQueue(sema.Waiters, id);
+            sema.Param->wait_threads -= 1;
+        }
+    }
+    if (param.waitType == THREAD_WAIT_EVENT_FLAG && objectId < MAX_EVENT_FLAGS) {
+        EventFlagSlot& flag = Ps2Bios.ThreadKernel.EventFlags[objectId];
+        if (flag.InUse && flag.WaitThreads > 0) flag.WaitThreads -= 1;
+    }
+    param.waitType = THREAD_WAIT_NONE;
+    param.waitId = 0;
 }
 
-// A thread woken while blocked on a semaphore leaves that semaphore's queue.
-void leaveSemaphoreQueue(s16 id, ThreadParamCopy& param) {
-    const u32 semaId = param.waitId;
-    if (semaId < MAX_SEMAPHORES && Ps2Bios.SemaInUse[semaId] && Ps2Bios.SemaTable[semaId].Param) {
-        SemaSlot& sema = Ps2Bios.SemaTable[semaId];
-        RemoveByIDQueue(sema.Waiters, id);
-        sema.Param->wait_threads -= 1;
+// A thread ends (TerminateThread, ExitThread): dormant, in no queue, waiting
+// on nothing.
+void makeDormant(ThreadSlot& slot) {
+    const s16 id = slot.Id;
+    if (slot.Param->status & THREAD_WAITING) leaveWaitObject(id, *slot.Param);
+    RemoveByIDQueue(Ps2Bios.ReadyQueue, id);
+    RemoveByIDQueue(Ps2Bios.WaitQueue, id);
+    slot.Param->status = THREAD_DORMANT;
+    slot.Param->currPriority = slot.Param->initPriority;
+}
+
+void freeThread(ThreadSlot& slot) {
+    Ps2Bios.ThreadById[slot.Id] = nullptr;
+    slot.Id = NO_THREAD;
+    slot.Param = nullptr;
+    Ps2Bios.ThreadCount -= 1;
+}
+
+// True when some thread other than the caller may still run.
+bool anotherThreadLives() {
+    for (s16 id = 0; id < MAX_THREADS; ++id) {
+        const ThreadSlot* slot = Thread_GetThreadParamById(id);
+        if (slot && !isSelf(id) && slot->Param->status != THREAD_DORMANT) return true;
     }
-    param.waitType = 0;
-    param.waitId = u32(-1);
+    return false;
+}
+
+// The record ReferThreadStatus writes, word by word through the memory map
+// (it may lie in the scratchpad).
+void writeStatusRecord(u32 address, const ThreadParamCopy& param) {
+    u32 words[STATUS_WORDS];
+    std::memcpy(words, &param, sizeof words);
+    for (u32 i = 0; i < STATUS_WORDS; ++i) {
+        Reg128 data{};
+        data.UW[0] = words[i];
+        MipsMemoryWrite(data, DataType::W, address + 4 * i, 0);
+    }
+}
+
+void suspend(ThreadSlot& slot) {
+    ThreadParamCopy& param = *slot.Param;
+    if (param.status == THREAD_READY) {
+        RemoveByIDQueue(Ps2Bios.ReadyQueue, slot.Id);
+        param.status = THREAD_SUSPENDED;
+    } else if (param.status == THREAD_WAITING) {
+        param.status = THREAD_WAIT_SUSPENDED;
+    }
+}
+
+void resume(ThreadSlot& slot) {
+    ThreadParamCopy& param = *slot.Param;
+    if (param.status == THREAD_SUSPENDED) {
+        param.status = THREAD_READY;
+        EnqueueReady(slot.Id);
+    } else if (param.status == THREAD_WAIT_SUSPENDED) {
+        param.status = THREAD_WAITING;
+    }
+}
+
+void changePriority(ThreadSlot& slot, u32 priority) {
+    slot.Param->currPriority = priority;
+    // A ready or running thread goes to the end of its new priority's run.
+    if (IsPresentInQueue(Ps2Bios.ReadyQueue, slot.Id)) EnqueueReady(slot.Id);
 }
 
 }  // namespace
@@ -90,19 +175,32 @@ void SYSCALL_CreateThread() {
     const u32 row = ThreadRowForPriority(param.initPriority);
     const int place = Thread_GetFreeRoomByPriority(row);
     const s16 id = Thread_GetFreeID();
+    if (id >= MAX_THREADS) return failCreateThread();
     ThreadSlot& slot = Ps2Bios.ThreadTable[row][place];
-    if (id >= MAX_THREADS || slot.Param) return failCreateThread();
+    if (slot.Param) return failCreateThread();
 
     ThreadParamCopy& copy = Ps2Bios.ThreadParamPool[id];
     copy = param;
     copy.status = THREAD_DORMANT;
+    copy.currPriority = param.initPriority;
+    copy.waitType = THREAD_WAIT_NONE;
+    copy.waitId = 0;
+    copy.wakeupCount = 0;
     slot.Param = &copy;
     slot.Id = id;
     Ps2Bios.ThreadById[id] = &slot;
     Ps2Bios.ThreadCount += 1;
-    SetResultZeroExtended(u32(id));
     TraceThreadActivity("(%d)[BIOS]CREATE_THREAD : %d ", current(), id);
-    AdvancePastSyscall();
+    succeed(id);
+}
+
+void SYSCALL_DeleteThread() {
+    TraceKernelCall();
+    const s16 id = threadIdArg();
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot || isSelf(id) || slot->Param->status != THREAD_DORMANT) return fail();
+    freeThread(*slot);
+    succeed(id);
 }
 
 void SYSCALL_StartThread() {
@@ -110,91 +208,138 @@ void SYSCALL_StartThread() {
     const s16 id = threadIdArg();
     const u64 argument = Arg64(1);
     TraceThreadActivity("(%d)[BIOS]START_THREAD : %d ( arg : %8.8x )\n", current(), id, unsigned(argument));
-    if (ThreadSlot* slot = Thread_GetThreadParamById(id)) {
-        copyCallerContext(*slot);
-        slot->PC = slot->Param->entry_add;
-        slot->GPR[REG_SP].UD[0] = slot->Param->stack_add;
-        slot->GPR[REG_A0].UD[0] = argument;
-        slot->Param->status = THREAD_READY;
-        // A thread is queued once: starting it again moves it to the head.
-        RemoveByIDQueue(Ps2Bios.ReadyQueue, id);
-        AddFirstQueue(Ps2Bios.ReadyQueue, id);
-        RemoveByIDQueue(Ps2Bios.WaitQueue, id);
-        SetResult(signExtend16(u16(id)));
-    }
-    AdvancePastSyscall();
-    UpdatePS2Scheduler();
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot || slot->Param->status != THREAD_DORMANT) return fail();
+    ThreadParamCopy& param = *slot->Param;
+    const ThreadKernelState& kernel = Ps2Bios.ThreadKernel;
+    copyCallerContext(*slot);
+    slot->PC = param.entry_add;
+    // The stack grows down from its top, below the kernel's context area.
+    slot->GPR[REG_SP].UD[0] = u64(s64(s32(param.stack_add + param.stackSize - THREAD_CONTEXT_SIZE)));
+    slot->GPR[REG_A0].UD[0] = argument;
+    // A block that names no global pointer keeps the starting thread's.
+    if (param.gpReg_add != 0) slot->GPR[REG_GP].UD[0] = u64(s64(s32(param.gpReg_add)));
+    const u32 root = kernel.ThreadRoot ? kernel.ThreadRoot : THREAD_EXIT_ADDRESS;
+    slot->GPR[REG_RA].UD[0] = u64(s64(s32(root)));
+    param.currPriority = param.initPriority;
+    param.status = THREAD_READY;
+    EnqueueReady(id);
+    succeedAndReschedule(id);
 }
+
+// The start-up code ends a program with ExitDeleteThread(result) and then
+// Exit(result); the Exit is never reached while another thread lives. Once
+// the main thread has ended and no thread is left that could run again (all
+// dormant), the program is over: it ends as Exit does, with main's result.
+namespace {
+
+bool programIsOver() { return Ps2Bios.ThreadKernel.MainEnded && !anotherThreadLives(); }
+
+void endProgram() {
+    MipsCpu.GPR[REG_A0].UD[0] = Ps2Bios.ThreadKernel.MainResult;
+    SYSCALL_Exit();
+}
+
+}  // namespace
 
 void SYSCALL_ExitThread() {
     TraceKernelCall();
-    const s16 id = s16(MipsCpu.GPR[REG_A0].UB[0]);
-    TraceThreadActivity("(%d)[BIOS]EXIT_THREAD : %d \n", current(), id);
-    ThreadSlot* slot = Thread_GetThreadParamById(id);
-    if (!slot) return rejectUnknownThread();
-    removeFromBothQueues(id);
-    slot->Param->status = THREAD_DORMANT;
-    if (Ps2Bios.ReadyQueue.Ids[0] == NO_THREAD) {
-        AddFirstQueue(Ps2Bios.ReadyQueue, 0);
-        RemoveByIDQueue(Ps2Bios.WaitQueue, 0);
-    }
-    AdvancePastSyscall();
-    UpdatePS2Scheduler();
-}
-
-void SYSCALL_SleepThread() {
-    TraceKernelCall();
-    const s16 id = s16(Ps2Bios.CurrentThread);
-    TraceThreadActivity("(%d)[BIOS]SLEEP_THREAD : n° %d \n", current(), id);
     ThreadSlot* slot = CurrentThreadSlot();
-    if (!slot) return rejectUnknownThread();
-    SetResult(signExtend16(u16(id)));
-    ThreadParamCopy& param = *slot->Param;
-    if (s32(param.wakeupCount) >= 1) {
-        param.wakeupCount -= 1;
-        TraceThreadActivity("(%d)[BIOS]SLEEP_THREAD : NO \n", current());
-        AdvancePastSyscall();
-        return;
+    TraceThreadActivity("(%d)[BIOS]EXIT_THREAD\n", current());
+    if (!slot) return fail();
+    if (programIsOver()) return endProgram();
+    makeDormant(*slot);
+    succeedAndReschedule(slot->Id);
+}
+
+void SYSCALL_ExitDeleteThread() {
+    TraceKernelCall();
+    ThreadSlot* slot = CurrentThreadSlot();
+    if (!slot) return fail();
+    const s16 id = slot->Id;
+    if (id == MAIN_THREAD) {
+        Ps2Bios.ThreadKernel.MainEnded = 1;
+        Ps2Bios.ThreadKernel.MainResult = Arg32(0);
     }
-    param.status = THREAD_WAITING;
-    removeFromBothQueues(id);
-    AddFirstQueue(Ps2Bios.WaitQueue, id);
-    TraceThreadActivity("(%d)[BIOS]SLEEP_THREAD : done \n", current());
+    if (programIsOver()) return endProgram();
+    makeDormant(*slot);
+    freeThread(*slot);
+    succeedAndReschedule(id);
+}
+
+void SYSCALL_TerminateThread() {
+    TraceKernelCall();
+    const s16 id = threadIdArg();
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot || isSelf(id) || slot->Param->status == THREAD_DORMANT) return fail();
+    makeDormant(*slot);
+    succeed(id);
+}
+
+void SYSCALL_iTerminateThread() { SYSCALL_TerminateThread(); }
+
+// v0 is the dispatch state before the call: 1 enabled, 0 disabled.
+void SYSCALL_DisableDispatchThread() {
+    TraceKernelCall();
+    SetResult(Ps2Bios.ThreadKernel.DispatchDisabled ? 0 : 1);
+    Ps2Bios.ThreadKernel.DispatchDisabled = 1;
+    AdvancePastSyscall();
+}
+
+void SYSCALL_EnableDispatchThread() {
+    TraceKernelCall();
+    SetResult(Ps2Bios.ThreadKernel.DispatchDisabled ? 0 : 1);
+    Ps2Bios.ThreadKernel.DispatchDisabled = 0;
     AdvancePastSyscall();
     UpdatePS2Scheduler();
 }
 
-void SYSCALL_WakeupThread() {
+// v0 is the thread's previous current priority.
+void SYSCALL_ChangeThreadPriority() {
     TraceKernelCall();
     const s16 id = threadIdArg();
-    TraceThreadActivity("(%d)[BIOS]WAKEUP_THREAD : n° %d \n", current(), id);
+    const s32 priority = s32(Arg32(1));
     ThreadSlot* slot = Thread_GetThreadParamById(id);
-    if (!slot) return rejectUnknownThread();
-    SetResultZeroExtended(u32(s32(id)));
-    ThreadParamCopy& param = *slot->Param;
-    if (param.status != THREAD_WAITING) {
-        param.wakeupCount += 1;
-        TraceThreadActivity("(%d)[BIOS]WAKEUP_THREAD : NO ( current Status : %x )\n", current(), param.status);
-        AdvancePastSyscall();
-        return;
-    }
-    if (param.waitType == THREAD_WAIT_SEMA) leaveSemaphoreQueue(id, param);
-    param.status = THREAD_READY;
-    removeFromBothQueues(id);
-    AddFirstQueue(Ps2Bios.ReadyQueue, id);
-    TraceThreadActivity("(%d)[BIOS]WAKEUP_THREAD : done\n", current());
+    if (!slot || slot->Param->status == THREAD_DORMANT || priority < 0 || priority >= THREAD_PRIORITIES)
+        return fail();
+    const u32 previous = slot->Param->currPriority;
+    changePriority(*slot, u32(priority));
+    SetResultSignExtended(previous);
     AdvancePastSyscall();
     UpdatePS2Scheduler();
 }
 
-void SYSCALL_CancelWakeupThread() {
+void SYSCALL_iChangeThreadPriority() { SYSCALL_ChangeThreadPriority(); }
+
+void SYSCALL_RotateThreadReadyQueue() {
+    TraceKernelCall();
+    const s32 priority = s32(Arg32(0));
+    TraceThreadActivity("(%d)[BIOS]ROTATE_THREAD : %d \n", current(), int(priority));
+    if (priority < 0 || priority >= THREAD_PRIORITIES) return fail();
+    RotateReadyPriority(u32(priority));
+    SetResultZeroExtended(u32(priority));
+    AdvancePastSyscall();
+    UpdatePS2Scheduler();
+}
+
+void SYSCALL_iRotateThreadReadyQueue() { SYSCALL_RotateThreadReadyQueue(); }
+
+void SYSCALL_ReleaseWaitThread() {
     TraceKernelCall();
     const s16 id = threadIdArg();
-    TraceThreadActivity("(%d)[BIOS]CANCEL_WAKEUP_THREAD : n° %d \n", current(), id);
     ThreadSlot* slot = Thread_GetThreadParamById(id);
-    if (!slot) return rejectUnknownThread();
-    SetResultZeroExtended(slot->Param->wakeupCount);
-    slot->Param->wakeupCount = 0;
+    if (!slot || isSelf(id) || !(slot->Param->status & THREAD_WAITING)) return fail();
+    leaveWaitObject(id, *slot->Param);
+    slot->GPR[REG_V0].UD[0] = WAIT_RELEASED;
+    succeed(id);
+    ReadyThread(id);
+}
+
+void SYSCALL_iReleaseWaitThread() { SYSCALL_ReleaseWaitThread(); }
+
+void SYSCALL_GetThreadId() {
+    TraceKernelCall();
+    SetResultZeroExtended(Ps2Bios.CurrentThread);
     AdvancePastSyscall();
 }
 
@@ -204,41 +349,81 @@ void SYSCALL_ReferThreadStatus() {
     const u32 destination = Arg32(1);
     TraceThreadActivity("(%d)[BIOS]REFER_THREAD : n° %d \n", current(), id);
     ThreadSlot* slot = Thread_GetThreadParamById(id);
-    if (!slot) return rejectUnknownThread();
-    if (destination != 0) {
-        TraceThreadActivity("(%d)[BIOS]REFER_THREAD return status at addr: %8.8x \n", current(), destination);
-        CopyToMainRam(destination, slot->Param, sizeof(ThreadParamCopy));
-    }
+    if (!slot) return fail();
+    if (destination != 0) writeStatusRecord(destination, *slot->Param);
     TraceThreadActivity("(%d)[BIOS]REFER_THREAD Status : %x \n", current(), slot->Param->status);
     SetResultSignExtended(slot->Param->status);
     AdvancePastSyscall();
 }
 
-void SYSCALL_RotateThreadReadyQueue() {
+void SYSCALL_iReferThreadStatus() { SYSCALL_ReferThreadStatus(); }
+
+// v0 is the caller's id, also when a pending wake-up lets it go on at once.
+void SYSCALL_SleepThread() {
     TraceKernelCall();
-    const u32 priority = MipsCpu.GPR[REG_A0].UB[0];
-    TraceThreadActivity("(%d)[BIOS]ROTATE_THREAD : %d \n", current(), int(priority));
-    u32 rotations = 0;
-    for (;;) {
-        RotateLeftQueue(Ps2Bios.ReadyQueue);
-        ++rotations;
-        const ThreadSlot* head = Thread_GetThreadParamById(Ps2Bios.ReadyQueue.Ids[0]);
-        if (!head) break;  // an empty queue has no thread to look at
-        if (rotations > Ps2Bios.ThreadCount || head->Param->initPriority == priority) break;
+    ThreadSlot* slot = CurrentThreadSlot();
+    TraceThreadActivity("(%d)[BIOS]SLEEP_THREAD\n", current());
+    if (!slot) return fail();
+    succeed(slot->Id);
+    ThreadParamCopy& param = *slot->Param;
+    if (param.wakeupCount > 0) {
+        param.wakeupCount -= 1;
+        return;
     }
-    SetResultZeroExtended(priority);
-    AdvancePastSyscall();
-    UpdatePS2Scheduler();
+    BlockCurrentThread(THREAD_WAIT_SLEEP, 0);
 }
 
-void SYSCALL_ChangeThreadPriority() {
+// A sleeping thread wakes; any other living thread (ready, suspended, or
+// waiting on something else) keeps the wake-up for its next SleepThread.
+void SYSCALL_WakeupThread() {
     TraceKernelCall();
-    SetResultZeroExtended(Arg32(1));
+    const s16 id = threadIdArg();
+    TraceThreadActivity("(%d)[BIOS]WAKEUP_THREAD : n° %d \n", current(), id);
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot || isSelf(id) || slot->Param->status == THREAD_DORMANT) return fail();
+    ThreadParamCopy& param = *slot->Param;
+    succeed(id);
+    if ((param.status & THREAD_WAITING) && param.waitType == THREAD_WAIT_SLEEP) {
+        ReadyThread(id);
+        return;
+    }
+    param.wakeupCount += 1;
+}
+
+void SYSCALL_iWakeupThread() { SYSCALL_WakeupThread(); }
+
+// v0 is the number of wake-ups cancelled.
+void SYSCALL_CancelWakeupThread() {
+    TraceKernelCall();
+    const s16 id = threadIdArg();
+    TraceThreadActivity("(%d)[BIOS]CANCEL_WAKEUP_THREAD : n° %d \n", current(), id);
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot) return fail();
+    SetResultZeroExtended(slot->Param->wakeupCount);
+    slot->Param->wakeupCount = 0;
     AdvancePastSyscall();
 }
 
-void SYSCALL_GetThreadId() {
+void SYSCALL_iCancelWakeupThread() { SYSCALL_CancelWakeupThread(); }
+
+void SYSCALL_SuspendThread() {
     TraceKernelCall();
-    SetResultZeroExtended(Ps2Bios.CurrentThread);
-    AdvancePastSyscall();
+    const s16 id = threadIdArg();
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot || isSelf(id) || !(slot->Param->status & (THREAD_READY | THREAD_WAITING))) return fail();
+    suspend(*slot);
+    succeed(id);
 }
+
+void SYSCALL_iSuspendThread() { SYSCALL_SuspendThread(); }
+
+void SYSCALL_ResumeThread() {
+    TraceKernelCall();
+    const s16 id = threadIdArg();
+    ThreadSlot* slot = Thread_GetThreadParamById(id);
+    if (!slot || isSelf(id) || !(slot->Param->status & THREAD_SUSPENDED)) return fail();
+    resume(*slot);
+    succeedAndReschedule(id);
+}
+
+void SYSCALL_iResumeThread() { SYSCALL_ResumeThread(); }

@@ -51,7 +51,7 @@ constexpr PacerRule PACER_RULES[4] = {
     {1000, 100000},  // 4 VBlankPacer: a vertical blank every 101 steps
     {1000, 10000},   // 5 PadPacer: a pad poll every 11 steps
     {1, 512},        // 6 PrescalePacer: kept for its period; the timers follow the clock
-    {1, 10},         // 7 SlicePacer: a time slice of 11 steps
+    {1, 10},         // 7 SlicePacer: counts, switches nothing
 };
 
 PaceTimer* pacer(int n) {
@@ -244,7 +244,9 @@ void TimerInterrupt() {
         Ps2Bios.PadPollDue = 1;
     }
     if (Ps2Bios.PrescalePacer.Expired) TimerInit(6);
-    if (Ps2Bios.SlicePacer.Expired) UpdatePS2Scheduler();  // restarts the slice itself
+    // Threads of one priority are not time-sliced: one runs until it waits,
+    // rotates or is preempted by a higher one. The pacer only keeps counting.
+    if (Ps2Bios.SlicePacer.Expired) TimerInit(7);
 }
 
 // The turn that ran is counted first: the timers count up to its end, and a

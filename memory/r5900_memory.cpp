@@ -571,7 +571,7 @@ void releaseStore(u8*& store) {
 }  // namespace
 
 int MipsMemoryAlloc() {
-    return allocateStore(MipsMemory, MAIN_RAM_SIZE, "Mem:Allocation Main Memory 32 Mbits...OK",
+    return allocateStore(MipsMemory, MAIN_RAM_SIZE + MAIN_RAM_GUARD, "Mem:Allocation Main Memory 32 Mbits...OK",
                          "Mem:Allocation Main Memory 32 Mbits...KO");
 }
 

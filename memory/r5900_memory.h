@@ -16,6 +16,10 @@ enum class DataType : u8 {
 // Store sizes, and the guest windows in the order the decoders test them.
 constexpr u32 MAIN_RAM_SIZE = 0x2000000;      // 32 MiB, mirrored over the whole space
 constexpr u32 MAIN_RAM_MASK = 0x1FFFFFF;
+// Zeroed host bytes allocated after main RAM: a plugin handed a pointer near
+// the end of RAM (a program's stack lies at its very top) may reach this far
+// without leaving the allocation.
+constexpr u32 MAIN_RAM_GUARD = 0x10000;
 constexpr u32 SPECIAL_AREA_SIZE = 0x10000;    // hardware-register images at 0x10000000
 constexpr u32 GS_AREA_SIZE = 4288;            // allocated only; GS accesses go to the plugin
 constexpr u32 BIOS_AREA_SIZE = 0x400000;      // written by guest stores, never read

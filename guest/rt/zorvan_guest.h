@@ -71,6 +71,58 @@ s32 WaitSema(s32 id);
 s32 PollSema(s32 id);
 s32 iPollSema(s32 id);
 s32 ReferSemaStatus(s32 id, ee_sema_t *info);
+
+/* Thread control, the interrupt-context thread forms and event flags. */
+void ExitDeleteThread(void);
+s32 TerminateThread(s32 id);
+s32 iTerminateThread(s32 id);
+s32 DisableDispatchThread(void);
+s32 EnableDispatchThread(void);
+s32 iChangeThreadPriority(s32 id, s32 priority);
+s32 iRotateThreadReadyQueue(s32 priority);
+s32 ReleaseWaitThread(s32 id);
+s32 iReleaseWaitThread(s32 id);
+s32 iReferThreadStatus(s32 id, ee_thread_t *info);
+s32 iWakeupThread(s32 id);
+s32 iCancelWakeupThread(s32 id);
+s32 SuspendThread(s32 id);
+s32 iSuspendThread(s32 id);
+s32 ResumeThread(s32 id);
+s32 iResumeThread(s32 id);
+s32 iReferSemaStatus(s32 id, ee_sema_t *info);
+
+typedef struct {
+    u32 attr;     /* EVENT_FLAG_MULTIPLE_WAITERS lets several threads wait */
+    u32 option;
+    u32 initBits;
+} ee_eventflag_t;
+
+typedef struct {
+    u32 attr;
+    u32 option;
+    u32 initBits;
+    u32 currBits;
+    s32 numThreads;
+    s32 reserved[2];
+} ee_eventflag_status_t;
+
+#define EVENT_FLAG_MULTIPLE_WAITERS 0x02
+#define WAIT_EVENT_AND 0x00
+#define WAIT_EVENT_OR 0x01
+#define WAIT_EVENT_CLEAR 0x10
+#define WAIT_EVENT_CLEAR_ALL 0x20
+
+s32 CreateEventFlag(ee_eventflag_t *flag);
+s32 DeleteEventFlag(s32 id);
+s32 SetEventFlag(s32 id, u32 bits);
+s32 iSetEventFlag(s32 id, u32 bits);
+s32 ClearEventFlag(s32 id, u32 bits);
+s32 iClearEventFlag(s32 id, u32 bits);
+s32 WaitEventFlag(s32 id, u32 bits, u32 mode, u32 *result);
+s32 PollEventFlag(s32 id, u32 bits, u32 mode, u32 *result);
+s32 iPollEventFlag(s32 id, u32 bits, u32 mode, u32 *result);
+s32 ReferEventFlagStatus(s32 id, ee_eventflag_status_t *info);
+s32 iReferEventFlagStatus(s32 id, ee_eventflag_status_t *info);
 void FlushCache(s32 mode);
 u64 GsGetIMR(void);
 void GsPutIMR(u64 imr);

@@ -22,8 +22,9 @@ static void sleeper(void *arg)
     (void)arg;
     note('a');  /* started: runs at once */
     SleepThread();
-    note('c');  /* woken by thread 0: runs at once */
-    WakeupThread(main_id);  /* thread 0 is not asleep: only counted */
+    note('c');  /* woken by the main thread: runs at once */
+    WakeupThread(main_id);  /* the main thread is not asleep: only counted */
+    WakeupThread(main_id);
     note('d');
     RawKernelCall(EXIT_THREAD, GetThreadId(), 0, 0);
     for (;;) {
@@ -35,10 +36,12 @@ static s64 installed_call(s64 a0) { return a0 * 3 + 1; }
 int main(void)
 {
     main_id = GetThreadId();
+    /* Below the sleeper's priority, so that the sleeper takes over at once. */
+    ChangeThreadPriority(main_id, 10);
     ee_thread_t thread;
     memset(&thread, 0, sizeof thread);
     thread.func = sleeper;
-    thread.stack = stack + sizeof stack;
+    thread.stack = stack;
     thread.stack_size = sizeof stack;
     thread.initial_priority = 5;
     s32 id = CreateThread(&thread);
@@ -50,11 +53,8 @@ int main(void)
     zcheck_eq(status.wakeupCount, 0, "no wake-up pending for it");
     WakeupThread(id);
     note('e');  /* the sleeper ended */
-    zcheck_eq(CancelWakeupThread(main_id), 1, "thread 0 had one pending wake-up");
-
-    WakeupThread(main_id);
-    WakeupThread(main_id);
-    SleepThread();  /* consumes one pending wake-up and goes on */
+    zcheck_eq((u32)WakeupThread(main_id), 0xFFFFFFFFu, "a thread cannot wake itself");
+    SleepThread();  /* consumes one of the two pending wake-ups and goes on */
     zcheck_eq(CancelWakeupThread(main_id), 1, "one wake-up left");
     zcheck_eq(ReferThreadStatus(id, &status), 0x10, "the sleeper ended");
 

@@ -1,6 +1,6 @@
 /* Threads and semaphores: three workers share a counter under a lock
  * semaphore, yield inside the locked part, report through a second
- * semaphore and end themselves; thread 0 checks the total and the states.
+ * semaphore and end themselves; the main thread checks the total and the states.
  */
 #include "zorvan_guest.h"
 
@@ -59,7 +59,7 @@ int main(void)
 
     for (int i = 0; i < WORKERS; ++i) {
         params[i].func = worker;
-        params[i].stack = stacks[i] + STACK_SIZE;
+        params[i].stack = stacks[i];
         params[i].stack_size = STACK_SIZE;
         params[i].initial_priority = WORKER_PRIORITY;
         worker_ids[i] = CreateThread(&params[i]);
@@ -73,10 +73,9 @@ int main(void)
     for (int i = 0; i < WORKERS; ++i) StartThread(worker_ids[i], (void *)(unsigned long)(0x500 + i));
 
     for (int i = 0; i < WORKERS; ++i) WaitSema(done_sema);
-    /* A wait can return early when every other thread is blocked; the
-     * workers still finish. */
-    for (int spin = 0; spin < 100000 && finished < WORKERS; ++spin) RotateThreadReadyQueue(WORKER_PRIORITY);
-
+    /* The last worker was preempted between its signal and its exit: below
+     * the workers' priority, this thread lets it end. */
+    ChangeThreadPriority(GetThreadId(), WORKER_PRIORITY + 1);
     zcheck_eq(finished, WORKERS, "every worker finished");
     zcheck_eq(counter, WORKERS * ROUNDS, "the lock kept every increment");
     for (int i = 0; i < WORKERS; ++i) {
@@ -84,7 +83,7 @@ int main(void)
         zcheck_eq(ReferThreadStatus(worker_ids[i], &status), 0x10, "finished threads are dormant again");
     }
     zcheck_eq(seen_args[1], 0x501, "StartThread passes its argument");
-    zcheck_eq(GetThreadId(), 0, "thread 0 runs main");
+    zcheck_eq(GetThreadId(), 1, "thread 1 runs main");
 
     ee_sema_t info;
     ReferSemaStatus(lock_sema, &info);

@@ -1,7 +1,8 @@
 /* A timer 0 compare interrupt runs the program's handler. The handler
  * signals a semaphore from interrupt context: first with nobody waiting
- * (the count grows), then releasing thread 0 blocked on it while a worker
- * thread spins (the switch happens once the handler has returned).
+ * (the count grows), then releasing the main thread blocked on it while a
+ * lower-priority worker spins (the switch happens once the handler has
+ * returned).
  */
 #include "zorvan_guest.h"
 
@@ -59,7 +60,7 @@ int main(void)
     ZG_REG32(T0_MODE) = MODE_CUE | MODE_CMPE;
     zcheck_eq(ZG_REG32(T0_MODE) & 0x3FF, MODE_CUE | MODE_CMPE, "mode reads back");
 
-    /* Phase 1: thread 0 polls; the handler's signals only count. */
+    /* Phase 1: the main thread polls; the handler's signals only count. */
     wait_for_ticks(3);
     zcheck(ticks >= 3, "the timer interrupt fired three times");
     zcheck_eq(last_cause, CAUSE_TIMER0, "the handler receives its cause");
@@ -67,16 +68,16 @@ int main(void)
     while (PollSema(tick_sema) == tick_sema) ++polled;
     zcheck(polled >= 3 && polled <= ticks, "each tick signalled the semaphore");
 
-    /* Phase 2: thread 0 blocks on the semaphore; a worker spins meanwhile. */
+    /* Phase 2: the main thread blocks on the semaphore; a worker spins meanwhile. */
     ee_thread_t thread;
     memset(&thread, 0, sizeof thread);
     thread.func = spinner;
-    thread.stack = worker_stack + sizeof worker_stack;
+    thread.stack = worker_stack;
     thread.stack_size = sizeof worker_stack;
     thread.initial_priority = 20;
     s32 worker = CreateThread(&thread);
     StartThread(worker, 0);
-    zcheck(worker_spins > 0, "the worker ran");
+    zcheck_eq(worker_spins, 0, "a lower-priority worker waits its turn");
     /* Signals given before the count is taken are drained, so each wait
      * below needs a tick of its own. */
     u32 before = ticks;
@@ -84,8 +85,9 @@ int main(void)
     }
     for (int i = 0; i < 3; ++i) {
         WaitSema(tick_sema);
-        zcheck_eq(GetThreadId(), 0, "thread 0 resumes after the handler");
+        zcheck_eq(GetThreadId(), 1, "the main thread resumes after the handler");
     }
+    zcheck(worker_spins > 0, "the worker ran while the main thread waited");
     zcheck(ticks >= before + 3, "released by the timer handler each time");
 
     ZG_REG32(T0_MODE) = 0;

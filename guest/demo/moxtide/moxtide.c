@@ -96,7 +96,7 @@ static s32 start_thread(void (*function)(void *), u8 *stack)
 {
     ee_thread_t thread = {0};
     thread.func = function;
-    thread.stack = stack + STACK_SIZE;
+    thread.stack = stack; /* the lowest address: the kernel starts the thread at its top */
     thread.stack_size = STACK_SIZE;
     thread.initial_priority = WORKER_PRIORITY;
     s32 id = CreateThread(&thread);
@@ -134,6 +134,6 @@ int main(void)
         zputs("moxtide: could not start the threads\n");
         return 1;
     }
-    /* Thread 0 has nothing more to do; it rests while the others run. */
+    /* The main thread has nothing more to do; it rests while the others run. */
     for (;;) SleepThread();
 }

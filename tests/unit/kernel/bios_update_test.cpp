@@ -269,10 +269,11 @@ TEST_F(BiosUpdateTest, RunawayHandlerIsStoppedByTheBudget) {
 
 TEST_F(BiosUpdateTest, HandlerReleasingAWaitingThreadSwitchesAfterItReturns) {
     const u64 sema = CreateSemaWith(0);
+    Call(CHANGE_THREAD_PRIORITY, {u64(MAIN_ID), 50});
     const u64 worker = CreateThreadWith(1);
     Call(START_THREAD, {worker, 0});
-    Call(WAIT_SEMA, {sema});  // the worker blocks at CALL_SITE; thread 0 runs
-    ASSERT_EQ(Ps2Bios.CurrentThread, 0);
+    Call(WAIT_SEMA, {sema});  // the worker blocks at CALL_SITE; the main thread runs
+    ASSERT_EQ(Ps2Bios.CurrentThread, MAIN_ID);
     // iSignalSema(sema), then a mark that the handler ran to its end.
     zorvan_test::PutInstructions(OTHER_HANDLER, {Addiu(REG_A0, 0, u32(sema)), Addiu(REG_V1, 0, 0xFFBD), Syscall(),
                                                  Lui(8, LOG >> 16), Addiu(9, 0, 0x77), Sw(9, 8, 0x100), Jr(REG_RA),
@@ -289,7 +290,7 @@ TEST_F(BiosUpdateTest, HandlerReleasingAWaitingThreadSwitchesAfterItReturns) {
     EXPECT_EQ(intcStatus(), 0u);
     EXPECT_EQ(Ps2Bios.CurrentThread, worker) << "the switch ran after delivery";
     EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4) << "the worker resumes after its WaitSema";
-    EXPECT_EQ(Ps2Bios.ThreadTable[0][0].PC, OUTER_PC) << "thread 0 resumes where it was interrupted";
+    EXPECT_EQ(Ps2Bios.ThreadTable[0][0].PC, OUTER_PC) << "the main thread resumes where it was interrupted";
     EXPECT_EQ(Ps2Bios.SwitchDeferred, 0);
 }
 

@@ -91,11 +91,10 @@ TEST_F(MiscCalls, AnswersAsATable) {
         u64 v0;
     };
     const Case cases[] = {
-        {"initial stack", 60, 0, 0, 0x81F00000},
+        {"end of heap before any SetupHeap: the end of main RAM", 62, 0, 0, 0x2000000},
         {"heap end", 61, 0x00100000, 0x01000000, 0x01100000},
-        {"heap end 64-bit sum", 61, 0xFFFFFFFF80000000ull, 0x100, 0xFFFFFFFF80000100ull},
-        {"end of heap", 62, 0, 0, 0x80000000},
-        {"wait event flag", 86, 1, 2, 0},
+        {"heap end as a 32-bit address", 61, 0xFFFFFFFF80000000ull, 0x100, 0xFFFFFFFF80000100ull},
+        {"end of heap after SetupHeap", 62, 0, 0, 0xFFFFFFFF80000100ull},
         {"exec OSD", 123, 0, 0, 1},
         {"PS mode", 125, 3, 4, 1},
         {"machine type", 126, 0, 0, 0xFFFFFFFF},
@@ -113,7 +112,7 @@ TEST_F(MiscCalls, AnswersAsATable) {
 }
 
 TEST_F(MiscCalls, CallsWithoutAResultLeaveV0) {
-    const s64 calls[] = {90, 100};
+    const s64 calls[] = {100};
     for (s64 call : calls) {
         SetV0(0x123);
         Call(call, {5, 6, 7});
@@ -222,15 +221,21 @@ TEST_F(MiscCalls, SetVSyncFlagStoresAtVBlankStart) {
     EXPECT_EQ(word(FLAG), 0u) << "forgotten once set to 0";
 }
 
-TEST_F(MiscCalls, IReferEventFlagStatusTracesItsArguments) {
-    debug_print_syscall = 1;
-    Call(90, {1, 2, 3});
-    debug_print_syscall = 0;
-    const auto& bios = Captured().bios;
-    ASSERT_EQ(bios.size(), 3u);
-    EXPECT_EQ(bios[0], "00100000:SYSCALL_RFU089_iReferEventFlagStatus\n");
-    EXPECT_EQ(bios[1], bios[0]);
-    EXPECT_EQ(bios[2], "|A0= 0x00000001\n|A1= 0x00000002\n|A2= 0x00000003\n");
+TEST_F(MiscCalls, HeapUpToTheStackEndsBelowTheMainThreadsStack) {
+    // The start-up code: SetupThread(gp, -1, 128 KiB, args, root), then
+    // SetupHeap(end of program, -1).
+    MipsCpu.GPR[8].UD[0] = 0x00100224;
+    Call(60, {0x00147EF0, 0x00800000, 0x8000, 0x0013FF40});
+    EXPECT_EQ(V0(), 0x00808000u - 0x2A0u) << "a stack given: its top less the context area";
+    Call(60, {0x00147EF0, 0xFFFFFFFF, 0x20000, 0x0013FF40});
+    EXPECT_EQ(V0(), 0x2000000u - 0x2A0u) << "-1: the stack ends at the end of main RAM";
+    EXPECT_EQ(Ps2Bios.MainThreadParam.stack_add, 0x1FE0000u);
+    EXPECT_EQ(Ps2Bios.MainThreadParam.stackSize, 0x20000u);
+    EXPECT_EQ(Ps2Bios.ThreadKernel.ThreadRoot, 0x00100224u);
+    Call(61, {0x00158740, 0xFFFFFFFF});
+    EXPECT_EQ(V0(), 0x1FE0000u);
+    Call(62);
+    EXPECT_EQ(V0(), 0x1FE0000u) << "a 32 MB request cannot fit below it";
 }
 
 // DECI2: an open block at 0x00560000 naming a data block at 0x00570000 whose

@@ -1,8 +1,9 @@
 // The kernel as the run loop drives it: vertical blanks every 101 turns
-// delivered to the guest's handlers, time slices every 11 turns.
+// delivered to the guest's handlers, no time slices, and the idle loop.
 #include <gtest/gtest.h>
 
 #include "dma/DMA_main.h"
+#include "kernel/bios_threads.h"
 #include "kernel/ps2bios.h"
 #include "kernel_test_support.h"
 #include "shell/run_loop.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         zorvan_test::ResetMachine();
         Toggle_VBLANK = 1;
-        // Thread 0 also resumes just after a kernel call made at MAIN_LOOP.
+        // The main thread also resumes just after a kernel call made at MAIN_LOOP.
         zorvan_test::PutInstructions(MAIN_LOOP, {BranchToSelf(), Nop, zorvan_test::EncodeI(4, 0, 0, 0xFFFD), Nop});
         zorvan_test::PutInstructions(WORKER_LOOP, {BranchToSelf(), Nop});
         zorvan_test::PutInstructions(LOG_HANDLER, {Lui(10, LOG >> 16), Lw(8, 10, 0), Sll(9, 8, 2), Addu(9, 9, 10),
@@ -61,24 +62,34 @@ TEST_F(RunLoopKernel, VerticalBlankHandlersRunEvery101Turns) {
     EXPECT_TRUE(inLoop(MAIN_LOOP)) << "the interrupted loop goes on";
 }
 
-TEST_F(RunLoopKernel, ReadyThreadsTakeTurnsEveryElevenTurns) {
-    const u64 worker = CreateThreadWith(1, WORKER_LOOP);
+TEST_F(RunLoopKernel, ThreadsOfOnePriorityAreNotTimeSliced) {
+    const u64 worker = CreateThreadWith(0, WORKER_LOOP);  // the main thread's priority
     Call(START_THREAD, {worker, 0});
-    ASSERT_EQ(Ps2Bios.CurrentThread, worker);
-    std::vector<int> switches;
-    u16 running = Ps2Bios.CurrentThread;
+    ASSERT_EQ(Ps2Bios.CurrentThread, MAIN_ID);
     for (int turn = 1; turn <= 60; ++turn) {
         ZorvanMainEmuProc();
-        if (Ps2Bios.CurrentThread != running) {
-            running = Ps2Bios.CurrentThread;
-            switches.push_back(turn);
-        }
-        const u32 expectedLoop = running == 0 ? MAIN_LOOP : WORKER_LOOP;
-        ASSERT_TRUE(inLoop(expectedLoop)) << "turn " << turn;
+        ASSERT_EQ(Ps2Bios.CurrentThread, MAIN_ID) << "turn " << turn;
+        ASSERT_TRUE(inLoop(MAIN_LOOP)) << "turn " << turn;
     }
-    ASSERT_GE(switches.size(), 3u);
-    EXPECT_EQ(switches[1] - switches[0], 11);
-    EXPECT_EQ(switches[2] - switches[1], 11);
+}
+
+TEST_F(RunLoopKernel, WithEveryThreadWaitingTheCpuIdlesUntilAHandlerWakesOne) {
+    constexpr u32 WAKE_HANDLER = 0x00310000;
+    constexpr u32 I_WAKEUP_THREAD = 0xFFCC;  // -52
+    zorvan_test::PutInstructions(WAKE_HANDLER, {Addiu(REG_A0, 0, u32(MAIN_ID)), Addiu(REG_V1, 0, I_WAKEUP_THREAD),
+                                                Syscall(), Jr(REG_RA), Nop});
+    Call(ADD_INTC_HANDLER, {2, WAKE_HANDLER, 0});
+    Call(SLEEP_THREAD);
+    ASSERT_EQ(Ps2Bios.CurrentThread, IDLE_THREAD);
+    int wokenAt = 0;
+    for (int turn = 1; turn <= 320 && !wokenAt; ++turn) {
+        ZorvanMainEmuProc();
+        if (Ps2Bios.CurrentThread == MAIN_ID) wokenAt = turn;
+        else ASSERT_EQ(u32(MipsCpu.PC) & ~0xFu, IDLE_LOOP_ADDRESS & ~0xFu) << "turn " << turn;
+    }
+    EXPECT_EQ(wokenAt, 204) << "the first V-blank start";
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
+    EXPECT_TRUE(inLoop(MAIN_LOOP)) << "the main thread goes on after its SleepThread";
 }
 
 }  // namespace

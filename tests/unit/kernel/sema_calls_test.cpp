@@ -1,4 +1,5 @@
-// Semaphore kernel calls: counts, blocking and release order, deletion with
+// Semaphore kernel calls: counts, blocking and release order (first come,
+// first released), waits that never end early, deletion with
 // waiters, result widths, and the rejection of ids that name no semaphore.
 #include <gtest/gtest.h>
 
@@ -17,15 +18,17 @@ protected:
 
     const SemaParamCopy& sema(u64 id) { return *Ps2Bios.SemaTable[id].Param; }
 
-    // Threads 1 and 2 started, then both blocked on the semaphore in that
-    // order; thread 0 runs again afterwards.
+    // Threads 2 and 3 started above the main thread, each blocking on the
+    // semaphore at once, in that order; the main thread runs again afterwards.
     void blockTwoThreadsOn(u64 id) {
+        Call(CHANGE_THREAD_PRIORITY, {u64(MAIN_ID), 50});
         for (int i = 0; i < 2; ++i) {
             const u64 thread = CreateThreadWith(1);
             Call(START_THREAD, {thread, 0});
+            ASSERT_EQ(Ps2Bios.CurrentThread, s16(thread));
             Call(WAIT_SEMA, {id});
         }
-        ASSERT_EQ(Ps2Bios.CurrentThread, 0);
+        ASSERT_EQ(Ps2Bios.CurrentThread, MAIN_ID);
     }
 };
 
@@ -83,7 +86,7 @@ TEST_F(SemaCalls, CountsAndResults) {
     Call(WAIT_SEMA, {id});
     EXPECT_EQ(V0(), id);
     EXPECT_EQ(sema(id).count, 1);
-    EXPECT_EQ(Ps2Bios.CurrentThread, 0);
+    EXPECT_EQ(Ps2Bios.CurrentThread, MAIN_ID);
     EXPECT_EQ(MipsCpu.GPR[REG_V0].UD[1], 0x1234u);
 }
 
@@ -100,81 +103,67 @@ TEST_F(SemaCalls, NegativeCountNeitherBlocksNorCounts) {
     Ps2Bios.SemaTable[id].Param->count = -1;  // as the SIF bridge leaves it
     CreateThreadWith(1);
     Call(WAIT_SEMA, {id});
-    EXPECT_EQ(Ps2Bios.CurrentThread, 0);
-    EXPECT_EQ(ThreadParam(0).status, 1u);
+    EXPECT_EQ(Ps2Bios.CurrentThread, MAIN_ID);
+    EXPECT_EQ(ThreadParam(MAIN_ID).status, THREAD_RUNNING);
     Call(SIGNAL_SEMA, {id});
     EXPECT_EQ(sema(id).count, -1);
 }
 
-TEST_F(SemaCalls, WaitBlocksAndSignalReleasesTheMostRecentWaiter) {
+TEST_F(SemaCalls, WaitBlocksAndSignalReleasesTheFirstWaiter) {
     const u64 id = CreateSemaWith(0);
     blockTwoThreadsOn(id);
     EXPECT_EQ(sema(id).wait_threads, 2u);
-    EXPECT_EQ(QueueIds(Ps2Bios.SemaTable[id].Waiters), (std::vector<s16>{2, 1}));
-    EXPECT_EQ(QueueIds(Ps2Bios.WaitQueue), (std::vector<s16>{1, 2}));
-    EXPECT_EQ(ThreadParam(1).status, 4u);
-    EXPECT_EQ(ThreadParam(1).waitType, 2u);
-    EXPECT_EQ(ThreadParam(1).waitId, id);
+    EXPECT_EQ(QueueIds(Ps2Bios.SemaTable[id].Waiters), (std::vector<s16>{2, 3}));
+    EXPECT_EQ(QueueIds(Ps2Bios.WaitQueue), (std::vector<s16>{2, 3}));
+    EXPECT_EQ(ThreadParam(2).status, THREAD_WAITING);
+    EXPECT_EQ(ThreadParam(2).waitType, THREAD_WAIT_SEMA);
+    EXPECT_EQ(ThreadParam(2).waitId, id);
 
     Call(SIGNAL_SEMA, {id});
-    EXPECT_EQ(Ps2Bios.CurrentThread, 2);
+    EXPECT_EQ(Ps2Bios.CurrentThread, 2) << "released above the caller: it takes over";
     EXPECT_EQ(sema(id).count, 0) << "a release does not count";
     EXPECT_EQ(sema(id).wait_threads, 1u);
-    EXPECT_EQ(ThreadParam(2).status, 1u);
+    EXPECT_EQ(ThreadParam(2).status, THREAD_RUNNING);
     EXPECT_EQ(ThreadParam(2).waitType, 0u);
-    EXPECT_EQ(ThreadParam(2).waitId, 0xFFFFFFFFu);
-    EXPECT_EQ(QueueIds(Ps2Bios.WaitQueue), std::vector<s16>{1});
+    EXPECT_EQ(QueueIds(Ps2Bios.WaitQueue), std::vector<s16>{3});
     EXPECT_EQ(V0(), id) << "thread 2 resumes with its WaitSema result";
 }
 
-TEST_F(SemaCalls, ReleasedThreadBorrowedByTheSchedulerIsQueuedOnce) {
-    const u64 a = CreateSemaWith(0);
-    const u64 b = CreateSemaWith(0);
-    const u64 worker = CreateThreadWith(1);
-    Call(START_THREAD, {worker, 0});
-    Call(WAIT_SEMA, {a});  // the worker blocks on a; thread 0 runs
-    Call(WAIT_SEMA, {b});  // thread 0 blocks on b; nobody is ready, the worker is borrowed
-    ASSERT_EQ(Ps2Bios.CurrentThread, worker);
-    Call(SIGNAL_SEMA, {b});  // the worker releases thread 0, which runs
-    ASSERT_EQ(Ps2Bios.CurrentThread, 0);
-    Call(SIGNAL_SEMA, {a});  // thread 0 releases the worker, already in the ready queue
-    int copies = 0;
-    for (s16 queued : Ps2Bios.ReadyQueue.Ids) copies += queued == s16(worker);
-    EXPECT_EQ(copies, 1);
-    EXPECT_EQ(Ps2Bios.CurrentThread, worker);
+TEST_F(SemaCalls, AWaitNeverEndsEarly) {
+    const u64 id = CreateSemaWith(0);
+    Call(WAIT_SEMA, {id});  // alone: nothing can run but the idle loop
+    EXPECT_EQ(Ps2Bios.CurrentThread, IDLE_THREAD);
+    EXPECT_EQ(ThreadParam(MAIN_ID).status, THREAD_WAITING);
+    Call(I_SIGNAL_SEMA, {id});  // as a handler does while the CPU idles
+    EXPECT_EQ(Ps2Bios.CurrentThread, MAIN_ID);
+    EXPECT_EQ(MipsCpu.PC, CALL_SITE + 4);
+    EXPECT_EQ(V0(), id) << "the WaitSema result";
+    EXPECT_EQ(ThreadParam(MAIN_ID).status, THREAD_RUNNING);
 }
 
-TEST_F(SemaCalls, WakeupOfAThreadWaitingOnASemaphoreTakesItOffThatQueue) {
+TEST_F(SemaCalls, WakeupOfAThreadWaitingOnASemaphoreIsOnlyCounted) {
     const u64 id = CreateSemaWith(0);
     blockTwoThreadsOn(id);
-    Call(WAKEUP_THREAD, {1});
-    EXPECT_EQ(Ps2Bios.CurrentThread, 1);
-    EXPECT_EQ(sema(id).wait_threads, 1u);
-    EXPECT_EQ(QueueIds(Ps2Bios.SemaTable[id].Waiters), std::vector<s16>{2});
-    EXPECT_EQ(ThreadParam(1).waitType, 0u);
+    Call(WAKEUP_THREAD, {2});
+    EXPECT_EQ(V0(), 2u);
+    EXPECT_EQ(Ps2Bios.CurrentThread, MAIN_ID);
+    EXPECT_EQ(ThreadParam(2).status, THREAD_WAITING);
+    EXPECT_EQ(ThreadParam(2).wakeupCount, 1u);
+    EXPECT_EQ(sema(id).wait_threads, 2u);
 }
 
-TEST_F(SemaCalls, DeleteWithWaitersReadiesThemAll) {
+TEST_F(SemaCalls, DeleteWithWaitersReleasesThemAll) {
     const u64 id = CreateSemaWith(0);
     blockTwoThreadsOn(id);
     Call(DELETE_SEMA, {id});
     EXPECT_FALSE(Ps2Bios.SemaInUse[id]);
     EXPECT_EQ(Ps2Bios.SemaTable[id].Param, nullptr);
     EXPECT_TRUE(QueueIds(Ps2Bios.WaitQueue).empty());
-    EXPECT_EQ(ThreadParam(1).waitId, 0xFFFFFFFFu);
-    // Released head first: 2, then 1 in front of it; the scheduler ran thread 1.
-    EXPECT_EQ(Ps2Bios.CurrentThread, 1);
-    EXPECT_EQ(QueueIds(Ps2Bios.ReadyQueue), (std::vector<s16>{2, 0, 1}));
-    EXPECT_EQ(Ps2Bios.ThreadTable[0][0].GPR[REG_V0].UD[0], id);
-}
-
-TEST_F(SemaCalls, DeleteMarksTheCallerRunningWhenItWasAWaiter) {
-    const u64 id = CreateSemaWith(0);
-    Call(WAIT_SEMA, {id});  // alone: thread 0 stays running but is queued as a waiter
-    ASSERT_EQ(ThreadParam(0).status, 4u);
-    Call(DELETE_SEMA, {id});
-    EXPECT_EQ(ThreadParam(0).status, 1u);
-    EXPECT_EQ(V0(), id);
+    // Released in the order they waited, both above the caller.
+    EXPECT_EQ(Ps2Bios.CurrentThread, 2);
+    EXPECT_EQ(QueueIds(Ps2Bios.ReadyQueue), (std::vector<s16>{2, 3, MAIN_ID}));
+    EXPECT_EQ(V0(), ALL_ONES_64) << "the released WaitSema answers -1";
+    EXPECT_EQ(Ps2Bios.ThreadTable[0][0].GPR[REG_V0].UD[0], id) << "DeleteSema's own result";
 }
 
 TEST_F(SemaCalls, DeleteOfAFreeIdAnswers0xFFFFFFFF) {
@@ -185,7 +174,6 @@ TEST_F(SemaCalls, DeleteOfAFreeIdAnswers0xFFFFFFFF) {
 TEST_F(SemaCalls, ReferSemaStatusCopiesTheSixWords) {
     const u64 id = CreateSemaWith(4, 9);
     const u32 destination = 0x00540000;
-    SetV0(0x77);
     Call(REFER_SEMA_STATUS, {id, destination});
     s32 words[6];
     CopyFromMainRam(words, destination, sizeof words);
@@ -193,7 +181,7 @@ TEST_F(SemaCalls, ReferSemaStatusCopiesTheSixWords) {
     EXPECT_EQ(words[1], 9);
     EXPECT_EQ(words[2], 4);
     EXPECT_EQ(words[3], 0);
-    EXPECT_EQ(V0(), 0x77u) << "no result";
+    EXPECT_EQ(V0(), id) << "the semaphore's id";
 }
 
 }  // namespace

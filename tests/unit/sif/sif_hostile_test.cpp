@@ -105,8 +105,9 @@ TEST_F(SifHostile, OneElementCallWithNothingInFrontOfTheArray) {
     EXPECT_EQ(Ps2Bios.SemaTable[sema].Param->count, -3);
 }
 
-// Buffers near the end of main RAM reach the plugin as bounded copies whose
-// part inside the store comes back.
+// Buffers near the end of main RAM reach the plugin in place: what it writes
+// inside the store stays, its reach past the end lands in the guard after it
+// and is cleared.
 TEST_F(SifHostile, PluginBuffersNearTheEndAreCutThere) {
     struct Case { u32 packet, send, receive; };
     const Case cases[] = {
@@ -126,6 +127,7 @@ TEST_F(SifHostile, PluginBuffersNearTheEndAreCutThere) {
         const u32 last = std::min(at + SIF_RPC_BUFFER_SPAN, END) - 1;
         EXPECT_EQ(MipsMemory[at], spanPattern) << std::hex << c.receive;
         EXPECT_EQ(MipsMemory[last], spanPattern) << std::hex << c.receive << ": answered to the end of its reach";
+        EXPECT_EQ(MipsMemory[END], 0) << std::hex << c.receive << ": the guard is clear again";
     }
 }
 

@@ -99,12 +99,14 @@ class GuardedMainRam {
 public:
     GuardedMainRam() {
         page_ = size_t(sysconf(_SC_PAGESIZE));
-        size_ = MAIN_RAM_SIZE + 2 * page_;
+        // Main RAM and the guard the allocation keeps after it, between pages
+        // no access may touch.
+        size_ = MAIN_RAM_SIZE + MAIN_RAM_GUARD + 2 * page_;
         void* block = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) return;
         base_ = static_cast<u8*>(block);
         mprotect(base_, page_, PROT_NONE);
-        mprotect(base_ + page_ + MAIN_RAM_SIZE, page_, PROT_NONE);
+        mprotect(base_ + page_ + MAIN_RAM_SIZE + MAIN_RAM_GUARD, page_, PROT_NONE);
         saved_ = MipsMemory;
         MipsMemory = base_ + page_;
     }
