@@ -37,6 +37,7 @@ int main(void)
     info.max_count = 1;
     sema = CreateSema(&info);
     AddIntcHandler(CAUSE_VBLANK_START, vblank_handler, 0);
+    _EnableIntc(CAUSE_VBLANK_START);
 
     WaitSema(sema); /* nothing else can run: idles until the second V-blank */
     zcheck(vblanks >= 2, "the wait ended only when the handler signalled");

@@ -79,6 +79,7 @@ TEST_F(RunLoopKernel, WithEveryThreadWaitingTheCpuIdlesUntilAHandlerWakesOne) {
     zorvan_test::PutInstructions(WAKE_HANDLER, {Addiu(REG_A0, 0, u32(MAIN_ID)), Addiu(REG_V1, 0, I_WAKEUP_THREAD),
                                                 Syscall(), Jr(REG_RA), Nop});
     Call(ADD_INTC_HANDLER, {2, WAKE_HANDLER, 0});
+    Call(ENABLE_INTC, {2});
     Call(SLEEP_THREAD);
     ASSERT_EQ(Ps2Bios.CurrentThread, IDLE_THREAD);
     int wokenAt = 0;
