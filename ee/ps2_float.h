@@ -92,7 +92,35 @@ inline Ps2FloatResult Ps2FloatSumOf(double a, double b) {
 
 inline Ps2FloatResult Ps2FloatAdd(u32 a, u32 b) { return Ps2FloatSumOf(Ps2FloatToDouble(a), Ps2FloatToDouble(b)); }
 inline Ps2FloatResult Ps2FloatSub(u32 a, u32 b) { return Ps2FloatSumOf(Ps2FloatToDouble(a), -Ps2FloatToDouble(b)); }
-inline Ps2FloatResult Ps2FloatMul(u32 a, u32 b) { return Ps2FloatFromDouble(Ps2FloatToDouble(a) * Ps2FloatToDouble(b)); }
+// The FPU's multiplier: fs x ft as its partial-product array sums it, before
+// truncation. ft is recoded in radix-4 digits (-2..2), each selecting a
+// multiple of fs's 24-bit significand, a negative one as its ones' complement
+// plus one in the row's lowest column. The lowest column of the array is not
+// summed: row 0's bit 0 and the one that completes its negation are lost, so
+// the sum falls short of the exact product by up to two units of 2^-46 of the
+// product's significand, and an exact product then truncates one place lower.
+// The console: 1 x (2 - 2^-23) is 2 - 2^-22, but (2 - 2^-23) x 1 is exact, and
+// the multiply-adds add the short product. The operand pairs seen on the
+// console fit any dropped width from one to eighteen columns; one is the
+// narrowest and disturbs the fewest products.
+inline double Ps2FloatMultiplierProduct(u32 fs, u32 ft) {
+    const double exact = Ps2FloatToDouble(fs) * Ps2FloatToDouble(ft);
+    if (exact == 0) return exact;
+    const u32 fsOdd = fs & 1;
+    // Row 0's digit: -2 x bit 1 + bit 0 (the bit below bit 0 is zero).
+    const s32 rowZeroDigit = (ft & 1) - 2 * s32((ft >> 1) & 1);
+    u32 lost = 0;
+    if (rowZeroDigit == 1) lost = fsOdd;
+    if (rowZeroDigit == -1) lost = 2 - fsOdd;
+    if (rowZeroDigit == -2) lost = 2;
+    if (lost == 0) return exact;
+    // Column 0 weighs the product of the two significands' last places.
+    const s32 exponents = s32((fs >> 23) & 0xFF) + s32((ft >> 23) & 0xFF);
+    const double column0 = std::ldexp(1.0, exponents - 2 * (127 + 23));
+    return exact - std::copysign(lost * column0, exact);
+}
+
+inline Ps2FloatResult Ps2FloatMul(u32 a, u32 b) { return Ps2FloatFromDouble(Ps2FloatMultiplierProduct(a, b)); }
 // acc + a x b with the product unrounded.
 inline Ps2FloatResult Ps2FloatMulAdd(u32 acc, u32 a, u32 b) {
     return Ps2FloatSumOf(Ps2FloatToDouble(acc), Ps2FloatToDouble(a) * Ps2FloatToDouble(b));
@@ -130,8 +158,8 @@ inline Ps2FloatResult Ps2FloatAlignedSumOf(double a, double b) {
 // multiply-adds add it to the accumulator as it comes out of the multiplier,
 // so a product beyond the largest magnitude still outweighs any accumulator.
 inline double Ps2FloatTruncatedProduct(u32 a, u32 b) {
-    const double exact = Ps2FloatToDouble(a) * Ps2FloatToDouble(b);
-    return std::bit_cast<double>(std::bit_cast<u64>(exact) & ~((u64(1) << 29) - 1));
+    const double product = Ps2FloatMultiplierProduct(a, b);
+    return std::bit_cast<double>(std::bit_cast<u64>(product) & ~((u64(1) << 29) - 1));
 }
 
 inline Ps2FloatResult Ps2FloatAlignedAdd(u32 a, u32 b) {

@@ -18,6 +18,14 @@ static float v(float value)
     return cell;
 }
 
+/* fs x ft in this order, which the compiler may swap in an expression. */
+static float mul_s(float fs, float ft)
+{
+    float fd;
+    __asm__ volatile("mul.s %0, %1, %2" : "=f"(fd) : "f"(fs), "f"(ft));
+    return fd;
+}
+
 static int vi(int value)
 {
     volatile int cell = value;
@@ -71,7 +79,12 @@ int main(void)
     SAME("sub", -LARGEST, -, LARGEST);
     SAME("div", LARGEST, /, 0.5f);
     SAME("div", LARGEST, /, 3.0f);
-    SAME("mul", TWO_128, *, 0.5f);
+    /* The multiplier recodes ft: a significand of all ones in ft times a
+     * power of two in fs comes out one place short, where the compiler folds
+     * the exact product truncated (0x7effffff); the other order is exact. */
+    zcheck_eq(zfloat_bits(mul_s(v(0.5f), v(TWO_128))), 0x7efffffe, "mul: 0.5 x TWO_128 one place short");
+    zcheck_eq(zfloat_bits(mul_s(v(TWO_128), v(0.5f))), 0x7effffff, "mul: TWO_128 x 0.5 exact");
+    cases += 2;
     SAME("add", TWO_128, +, TWO_128);
     SAME("sub", TWO_128_AND_HALF, -, TWO_128_AND_HALF);
     SAME("mul", 2.0e19f, *, 2.0e19f);

@@ -112,6 +112,45 @@ TEST_F(FpuConsoleModel, MultiplyAddShiftsOutAFarSmallerProduct) {
     EXPECT_EQ(MipsCpu.FPR[3], LARGEST);
 }
 
+// The console's multiplier recodes ft and loses the lowest column of its
+// partial products: a significand of all ones in ft times 1.0 in fs falls one
+// place short, the other order is exact, and the multiply-adds add the short
+// product. The cases the console showed.
+TEST_F(FpuConsoleModel, MultiplierFallsShortWithAllOnesInFt) {
+    constexpr u32 MULA = 0x1A, MADDA = 0x1E, MSUBA = 0x1F;
+    constexpr u32 ALL_ONES = 0x3FFFFFFF;  // 2 - 2^-23
+    const struct {
+        const char* name;
+        u32 funct, fs, ft, expected;
+        bool toAcc;
+    } cases[] = {
+        {"1 x all ones is short", MUL, ONE, ALL_ONES, 0x3FFFFFFE, false},
+        {"all ones x 1 is exact", MUL, ALL_ONES, ONE, ALL_ONES, false},
+        {"1 x largest is short", MUL, ONE, LARGEST, 0x7FFFFFFE, false},
+        {"largest x 1 is exact", MUL, LARGEST, ONE, LARGEST, false},
+        {"1 x -largest is short", MUL, ONE, MINUS_LARGEST, 0xFFFFFFFE, false},
+        {"all ones squared truncates as the exact product", MUL, ALL_ONES, ALL_ONES, 0x407FFFFE, false},
+        {"0.5 x 0x7F7FFFFF is short", MUL, HALF, 0x7F7FFFFF, 0x7EFFFFFE, false},
+        {"mula: 1 x all ones", MULA, ONE, ALL_ONES, 0x3FFFFFFE, true},
+        {"madd: 0 + 1 x all ones", MADD, ONE, ALL_ONES, 0x3FFFFFFE, false},
+        {"madd: 0 + all ones x 1", MADD, ALL_ONES, ONE, ALL_ONES, false},
+        {"madd: 0 + 1 x largest", MADD, ONE, LARGEST, 0x7FFFFFFE, false},
+        {"msub: 0 - 1 x all ones", MSUB, ONE, ALL_ONES, 0xBFFFFFFE, false},
+        {"msub: 0 - 1 x -largest", MSUB, ONE, MINUS_LARGEST, 0x7FFFFFFE, false},
+        {"madda: 0 + 1 x all ones", MADDA, ONE, ALL_ONES, 0x3FFFFFFE, true},
+        {"msuba: 0 - 1 x largest", MSUBA, ONE, LARGEST, 0xFFFFFFFE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MipsCpu.ACC = PLUS_ZERO;
+        MipsCpu.FPR[1] = c.fs;
+        MipsCpu.FPR[2] = c.ft;
+        MipsCpu.FPR[3] = 0x12345678;
+        RunWord(Cop1S(c.funct, 3, 1, 2));
+        EXPECT_EQ(c.toAcc ? MipsCpu.ACC : MipsCpu.FPR[3], c.expected) << std::hex << MipsCpu.ACC << " " << MipsCpu.FPR[3];
+    }
+}
+
 TEST_F(FpuConsoleModel, SubtractIntoTheAccumulator) {
     const struct {
         u32 fs, ft, acc;
