@@ -100,9 +100,10 @@ inline Ps2FloatResult Ps2FloatSub(u32 a, u32 b) { return Ps2FloatSumOf(Ps2FloatT
 // the sum falls short of the exact product by up to two units of 2^-46 of the
 // product's significand, and an exact product then truncates one place lower.
 // The console: 1 x (2 - 2^-23) is 2 - 2^-22, but (2 - 2^-23) x 1 is exact, and
-// the multiply-adds add the short product. The operand pairs seen on the
-// console fit any dropped width from one to eighteen columns; one is the
-// narrowest and disturbs the fewest products.
+// the multiply-adds add the short product. The pairs seen on the console fit
+// any dropped width from one to twenty-two columns (more than eighteen would
+// also shorten products like 1.1 x 1.1); one is the narrowest and disturbs
+// the fewest products.
 inline double Ps2FloatMultiplierProduct(u32 fs, u32 ft) {
     const double exact = Ps2FloatToDouble(fs) * Ps2FloatToDouble(ft);
     if (exact == 0) return exact;
