@@ -94,7 +94,9 @@ TEST_F(Vu1MicroTest, IntegerOperations) {
         {"IADD", {low(LowerT64(IADD, 0, 3, 2, 1))}, {{2, 0xFFFF}, {3, 2}}, {}, {}, {{1, 1}}},
         {"ISUB", {low(LowerT64(ISUB, 0, 3, 2, 1))}, {{2, 1}, {3, 2}}, {}, {}, {{1, 0xFFFF}}},
         {"IAND", {low(LowerT64(IAND, 0, 3, 2, 1))}, {{2, 0x1F0F0}, {3, 0x0FF0}}, {}, {}, {{1, 0x00F0}}},
-        {"IADDI -1 keeps the whole cell", {low(LowerT64(IADDI, 0, 2, 1, 0x1F))}, {{1, 5}}, {}, {}, {{2, 0x10004}}},
+        {"IADDI -1", {low(LowerT64(IADDI, 0, 2, 1, 0x1F))}, {{1, 5}}, {}, {}, {{2, 4}}},
+        {"IADDI -1 from 0 gives 0xFFFF", {low(LowerT64(IADDI, 0, 2, 1, 0x1F))}, {{1, 0}}, {}, {}, {{2, 0xFFFF}}},
+        {"IADDI wraps to 16 bits", {low(LowerT64(IADDI, 0, 2, 1, 0x0F))}, {{1, 0xFFF2}}, {}, {}, {{2, 1}}},
         {"IADDI +3", {low(LowerT64(IADDI, 0, 2, 1, 3))}, {{1, 5}}, {}, {}, {{2, 8}}},
         {"FCAND any bit", {low((FCAND << 25) | 0x000041)}, {{CLIP, 0x40}}, {}, {}, {{1, 1}}},
         {"FCAND no bit", {low((FCAND << 25) | 0x000003)}, {{CLIP, 0x40}, {1, 7}}, {}, {}, {{1, 0}}},
@@ -106,6 +108,29 @@ TEST_F(Vu1MicroTest, IntegerOperations) {
         {"FCOR bits in common only", {low((FCOR << 25) | 0x000041)}, {{CLIP, 0xC1}}, {}, {}, {{1, 0}}},
         {"FMAND", {low(Lower(FMAND, 0, 2, 3, 0))}, {{MAC, 0x12345}, {3, 0xFF0F}}, {}, {}, {{2, 0x2305}}},
         {"FCGET", {low(Lower(FCGET, 0, 4, 0, 0))}, {{CLIP, 0xABCDEF}}, {}, {}, {{4, 0xDEF}}},
+    };
+    for (const MicroCase& c : cases) {
+        SetUp();
+        runCase(c);
+    }
+}
+
+// VI00 is the constant zero: every instruction that writes an integer
+// register drops a write to it, and a later read still sees 0.
+TEST_F(Vu1MicroTest, WritesToVi00AreDropped) {
+    constexpr u32 IOR = 0x35, MTIR = 0x0F;
+    const Pair readBack = low(LowerT64(IOR, 0, 0, 0, 5));  // VI05 = VI00 | VI00
+    const MicroCase cases[] = {
+        {"IADD", {low(LowerT64(IADD, 0, 2, 1, 0)), readBack}, {{1, 0x1337}, {2, 0x7331}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"ISUB", {low(LowerT64(ISUB, 0, 2, 1, 0)), readBack}, {{1, 0x1337}, {2, 1}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IAND", {low(LowerT64(IAND, 0, 1, 1, 0)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IOR", {low(LowerT64(IOR, 0, 1, 1, 0)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IADDI", {low(LowerT64(IADDI, 0, 0, 1, 7)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IADDIU", {low(Imm15(IADDIU, 0, 1, 0x7331)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"ISUBIU", {low(Imm15(ISUBIU, 0, 1, 1)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"ILW", {low(Lower(ILW, X, 0, 0, 0)), readBack}, {{5, 9}}, {}, {{0, 0x1234}}, {{0, 0}, {5, 0}}},
+        {"MTIR", {low(LowerSub(0, MTIR, 0, 0, 1)), readBack}, {{5, 9}}, {{1, 3.0f, 0, 0, 0}}, {}, {{0, 0}, {5, 0}}},
+        {"FCGET", {low(Lower(FCGET, 0, 0, 0, 0)), readBack}, {{CLIP, 0xABC}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
     };
     for (const MicroCase& c : cases) {
         SetUp();
