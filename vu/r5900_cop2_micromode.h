@@ -51,6 +51,11 @@ inline void VuSetIntegerRegister(VectorUnitRegisters& unit, u32 index, u32 value
 }
 inline void setVi(u32 index, u32 value) { VuSetIntegerRegister(ActiveVu(), index, value); }
 
+// The clipping flag as the flag instructions of the running pair see it.
+inline u32 VuClipSeen(const VectorUnitRegisters& unit) {
+    return unit.ClipAfterPair[(unit.PairNumber - 1) % VU_CLIP_LATENCY];  // the running pair's own slot
+}
+
 // Runs a handler on VU0 and goes back to the unit that was active.
 void RunOnVu0(void (*handler)());
 

@@ -129,12 +129,12 @@ void VU1_IAND() { setVi(id(), vi(is()) & vi(it()) & VI_MASK); }
 void VU1_IOR() { setVi(id(), (vi(is()) | vi(it())) & VI_MASK); }
 void VU1_IADDI() { setVi(it(), u32(imm5()) + vi(is())); }
 
-void VU1_FCAND() { setVi(VI01, (ActiveVu().CCR[VU_CLIP] & imm24()) != 0 ? 1 : 0); }
+void VU1_FCAND() { setVi(VI01, (VuClipSeen(ActiveVu()) & imm24()) != 0 ? 1 : 0); }
 // Whether every judgement bit is set in the clip flags or in imm24.
-void VU1_FCOR() { setVi(VI01, ((ActiveVu().CCR[VU_CLIP] | imm24()) & CLIP_FLAGS) == CLIP_FLAGS ? 1 : 0); }
+void VU1_FCOR() { setVi(VI01, ((VuClipSeen(ActiveVu()) | imm24()) & CLIP_FLAGS) == CLIP_FLAGS ? 1 : 0); }
 void VU1_FMAND() { setVi(it(), vi(is()) & ActiveVu().CCR[VU_MAC] & VI_MASK); }
-void VU1_FCGET() { setVi(it(), ActiveVu().CCR[VU_CLIP] & CLIP_JUDGEMENTS); }
-void VU1_FCEQ() { setVi(VI01, (ActiveVu().CCR[VU_CLIP] & CLIP_FLAGS) == imm24() ? 1 : 0); }
+void VU1_FCGET() { setVi(it(), VuClipSeen(ActiveVu()) & CLIP_JUDGEMENTS); }
+void VU1_FCEQ() { setVi(VI01, (VuClipSeen(ActiveVu()) & CLIP_FLAGS) == imm24() ? 1 : 0); }
 void VU1_FCSET() { ActiveVu().CCR[VU_CLIP] = imm24(); }
 void VU1_FMEQ() { setVi(it(), vi16(is()) == (ActiveVu().CCR[VU_MAC] & VI_MASK) ? 1 : 0); }
 void VU1_FMOR() { setVi(it(), (vi(is()) | ActiveVu().CCR[VU_MAC]) & VI_MASK); }

@@ -32,7 +32,13 @@ struct VectorUnitRegisters {
     float* ACCPtr[4];       // one view per ACC lane
     u32 CCR[32];            // control registers, full 32-bit cells
     u32* CCRPtr[32];        // CCRPtr[i] points at CCR[i]
+    // A microprogram's flag instructions see the clipping flag as CLIP left
+    // it VU_CLIP_LATENCY pairs earlier: ClipAfterPair[p % VU_CLIP_LATENCY]
+    // holds it as it stood after pair p, for the last pairs run.
+    u32 PairNumber;         // pairs run so far, the running one included
+    u32 ClipAfterPair[4];
 };
+constexpr u32 VU_CLIP_LATENCY = 4;
 
 struct VectorUnit0State : VectorUnitRegisters {
     alignas(16) u8 DataMemory[VU0_MEMORY_SIZE];

@@ -138,6 +138,43 @@ TEST_F(Vu1MicroTest, WritesToVi00AreDropped) {
     }
 }
 
+// The flag instructions see the clipping flag as CLIP left it four pairs
+// earlier: CLIP's judgement reaches FCGET, FCAND, FCOR and FCEQ on the
+// fourth pair after it, never sooner, and back-to-back CLIPs arrive one a pair.
+TEST_F(Vu1MicroTest, ClipFlagReachesTheFlagInstructionsFourPairsLater) {
+    const u32 clipOfVf1 = Upper(0x3F, XYZW, 0, 1, 0x07);  // CLIP vf1, vf0 (w = 1)
+    const u32 clipOfVf2 = Upper(0x3F, XYZW, 0, 2, 0x07);
+    const auto fcget = [](u32 reg) { return Lower(FCGET, 0, reg, 0, 0); };
+    constexpr u32 FCEQ = 0x10;
+    const Vf pushOut = {1, 2, 2, 2, 0};    // judgement 0x15: beyond +w on x, y, z
+    const Vf pushBack = {2, -2, -2, -2, 0};  // judgement 0x2A
+    const MicroCase cases[] = {
+        {"one CLIP, read on each following pair",
+         {{fcget(1), clipOfVf1}, low(fcget(2)), low(fcget(3)), low(fcget(4)), low(fcget(5)), low(fcget(6))},
+         {{CLIP, 0}},
+         {pushOut},
+         {},
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0x15}, {6, 0x15}, {CLIP, 0x15}}},
+        {"two CLIPs arrive one pair apart",
+         {{LOWER_NOP, clipOfVf1}, {LOWER_NOP, clipOfVf2}, up(UPPER_NOP), up(UPPER_NOP), low(fcget(1)), low(fcget(2))},
+         {{CLIP, 0}},
+         {pushOut, pushBack},
+         {},
+         {{1, 0x15}, {2, 0x56A}, {CLIP, 0x56A}}},
+        {"a flag set before the start is seen at once", {low(fcget(1))}, {{CLIP, 0xABC}}, {}, {}, {{1, 0xABC}}},
+        {"FCEQ on the pair after CLIP sees the old flag",
+         {{LOWER_NOP, clipOfVf1}, low((FCEQ << 25) | 0x000007)},
+         {{CLIP, 7}, {1, 9}},
+         {pushOut},
+         {},
+         {{1, 1}, {CLIP, 0x1D5}}},
+    };
+    for (const MicroCase& c : cases) {
+        SetUp();
+        runCase(c);
+    }
+}
+
 TEST_F(Vu1MicroTest, DataMemoryOperations) {
     const MicroCase cases[] = {
         {"LQ.xz with a negative offset",
