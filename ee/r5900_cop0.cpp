@@ -98,11 +98,7 @@ bool cop0Condition() {
 void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
     const u64 target = MipsCpu.PC + 4 + (simm() << 2);
     if (debug_op) FormatTrace("%8.8llx: %s %4llx", tracePc(), mnemonic, traceHex(target));
-    if (cop0Condition() == branchIfSet) {
-        TakeBranch(target);
-    } else {
-        SkipBranch(likely);
-    }
+    BranchIf(cop0Condition() == branchIfSet, target, likely);
 }
 
 }  // namespace

@@ -106,11 +106,7 @@ void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
     if (debug_op)
         FormatTrace("%8.8llx: %s %lx,%4llx", tracePc(), mnemonic, traceHexLong((MipsCpu.Opcode >> 18) & 7),
                     traceHex(target));
-    if (fpuCondition() == branchIfSet) {
-        TakeBranch(target);
-    } else {
-        SkipBranch(likely);
-    }
+    BranchIf(fpuCondition() == branchIfSet, target, likely);
 }
 
 }  // namespace

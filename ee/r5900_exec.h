@@ -29,6 +29,8 @@ void TakeBranch(u64 target);
 // Branch not taken: the ordinary form falls into its delay slot (PC += 4);
 // the likely form skips it (PC += 8).
 void SkipBranch(bool likely);
+// A conditional branch: TakeBranch when taken, else SkipBranch.
+void BranchIf(bool taken, u64 target, bool likely);
 
 // Shared trace buffer: each handler formats its line here in trace mode.
 constexpr int DEBUG_TEXT_SIZE = 112;

@@ -1,6 +1,6 @@
 // Branches and jumps. Each evaluates its condition and target from the
 // registers as they are before the delay slot, then leaves the slot to
-// TakeBranch / SkipBranch. All comparisons are on the full 64 bits.
+// BranchIf / TakeBranch. All comparisons are on the full 64 bits.
 #include "ee/r5900_int_trace.h"
 
 namespace {
@@ -18,14 +18,6 @@ u64 jumpTarget() { return u32((MipsCpu.PC + 4) & 0xF0000000) | (target() << 2); 
 
 u64 linkAddress() { return MipsCpu.PC + 8; }
 
-void branchIf(bool taken, u64 destination, bool likely) {
-    if (taken) {
-        TakeBranch(destination);
-    } else {
-        SkipBranch(likely);
-    }
-}
-
 void traceRs(const char* mnemonic, u64 destination) {
     FormatTrace("%8.8llx: %s %s,%4llx", tracePc(), mnemonic, regName(rs()), traceHex(destination));
 }
@@ -37,7 +29,7 @@ void BEQ() {
     if (debug_op) {
         FormatTrace("%8.8lx: beq %s,%s,%4llx", tracePcLong(), regName(rs()), regName(rt()), traceHex(destination));
     }
-    branchIf(gpr(rs()) == gpr(rt()), destination, ORDINARY);
+    BranchIf(gpr(rs()) == gpr(rt()), destination, ORDINARY);
 }
 
 void BNE() {
@@ -45,7 +37,7 @@ void BNE() {
     if (debug_op) {
         FormatTrace("%8.8lx: bne %s, %s, %4llx", tracePcLong(), regName(rs()), regName(rt()), traceHex(destination));
     }
-    branchIf(gpr(rs()) != gpr(rt()), destination, ORDINARY);
+    BranchIf(gpr(rs()) != gpr(rt()), destination, ORDINARY);
 }
 
 void BEQL() {
@@ -53,7 +45,7 @@ void BEQL() {
     if (debug_op) {
         FormatTrace("%8.8llx: beql %s,%s,%4llx", tracePc(), regName(rs()), regName(rt()), traceHex(destination));
     }
-    branchIf(gpr(rs()) == gpr(rt()), destination, LIKELY);
+    BranchIf(gpr(rs()) == gpr(rt()), destination, LIKELY);
 }
 
 void BNEL() {
@@ -61,55 +53,55 @@ void BNEL() {
     if (debug_op) {
         FormatTrace("%8.8llx: bnel %s,%s,%4llx", tracePc(), regName(rs()), regName(rt()), traceHex(destination));
     }
-    branchIf(gpr(rs()) != gpr(rt()), destination, LIKELY);
+    BranchIf(gpr(rs()) != gpr(rt()), destination, LIKELY);
 }
 
 void BLEZ() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("blez", destination);
-    branchIf(rsSigned() <= 0, destination, ORDINARY);
+    BranchIf(rsSigned() <= 0, destination, ORDINARY);
 }
 
 void BLEZL() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("blezl", destination);
-    branchIf(rsSigned() <= 0, destination, LIKELY);
+    BranchIf(rsSigned() <= 0, destination, LIKELY);
 }
 
 void BGTZ() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("bgtz", destination);
-    branchIf(rsSigned() > 0, destination, ORDINARY);
+    BranchIf(rsSigned() > 0, destination, ORDINARY);
 }
 
 void BGTZL() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("bgtzl", destination);
-    branchIf(rsSigned() > 0, destination, LIKELY);
+    BranchIf(rsSigned() > 0, destination, LIKELY);
 }
 
 void BLTZ() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("bltz", destination);
-    branchIf(rsSigned() < 0, destination, ORDINARY);
+    BranchIf(rsSigned() < 0, destination, ORDINARY);
 }
 
 void BLTZL() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("bltzl", destination);
-    branchIf(rsSigned() < 0, destination, LIKELY);
+    BranchIf(rsSigned() < 0, destination, LIKELY);
 }
 
 void BGEZ() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("bgez", destination);
-    branchIf(rsSigned() >= 0, destination, ORDINARY);
+    BranchIf(rsSigned() >= 0, destination, ORDINARY);
 }
 
 void BGEZL() {
     u64 destination = branchTarget();
     if (debug_op) traceRs("bgezl", destination);
-    branchIf(rsSigned() >= 0, destination, LIKELY);
+    BranchIf(rsSigned() >= 0, destination, LIKELY);
 }
 
 // The branch-and-link family writes ra = PC + 8 whether or not it branches,
@@ -120,7 +112,7 @@ void branchAndLink(const char* mnemonic, bool taken, bool likely) {
     const u64 destination = branchTarget();
     if (debug_op) traceRs(mnemonic, destination);
     setGpr(REG_RA, linkAddress());
-    branchIf(taken, destination, likely);
+    BranchIf(taken, destination, likely);
 }
 
 }  // namespace

@@ -162,6 +162,14 @@ void TakeBranch(u64 target) {
 
 void SkipBranch(bool likely) { MipsCpu.PC += likely ? 8 : 4; }
 
+void BranchIf(bool taken, u64 target, bool likely) {
+    if (taken) {
+        TakeBranch(target);
+    } else {
+        SkipBranch(likely);
+    }
+}
+
 void SPECIAL() { special_opc[funct()](); }
 
 void REGIMM() { regimm_opc[rt()](); }
