@@ -23,6 +23,9 @@ constexpr u32 VU1_MEMORY_SIZE = 0x4000;
 // from any quadword of VU1 data memory can always be read 16 KiB on.
 constexpr u32 VU1_DATA_TAIL_SIZE = 0x4000;
 
+// Pairs between a CLIP and the flag instructions that first see its judgement.
+constexpr u32 VU_CLIP_LATENCY = 4;
+
 // The registers both units share, with the views the float operations go
 // through. Lanes are x, y, z, w from the lowest address.
 struct VectorUnitRegisters {
@@ -36,9 +39,8 @@ struct VectorUnitRegisters {
     // it VU_CLIP_LATENCY pairs earlier: ClipAfterPair[p % VU_CLIP_LATENCY]
     // holds it as it stood after pair p, for the last pairs run.
     u32 PairNumber;         // pairs run so far, the running one included
-    u32 ClipAfterPair[4];
+    u32 ClipAfterPair[VU_CLIP_LATENCY];
 };
-constexpr u32 VU_CLIP_LATENCY = 4;
 
 struct VectorUnit0State : VectorUnitRegisters {
     alignas(16) u8 DataMemory[VU0_MEMORY_SIZE];
