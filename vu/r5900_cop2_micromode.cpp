@@ -51,6 +51,10 @@ void runLower() {
     COP2_MI_VU1_LOWER.handler[LowerOp >> 25]();
 }
 
+void keepClipOf(VectorUnitRegisters& regs, u32 pair) {
+    regs.ClipAfterPair[pair % VU_CLIP_LATENCY] = regs.CCR[VU_CLIP];
+}
+
 }  // namespace
 
 u32 Vu1DataWord(u32 byteAddress) {
@@ -66,6 +70,8 @@ void Vu1SetDataWord(u32 byteAddress, u32 value) {
 void VectorUnit1_Execute_OneOpcode() {
     // Both words come from the same pair so a branch's delay slot sees its own.
     const VuMicroUnit& unit = active();
+    VectorUnitRegisters& regs = *unit.regs;
+    const u32 pair = regs.PairNumber++;
     const u32 pc = *unit.microPC;
     const u32 lower = microWord(pc);
     const u32 upper = microWord(pc + 4);
@@ -79,6 +85,8 @@ void VectorUnit1_Execute_OneOpcode() {
         runUpper();
         runLower();
     }
+    // A taken branch kept this pair's clip flag before its delay slot ran.
+    if (regs.PairNumber == pair + 1) keepClipOf(regs, pair);
     ++MipsCpu.InstrNumber;
     if (*unit.microPC > unit.memorySize - VU1_PAIR_BYTES) *unit.running = 1;
 }
@@ -92,6 +100,8 @@ bool runUntilStop(const VuMicroUnit& unit) {
     const VuMicroUnit* previous = ActiveVuMicroUnit;
     ActiveVuMicroUnit = &unit;
     delaySlotDepth = 0;
+    // Whatever the EE or an earlier program left is settled when a program starts.
+    for (u32& clip : unit.regs->ClipAfterPair) clip = unit.regs->CCR[VU_CLIP];
     bool finished = true;
     for (u64 pairs = 0; *unit.running == 0; ++pairs) {
         if (pairs == VU1_PAIR_BUDGET) {
@@ -122,6 +132,8 @@ void Vu1RunDelaySlot() {
         return;
     }
     ++delaySlotDepth;
+    VectorUnitRegisters& regs = *active().regs;
+    keepClipOf(regs, regs.PairNumber - 1);
     VectorUnit1_Execute_OneOpcode();
     --delaySlotDepth;
 }

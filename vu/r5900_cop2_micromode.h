@@ -43,6 +43,19 @@ extern const VuMicroUnit VU1_MICRO_UNIT;
 extern const VuMicroUnit* ActiveVuMicroUnit;
 inline VectorUnitRegisters& ActiveVu() { return *ActiveVuMicroUnit->regs; }
 
+// The integer registers VI00-VI15 hold 16 bits, and VI00 is the constant
+// zero: a write to it is dropped, every other write keeps the low half.
+constexpr u32 VU_VI_MASK = 0xFFFF;
+inline void VuSetIntegerRegister(VectorUnitRegisters& unit, u32 index, u32 value) {
+    if (index != 0) unit.CCR[index] = value & VU_VI_MASK;
+}
+inline void setVi(u32 index, u32 value) { VuSetIntegerRegister(ActiveVu(), index, value); }
+
+// The clipping flag as the flag instructions of the running pair see it.
+inline u32 VuClipSeen(const VectorUnitRegisters& unit) {
+    return unit.ClipAfterPair[(unit.PairNumber - 1) % VU_CLIP_LATENCY];  // the running pair's own slot
+}
+
 // Runs a handler on VU0 and goes back to the unit that was active.
 void RunOnVu0(void (*handler)());
 

@@ -6,7 +6,7 @@
 namespace {
 
 s32 imm11() { return s32(MipsCpu.VUOpcode << 21) >> 21; }
-u32& vi(u32 index) { return ActiveVu().CCR[index]; }
+u32 vi(u32 index) { return ActiveVu().CCR[index]; }
 u32& microPC() { return *ActiveVuMicroUnit->microPC; }
 s16 signed16(u32 index) { return s16(vi(index)); }
 
@@ -29,7 +29,7 @@ void VU1_B() { jumpTo(branchTarget()); }
 // The link is the byte offset of the pair after the delay slot, which JR
 // takes back as it is.
 void VU1_BAL() {
-    vi(vuFt()) = microPC() + VU1_PAIR_BYTES;
+    setVi(vuFt(), microPC() + VU1_PAIR_BYTES);
     jumpTo(branchTarget());
 }
 
@@ -39,7 +39,7 @@ void VU1_JR() { jumpTo(vi(vuFs())); }
 // The target is read before the link is written, so it and is may be one register.
 void VU1_JALR() {
     const u32 target = vi(vuFs());
-    vi(vuFt()) = microPC() + VU1_PAIR_BYTES;
+    setVi(vuFt(), microPC() + VU1_PAIR_BYTES);
     jumpTo(target);
 }
 

@@ -18,7 +18,7 @@ constexpr u32 STATUS_FLAGS = 0xFFF;
 constexpr u32 STATUS_STICKY = 0xFC0;     // the only status bits FSSET writes
 constexpr int VI01 = 1;
 
-u32& vi(u32 index) { return ActiveVu().CCR[index]; }
+u32 vi(u32 index) { return ActiveVu().CCR[index]; }
 u32 op() { return MipsCpu.VUOpcode; }
 u32 it() { return vuFt(); }
 u32 is() { return vuFs(); }
@@ -48,7 +48,7 @@ void storeLanes(u32 fs, u32 address) {
 void loadInteger(u32 address) {
     const u32 mask = vuDestMask(), target = it();
     for (int lane = 0; lane < 4; ++lane) {
-        if (vuLaneSelected(mask, lane)) vi(target) = Vu1DataWord(address + 4 * lane) & VI_MASK;
+        if (vuLaneSelected(mask, lane)) setVi(target, Vu1DataWord(address + 4 * lane) & VI_MASK);
     }
 }
 
@@ -100,48 +100,47 @@ void VU1_ISWR() { storeInteger(Vu1DataAddress(vi16(is()))); }
 void VU1_LQI() {
     const u32 base = is();
     loadLanes(it(), Vu1DataAddress(vi16(base)));
-    vi(base) = (vi(base) + 1) & VI_MASK;
+    setVi(base, (vi(base) + 1) & VI_MASK);
 }
 
 void VU1_SQI() {
     const u32 base = it();
     storeLanes(is(), Vu1DataAddress(vi(base) & 0xFFF));
-    vi(base) = (vi(base) + 1) & VI_MASK;
+    setVi(base, (vi(base) + 1) & VI_MASK);
 }
 
 void VU1_LQD() {
     const u32 base = is();
-    vi(base) = (vi(base) - 1) & VI_MASK;
+    setVi(base, (vi(base) - 1) & VI_MASK);
     loadLanes(it(), Vu1DataAddress(vi16(base)));
 }
 
 void VU1_SQD() {
     const u32 base = it();
-    vi(base) = (vi(base) - 1) & VI_MASK;
+    setVi(base, (vi(base) - 1) & VI_MASK);
     storeLanes(is(), Vu1DataAddress(u32(s32(s16(vi(base))))));
 }
 
-void VU1_IADDIU() { vi(it()) = (vi(is()) + imm15()) & VI_MASK; }
-void VU1_ISUBIU() { vi(it()) = (vi(is()) - imm15()) & VI_MASK; }
-void VU1_IADD() { vi(id()) = (vi(is()) + vi(it())) & VI_MASK; }
-void VU1_ISUB() { vi(id()) = (vi(is()) - vi(it())) & VI_MASK; }
-void VU1_IAND() { vi(id()) = vi(is()) & vi(it()) & VI_MASK; }
-void VU1_IOR() { vi(id()) = (vi(is()) | vi(it())) & VI_MASK; }
-// The sum keeps the whole cell: readers of 16 bits see only its low half.
-void VU1_IADDI() { vi(it()) = (u32(imm5()) & VI_MASK) + vi(is()); }
+void VU1_IADDIU() { setVi(it(), (vi(is()) + imm15()) & VI_MASK); }
+void VU1_ISUBIU() { setVi(it(), (vi(is()) - imm15()) & VI_MASK); }
+void VU1_IADD() { setVi(id(), (vi(is()) + vi(it())) & VI_MASK); }
+void VU1_ISUB() { setVi(id(), (vi(is()) - vi(it())) & VI_MASK); }
+void VU1_IAND() { setVi(id(), vi(is()) & vi(it()) & VI_MASK); }
+void VU1_IOR() { setVi(id(), (vi(is()) | vi(it())) & VI_MASK); }
+void VU1_IADDI() { setVi(it(), u32(imm5()) + vi(is())); }
 
-void VU1_FCAND() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & imm24()) != 0 ? 1 : 0; }
+void VU1_FCAND() { setVi(VI01, (VuClipSeen(ActiveVu()) & imm24()) != 0 ? 1 : 0); }
 // Whether every judgement bit is set in the clip flags or in imm24.
-void VU1_FCOR() { vi(VI01) = ((ActiveVu().CCR[VU_CLIP] | imm24()) & CLIP_FLAGS) == CLIP_FLAGS ? 1 : 0; }
-void VU1_FMAND() { vi(it()) = vi(is()) & ActiveVu().CCR[VU_MAC] & VI_MASK; }
-void VU1_FCGET() { vi(it()) = ActiveVu().CCR[VU_CLIP] & CLIP_JUDGEMENTS; }
-void VU1_FCEQ() { vi(VI01) = (ActiveVu().CCR[VU_CLIP] & CLIP_FLAGS) == imm24() ? 1 : 0; }
+void VU1_FCOR() { setVi(VI01, ((VuClipSeen(ActiveVu()) | imm24()) & CLIP_FLAGS) == CLIP_FLAGS ? 1 : 0); }
+void VU1_FMAND() { setVi(it(), vi(is()) & ActiveVu().CCR[VU_MAC] & VI_MASK); }
+void VU1_FCGET() { setVi(it(), VuClipSeen(ActiveVu()) & CLIP_JUDGEMENTS); }
+void VU1_FCEQ() { setVi(VI01, (VuClipSeen(ActiveVu()) & CLIP_FLAGS) == imm24() ? 1 : 0); }
 void VU1_FCSET() { ActiveVu().CCR[VU_CLIP] = imm24(); }
-void VU1_FMEQ() { vi(it()) = vi16(is()) == (ActiveVu().CCR[VU_MAC] & VI_MASK) ? 1 : 0; }
-void VU1_FMOR() { vi(it()) = (vi(is()) | ActiveVu().CCR[VU_MAC]) & VI_MASK; }
-void VU1_FSEQ() { vi(it()) = (ActiveVu().CCR[VU_STATUS] & STATUS_FLAGS) == imm12() ? 1 : 0; }
-void VU1_FSAND() { vi(it()) = ActiveVu().CCR[VU_STATUS] & imm12(); }
-void VU1_FSOR() { vi(it()) = (ActiveVu().CCR[VU_STATUS] & STATUS_FLAGS) | imm12(); }
+void VU1_FMEQ() { setVi(it(), vi16(is()) == (ActiveVu().CCR[VU_MAC] & VI_MASK) ? 1 : 0); }
+void VU1_FMOR() { setVi(it(), (vi(is()) | ActiveVu().CCR[VU_MAC]) & VI_MASK); }
+void VU1_FSEQ() { setVi(it(), (ActiveVu().CCR[VU_STATUS] & STATUS_FLAGS) == imm12() ? 1 : 0); }
+void VU1_FSAND() { setVi(it(), ActiveVu().CCR[VU_STATUS] & imm12()); }
+void VU1_FSOR() { setVi(it(), (ActiveVu().CCR[VU_STATUS] & STATUS_FLAGS) | imm12()); }
 // The non-sticky bits follow the results; only the sticky ones can be set.
 void VU1_FSSET() {
     u32& status = ActiveVu().CCR[VU_STATUS];
@@ -158,7 +157,7 @@ void VU1_RXOR() { VuOpRxor(ActiveVu()); }
 void VU1_RGET() { VuOpRget(ActiveVu()); }
 void VU1_RNEXT() { VuOpRnext(ActiveVu()); }
 
-void VU1_MTIR() { vi(it()) = ActiveVu().VF[is()].UW[vuFsf()] & VI_MASK; }
+void VU1_MTIR() { setVi(it(), ActiveVu().VF[is()].UW[vuFsf()] & VI_MASK); }
 
 // Each selected lane gets the integer register sign-extended to a word.
 void VU1_MFIR() {
@@ -194,12 +193,12 @@ void VU1_EATANxz() { setP(std::atan(quotient(laneOf(is(), 2), laneOf(is(), 0))))
 void VU1_EEXP() { setP(std::exp(-fsLane())); }
 
 void VU1_XTOP() {
-    if (onVu1()) vi(it()) = SpecialAreaReadW(VIF1_TOP_OFFSET) & VI_MASK;
+    if (onVu1()) setVi(it(), SpecialAreaReadW(VIF1_TOP_OFFSET) & VI_MASK);
 }
 // Each unit reads the ITOP of the VIF that feeds it.
 void VU1_XITOP() {
     const u32 itop = ActiveVuMicroUnit == &VU1_MICRO_UNIT ? VIF1_ITOP_OFFSET : VIF0_ITOP_OFFSET;
-    vi(it()) = SpecialAreaReadW(itop) & VI_MASK;
+    setVi(it(), SpecialAreaReadW(itop) & VI_MASK);
 }
 void VU1_XGKICK() {
     if (onVu1()) Vu1KickPacket(vi(is()));

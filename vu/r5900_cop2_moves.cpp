@@ -5,6 +5,7 @@
 #include "base/debug_switches.h"
 #include "ee/r5900_int_trace.h"
 #include "memory/r5900_memory.h"
+#include "vu/r5900_cop2_micromode.h"
 #include "vu/r5900_cop2_ops.h"
 #include "vu/vu_state.h"
 
@@ -15,6 +16,15 @@ namespace {
 constexpr u32 VU0_QUADWORD_INDEX_MASK = VU0_MEMORY_SIZE / 16 - 1;
 
 u32 vfOfMove() { return rd(); }  // VF or control register, bits 11-15
+constexpr u32 VU_INTEGER_REGISTERS = 16;  // control registers 0-15 are VI00-VI15
+
+void setControlRegister(u32 index, u32 value) {
+    if (index < VU_INTEGER_REGISTERS) {
+        VuSetIntegerRegister(VectorUnit0, index, value);
+    } else {
+        VectorUnit0.CCR[index] = value;
+    }
+}
 
 }  // namespace
 
@@ -37,9 +47,10 @@ void cop2_CFC2() {
 }
 
 // Only stores the value: no register written this way acts on either unit.
+// An integer register keeps 16 bits, and VI00 stays zero.
 void cop2_CTC2() {
     if (debug_op) FormatTrace("%8.8llx: ctc2 %s, %s", tracePc(), debug_r5900_reg[rt()], debug_vu_ccr_reg[vfOfMove()]);
-    *VectorUnit0.CCRPtr[vfOfMove()] = u32(gpr(rt()));
+    setControlRegister(vfOfMove(), u32(gpr(rt())));
     MipsCpu.PC += 4;
 }
 
@@ -61,12 +72,12 @@ void SQC2() {
 
 // VSQI fs, (it++): the it field names any of the 32 control registers.
 void VSQI() {
-    u32& index = VectorUnit0.CCR[vuFt()];
+    const u32 index = VectorUnit0.CCR[vuFt()];
     u8* quadword = VectorUnit0.DataMemory + (index & VU0_QUADWORD_INDEX_MASK) * 16;
     const u32 fs = vuFs(), mask = vuDestMask();
     for (int lane = 0; lane < 4; ++lane) {
         if (vuLaneSelected(mask, lane)) std::memcpy(quadword + lane * 4, &VectorUnit0.VF[fs].UW[lane], 4);
     }
-    index = (index + 1) & 0xFFFF;
+    setControlRegister(vuFt(), (index + 1) & VU_VI_MASK);
     MipsCpu.PC += 4;
 }

@@ -40,6 +40,7 @@ void resetRegisters(VectorUnitRegisters& unit) {
     unit.CCR[VU_STATUS] = 0;
     unit.CCR[VU_MAC] = 0;
     unit.CCR[VU_CLIP] = 0;
+    std::memset(unit.ClipAfterPair, 0, sizeof unit.ClipAfterPair);
     unit.CCR[VU_VPU_STAT] = 0;
     VectorUnitSetViews(unit);
 }

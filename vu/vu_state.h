@@ -23,6 +23,9 @@ constexpr u32 VU1_MEMORY_SIZE = 0x4000;
 // from any quadword of VU1 data memory can always be read 16 KiB on.
 constexpr u32 VU1_DATA_TAIL_SIZE = 0x4000;
 
+// Pairs between a CLIP and the flag instructions that first see its judgement.
+constexpr u32 VU_CLIP_LATENCY = 4;
+
 // The registers both units share, with the views the float operations go
 // through. Lanes are x, y, z, w from the lowest address.
 struct VectorUnitRegisters {
@@ -32,6 +35,11 @@ struct VectorUnitRegisters {
     float* ACCPtr[4];       // one view per ACC lane
     u32 CCR[32];            // control registers, full 32-bit cells
     u32* CCRPtr[32];        // CCRPtr[i] points at CCR[i]
+    // A microprogram's flag instructions see the clipping flag as CLIP left
+    // it VU_CLIP_LATENCY pairs earlier: ClipAfterPair[p % VU_CLIP_LATENCY]
+    // holds it as it stood after pair p, for the last pairs run.
+    u32 PairNumber;         // pairs run so far, the running one included
+    u32 ClipAfterPair[VU_CLIP_LATENCY];
 };
 
 struct VectorUnit0State : VectorUnitRegisters {

@@ -100,7 +100,12 @@ TEST_F(Vu0Complete, IntegerForms) {
     } cases[] = {
         {"viadd wraps", VuOp(0x30, 0, 3, 2, 1), 0, 0xFFFF, 2, 1, 1},
         {"visub below zero", VuOp(0x31, 0, 3, 2, 1), 0, 1, 2, 0xFFFF, 1},
-        {"viaddi -1 keeps the cell", VuOp(0x32, 0, 2, 1, 0x1F), 5, 0, 0, 0x10004, 2},
+        {"viaddi -1", VuOp(0x32, 0, 2, 1, 0x1F), 5, 0, 0, 4, 2},
+        {"viaddi 1 - 1 wraps to 0", VuOp(0x32, 0, 2, 1, 0x1F), 1, 0, 0, 0, 2},
+        {"viaddi wraps past 0xFFFF", VuOp(0x32, 0, 2, 1, 0x0F), 0xFFF2, 0, 0, 1, 2},
+        {"viadd into vi00 is dropped", VuOp(0x30, 0, 3, 2, 0), 0, 0x1337, 0x7331, 0, 0},
+        {"viaddi into vi00 is dropped", VuOp(0x32, 0, 0, 1, 7), 0x1337, 0, 0, 0, 0},
+        {"vior into vi00 is dropped", VuOp(0x35, 0, 3, 2, 0), 0, 0x1337, 0x7331, 0, 0},
         {"viand", VuOp(0x34, 0, 3, 2, 1), 0, 0x1F0F0, 0x0FF0, 0x00F0, 1},
         {"vior", VuOp(0x35, 0, 3, 2, 1), 0, 0x1F0F0, 0x000F, 0xF0FF, 1},
     };

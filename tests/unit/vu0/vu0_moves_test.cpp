@@ -51,7 +51,7 @@ TEST_F(Vu0Moves, QuadwordMovesCopyAll128Bits) {
     EXPECT_TRUE(Same(VectorUnit0.VF[6], Pattern(0x40)));
 }
 
-TEST_F(Vu0Moves, ControlMovesAreZeroExtendedAndFullWidth) {
+TEST_F(Vu0Moves, ControlMovesAreZeroExtended) {
     VectorUnit0.CCR[VU_STATUS] = 0x80000003;
     MipsCpu.GPR[A0].UD[0] = 0xFFFFFFFFFFFFFFFF;
     MipsCpu.GPR[A0].UD[1] = 0x1234;
@@ -63,10 +63,34 @@ TEST_F(Vu0Moves, ControlMovesAreZeroExtendedAndFullWidth) {
     EXPECT_EQ(MipsCpu.GPR[0].UD[0], 0u);
 
     MipsCpu.GPR[A0].UD[0] = 0xFFFFFFFF12345678;
-    RunWord(Cop2Move(CTC2, A0, 3));
-    EXPECT_EQ(VectorUnit0.CCR[3], 0x12345678u);  // VI registers keep all 32 bits
     RunWord(Cop2Move(CTC2, A0, VU_FBRST));
     EXPECT_EQ(VectorUnit0.CCR[VU_FBRST], 0x12345678u);
+}
+
+// VI01-VI15 hold 16 bits; VI00 reads zero whatever is written to it.
+TEST_F(Vu0Moves, IntegerRegistersTakeSixteenBitsAndVi00StaysZero) {
+    const struct {
+        u32 reg;
+        u32 written;
+        u32 readBack;
+    } cases[] = {
+        {3, 0x12345678, 0x5678}, {15, 0xFFFF, 0xFFFF}, {1, 0x10000, 0}, {0, 0xDEAD, 0}, {0, 0xFFFFFFFF, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reg);
+        ResetVu0();
+        MipsCpu.GPR[A0].UD[0] = c.written;
+        RunWord(Cop2Move(CTC2, A0, c.reg));
+        RunWord(Cop2Move(CFC2, A0, c.reg));
+        EXPECT_EQ(MipsCpu.GPR[A0].UD[0], c.readBack);
+    }
+}
+
+TEST_F(Vu0Moves, StoreWithIncrementLeavesVi00Zero) {
+    VectorUnit0.VF[1] = Pattern(0x80);
+    RunWord(VuSub(SQI, 1, XYZW, 0, 1));
+    EXPECT_EQ(std::memcmp(VectorUnit0.DataMemory, &VectorUnit0.VF[1], 16), 0);
+    EXPECT_EQ(VectorUnit0.CCR[0], 0u);
 }
 
 TEST_F(Vu0Moves, LoadAndStoreUseTheAddressAsItIs) {

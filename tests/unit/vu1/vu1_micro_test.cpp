@@ -94,7 +94,9 @@ TEST_F(Vu1MicroTest, IntegerOperations) {
         {"IADD", {low(LowerT64(IADD, 0, 3, 2, 1))}, {{2, 0xFFFF}, {3, 2}}, {}, {}, {{1, 1}}},
         {"ISUB", {low(LowerT64(ISUB, 0, 3, 2, 1))}, {{2, 1}, {3, 2}}, {}, {}, {{1, 0xFFFF}}},
         {"IAND", {low(LowerT64(IAND, 0, 3, 2, 1))}, {{2, 0x1F0F0}, {3, 0x0FF0}}, {}, {}, {{1, 0x00F0}}},
-        {"IADDI -1 keeps the whole cell", {low(LowerT64(IADDI, 0, 2, 1, 0x1F))}, {{1, 5}}, {}, {}, {{2, 0x10004}}},
+        {"IADDI -1", {low(LowerT64(IADDI, 0, 2, 1, 0x1F))}, {{1, 5}}, {}, {}, {{2, 4}}},
+        {"IADDI -1 from 0 gives 0xFFFF", {low(LowerT64(IADDI, 0, 2, 1, 0x1F))}, {{1, 0}}, {}, {}, {{2, 0xFFFF}}},
+        {"IADDI wraps to 16 bits", {low(LowerT64(IADDI, 0, 2, 1, 0x0F))}, {{1, 0xFFF2}}, {}, {}, {{2, 1}}},
         {"IADDI +3", {low(LowerT64(IADDI, 0, 2, 1, 3))}, {{1, 5}}, {}, {}, {{2, 8}}},
         {"FCAND any bit", {low((FCAND << 25) | 0x000041)}, {{CLIP, 0x40}}, {}, {}, {{1, 1}}},
         {"FCAND no bit", {low((FCAND << 25) | 0x000003)}, {{CLIP, 0x40}, {1, 7}}, {}, {}, {{1, 0}}},
@@ -106,6 +108,66 @@ TEST_F(Vu1MicroTest, IntegerOperations) {
         {"FCOR bits in common only", {low((FCOR << 25) | 0x000041)}, {{CLIP, 0xC1}}, {}, {}, {{1, 0}}},
         {"FMAND", {low(Lower(FMAND, 0, 2, 3, 0))}, {{MAC, 0x12345}, {3, 0xFF0F}}, {}, {}, {{2, 0x2305}}},
         {"FCGET", {low(Lower(FCGET, 0, 4, 0, 0))}, {{CLIP, 0xABCDEF}}, {}, {}, {{4, 0xDEF}}},
+    };
+    for (const MicroCase& c : cases) {
+        SetUp();
+        runCase(c);
+    }
+}
+
+// VI00 is the constant zero: every instruction that writes an integer
+// register drops a write to it, and a later read still sees 0.
+TEST_F(Vu1MicroTest, WritesToVi00AreDropped) {
+    constexpr u32 IOR = 0x35, MTIR = 0x0F;
+    const Pair readBack = low(LowerT64(IOR, 0, 0, 0, 5));  // VI05 = VI00 | VI00
+    const MicroCase cases[] = {
+        {"IADD", {low(LowerT64(IADD, 0, 2, 1, 0)), readBack}, {{1, 0x1337}, {2, 0x7331}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"ISUB", {low(LowerT64(ISUB, 0, 2, 1, 0)), readBack}, {{1, 0x1337}, {2, 1}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IAND", {low(LowerT64(IAND, 0, 1, 1, 0)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IOR", {low(LowerT64(IOR, 0, 1, 1, 0)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IADDI", {low(LowerT64(IADDI, 0, 0, 1, 7)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"IADDIU", {low(Imm15(IADDIU, 0, 1, 0x7331)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"ISUBIU", {low(Imm15(ISUBIU, 0, 1, 1)), readBack}, {{1, 0x1337}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+        {"ILW", {low(Lower(ILW, X, 0, 0, 0)), readBack}, {{5, 9}}, {}, {{0, 0x1234}}, {{0, 0}, {5, 0}}},
+        {"MTIR", {low(LowerSub(0, MTIR, 0, 0, 1)), readBack}, {{5, 9}}, {{1, 3.0f, 0, 0, 0}}, {}, {{0, 0}, {5, 0}}},
+        {"FCGET", {low(Lower(FCGET, 0, 0, 0, 0)), readBack}, {{CLIP, 0xABC}, {5, 9}}, {}, {}, {{0, 0}, {5, 0}}},
+    };
+    for (const MicroCase& c : cases) {
+        SetUp();
+        runCase(c);
+    }
+}
+
+// The flag instructions see the clipping flag as CLIP left it four pairs
+// earlier: CLIP's judgement reaches FCGET, FCAND, FCOR and FCEQ on the
+// fourth pair after it, never sooner, and back-to-back CLIPs arrive one a pair.
+TEST_F(Vu1MicroTest, ClipFlagReachesTheFlagInstructionsFourPairsLater) {
+    const u32 clipOfVf1 = Upper(0x3F, XYZW, 0, 1, 0x07);  // CLIP vf1, vf0 (w = 1)
+    const u32 clipOfVf2 = Upper(0x3F, XYZW, 0, 2, 0x07);
+    const auto fcget = [](u32 reg) { return Lower(FCGET, 0, reg, 0, 0); };
+    constexpr u32 FCEQ = 0x10;
+    const Vf pushOut = {1, 2, 2, 2, 0};    // judgement 0x15: beyond +w on x, y, z
+    const Vf pushBack = {2, -2, -2, -2, 0};  // judgement 0x2A
+    const MicroCase cases[] = {
+        {"one CLIP, read on each following pair",
+         {{fcget(1), clipOfVf1}, low(fcget(2)), low(fcget(3)), low(fcget(4)), low(fcget(5)), low(fcget(6))},
+         {{CLIP, 0}},
+         {pushOut},
+         {},
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0x15}, {6, 0x15}, {CLIP, 0x15}}},
+        {"two CLIPs arrive one pair apart",
+         {{LOWER_NOP, clipOfVf1}, {LOWER_NOP, clipOfVf2}, up(UPPER_NOP), up(UPPER_NOP), low(fcget(1)), low(fcget(2))},
+         {{CLIP, 0}},
+         {pushOut, pushBack},
+         {},
+         {{1, 0x15}, {2, 0x56A}, {CLIP, 0x56A}}},
+        {"a flag set before the start is seen at once", {low(fcget(1))}, {{CLIP, 0xABC}}, {}, {}, {{1, 0xABC}}},
+        {"FCEQ on the pair after CLIP sees the old flag",
+         {{LOWER_NOP, clipOfVf1}, low((FCEQ << 25) | 0x000007)},
+         {{CLIP, 7}, {1, 9}},
+         {pushOut},
+         {},
+         {{1, 1}, {CLIP, 0x1D5}}},
     };
     for (const MicroCase& c : cases) {
         SetUp();
