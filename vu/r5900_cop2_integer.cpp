@@ -132,11 +132,7 @@ constexpr bool VU0_BUSY = false;
 void branchOnVu0(const char* mnemonic, bool branchIfBusy, bool likely) {
     const u64 target = MipsCpu.PC + 4 + (simm() << 2);
     if (debug_op) FormatTrace("%8.8llx: %s %4llx", tracePc(), mnemonic, traceHex(target));
-    if (VU0_BUSY == branchIfBusy) {
-        TakeBranch(target);
-    } else {
-        SkipBranch(likely);
-    }
+    BranchIf(VU0_BUSY == branchIfBusy, target, likely);
 }
 
 void BC2F() { branchOnVu0("bc2f", false, false); }
