@@ -18,24 +18,9 @@ void traceWrite(const char* label, u32 offset, u64 value) {
     PrintfToDmaOutput("%s = %llx", label, (unsigned long long)value);
 }
 
-// Reset drops the VIFcode in progress and clears STAT and NUM; STC clears
-// the stall bits. The reset bit reads back 0 once acknowledged.
-void actOnFbrst(u64 value) {
-    if (value & VIF_FBRST_RST) {
-        VIF0ResetDecoder();
-        SpecialAreaWriteW(VIF0_STAT_OFFSET, 0);
-        SpecialAreaWriteW(VIF0_STAT_OFFSET + VIF_REG_NUM, 0);
-        SpecialAreaWriteW(VIF0_FBRST_OFFSET, SpecialAreaReadW(VIF0_FBRST_OFFSET) & ~VIF_FBRST_RST);
-    }
-    if (value & VIF_FBRST_STC) {
-        SpecialAreaWriteW(VIF0_STAT_OFFSET, SpecialAreaReadW(VIF0_STAT_OFFSET) & ~VIF_STAT_STALLS);
-    }
-}
+void actOnFbrst(u64 value) { VifActOnFbrst(VIF0_STAT_OFFSET, VIF0_FBRST_OFFSET, VIF0ResetDecoder, value); }
 
-// A guest write to MARK clears STAT's MRK.
-void clearMarkFlag() {
-    SpecialAreaWriteW(VIF0_STAT_OFFSET, SpecialAreaReadW(VIF0_STAT_OFFSET) & ~VIF_STAT_MRK);
-}
+void clearMarkFlag() { VifClearMarkFlag(VIF0_STAT_OFFSET); }
 
 void handleWrite() {
     const u32 offset = u32(Ps2Bios.Vif0WriteNotice.Offset);

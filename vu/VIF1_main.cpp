@@ -18,24 +18,9 @@ void traceWrite(const char* label, u32 offset, u64 value) {
     PrintfToDmaOutput("%s = %llx", label, (unsigned long long)value);
 }
 
-// Reset drops the VIFcode in progress and clears STAT and NUM; STC clears
-// the stall bits. The reset bit reads back 0 once acknowledged.
-void actOnFbrst(u64 value) {
-    if (value & VIF_FBRST_RST) {
-        VIF1ResetDecoder();
-        SpecialAreaWriteW(VIF1_STAT_OFFSET, 0);
-        SpecialAreaWriteW(VIF1_STAT_OFFSET + VIF_REG_NUM, 0);
-        SpecialAreaWriteW(VIF1_FBRST_OFFSET, SpecialAreaReadW(VIF1_FBRST_OFFSET) & ~VIF_FBRST_RST);
-    }
-    if (value & VIF_FBRST_STC) {
-        SpecialAreaWriteW(VIF1_STAT_OFFSET, SpecialAreaReadW(VIF1_STAT_OFFSET) & ~VIF_STAT_STALLS);
-    }
-}
+void actOnFbrst(u64 value) { VifActOnFbrst(VIF1_STAT_OFFSET, VIF1_FBRST_OFFSET, VIF1ResetDecoder, value); }
 
-// A guest write to MARK clears STAT's MRK.
-void clearMarkFlag() {
-    SpecialAreaWriteW(VIF1_STAT_OFFSET, SpecialAreaReadW(VIF1_STAT_OFFSET) & ~VIF_STAT_MRK);
-}
+void clearMarkFlag() { VifClearMarkFlag(VIF1_STAT_OFFSET); }
 
 void handleWrite() {
     const u32 offset = u32(Ps2Bios.Vif1WriteNotice.Offset);

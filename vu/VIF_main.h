@@ -64,6 +64,13 @@ extern VifDecoder Vif1Decoder;
 void VIF0ResetDecoder();
 void VIF1ResetDecoder();
 
+// One unit's FBRST write, given its register offsets and decoder reset: RST
+// drops the VIFcode in progress and clears STAT and NUM, STC clears the stall
+// bits; the reset bit reads back 0 once acknowledged.
+void VifActOnFbrst(u32 statOffset, u32 fbrstOffset, void (*resetDecoder)(), u64 value);
+// A guest write to MARK clears STAT's MRK.
+void VifClearMarkFlag(u32 statOffset);
+
 // VIFcode fields.
 inline u32 VifImmediate(u32 code) { return code & 0xFFFF; }
 inline u32 VifNum(u32 code) { return (code >> 16) & 0xFF; }
