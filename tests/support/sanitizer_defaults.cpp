@@ -31,6 +31,11 @@ const char* __lsan_default_suppressions() {
            "leak:libLLVM\n";
 }
 
+// The list of suppressions used is not printed at exit: programs whose
+// standard error is checked byte for byte would fail on it. A leak that is
+// not suppressed is still reported.
+const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 // Every report ends the process with a stack trace, so that a test fails.
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
