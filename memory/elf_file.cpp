@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
@@ -87,7 +88,67 @@ void copyToMainRam(const char* kind, u32 number, u32 fileOffset, u32 index, u32 
     }
 }
 
+// The identification bytes after the signature, and the machine field.
+constexpr u32 EI_CLASS = 4;
+constexpr u32 EI_DATA = 5;
+constexpr u8 ELFCLASS32 = 1;
+constexpr u8 ELFDATA2LSB = 1;
+constexpr u16 EM_MIPS = 8;
+
+// Reads the whole program-header table the header describes, or says why it cannot.
+const char* readProgramTable(std::FILE* file, u64 fileSize, const ElfHeader& header, std::vector<u8>& table) {
+    if (header.e_phnum == 0) return "no loadable segment";
+    // Smaller entries would overlap: the loader walks them 32 bytes apart.
+    if (header.e_phentsize < PROGRAM_HEADER_STRIDE) return "program headers of an unknown size";
+    const u64 tableSize = u64(header.e_phnum) * header.e_phentsize;  // at most 65535 x 65535 bytes
+    if (u64(header.e_phoff) + tableSize > fileSize) return "the program headers lie past the end of the file";
+    table.resize(tableSize);
+    if (std::fseek(file, long(header.e_phoff), SEEK_SET) != 0 ||
+        std::fread(table.data(), 1, table.size(), file) != table.size()) {
+        return "the program headers cannot be read";
+    }
+    return nullptr;
+}
+
+// The loadable segments: at least one, each inside the file.
+const char* checkSegments(const ElfHeader& header, const std::vector<u8>& table, u64 fileSize) {
+    bool loadable = false;
+    for (u32 i = 0; i < header.e_phnum; ++i) {
+        const u8* entry = table.data() + u64(i) * header.e_phentsize;
+        if (fieldAt(entry, 0) != PT_LOAD) continue;
+        loadable = true;
+        if (u64(fieldAt(entry, 4)) + fieldAt(entry, 16) > fileSize) return "a segment lies past the end of the file";
+    }
+    return loadable ? nullptr : "no loadable segment";
+}
+
+const char* checkOpenFile(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return "the file cannot be measured";
+    const long size = std::ftell(file);
+    if (size < 0) return "the file cannot be measured";
+    const u64 fileSize = u64(size);
+    ElfHeader header{};
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(&header, 1, sizeof header, file) != sizeof header ||
+        std::memcmp(header.e_ident, kElfSignature, sizeof kElfSignature) != 0) {
+        return "not an ELF file";
+    }
+    if (header.e_ident[EI_CLASS] != ELFCLASS32) return "not a 32-bit ELF file";
+    if (header.e_ident[EI_DATA] != ELFDATA2LSB) return "not a little-endian ELF file";
+    if (header.e_machine != EM_MIPS) return "not a MIPS program";
+    std::vector<u8> table;
+    if (const char* problem = readProgramTable(file, fileSize, header, table)) return problem;
+    return checkSegments(header, table, fileSize);
+}
+
 }  // namespace
+
+const char* ElfCheckRunnable(const char* path) {
+    std::FILE* file = std::fopen(path != nullptr ? path : "", "rb");
+    if (file == nullptr) return std::strerror(errno);
+    const char* problem = checkOpenFile(file);
+    std::fclose(file);
+    return problem;
+}
 
 bool ElfOpenFile(const char* path) {
     // A program chosen while another runs replaces it without a stop.
