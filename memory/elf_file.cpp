@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
@@ -95,26 +94,26 @@ constexpr u8 ELFCLASS32 = 1;
 constexpr u8 ELFDATA2LSB = 1;
 constexpr u16 EM_MIPS = 8;
 
-// Reads the whole program-header table the header describes, or says why it cannot.
-const char* readProgramTable(std::FILE* file, u64 fileSize, const ElfHeader& header, std::vector<u8>& table) {
+// The program-header table, inside the file, with entries the loader can walk.
+const char* checkProgramTable(const ElfHeader& header, u64 fileSize) {
     if (header.e_phnum == 0) return "no loadable segment";
     // Smaller entries would overlap: the loader walks them 32 bytes apart.
     if (header.e_phentsize < PROGRAM_HEADER_STRIDE) return "program headers of an unknown size";
-    const u64 tableSize = u64(header.e_phnum) * header.e_phentsize;  // at most 65535 x 65535 bytes
+    const u64 tableSize = u64(header.e_phnum) * header.e_phentsize;
     if (u64(header.e_phoff) + tableSize > fileSize) return "the program headers lie past the end of the file";
-    table.resize(tableSize);
-    if (std::fseek(file, long(header.e_phoff), SEEK_SET) != 0 ||
-        std::fread(table.data(), 1, table.size(), file) != table.size()) {
-        return "the program headers cannot be read";
-    }
     return nullptr;
 }
 
-// The loadable segments: at least one, each inside the file.
-const char* checkSegments(const ElfHeader& header, const std::vector<u8>& table, u64 fileSize) {
+// The loadable segments: at least one, each inside the file. Entries are read
+// one at a time (at most 65535 of them), so no header count sizes an allocation.
+const char* checkSegments(std::FILE* file, const ElfHeader& header, u64 fileSize) {
     bool loadable = false;
     for (u32 i = 0; i < header.e_phnum; ++i) {
-        const u8* entry = table.data() + u64(i) * header.e_phentsize;
+        u8 entry[PROGRAM_HEADER_USED];
+        const u64 at = header.e_phoff + u64(i) * header.e_phentsize;
+        if (std::fseek(file, long(at), SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
+            return "the program headers cannot be read";
+        }
         if (fieldAt(entry, 0) != PT_LOAD) continue;
         loadable = true;
         if (u64(fieldAt(entry, 4)) + fieldAt(entry, 16) > fileSize) return "a segment lies past the end of the file";
@@ -135,9 +134,8 @@ const char* checkOpenFile(std::FILE* file) {
     if (header.e_ident[EI_CLASS] != ELFCLASS32) return "not a 32-bit ELF file";
     if (header.e_ident[EI_DATA] != ELFDATA2LSB) return "not a little-endian ELF file";
     if (header.e_machine != EM_MIPS) return "not a MIPS program";
-    std::vector<u8> table;
-    if (const char* problem = readProgramTable(file, fileSize, header, table)) return problem;
-    return checkSegments(header, table, fileSize);
+    if (const char* problem = checkProgramTable(header, fileSize)) return problem;
+    return checkSegments(file, header, fileSize);
 }
 
 }  // namespace

@@ -300,12 +300,12 @@ int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
+    if (options.common.hostFolder && !UseHostFolder(options.common.hostFolder)) return HEADLESS_STOPPED;
     // Refused before anything is loaded or opened: the machine stays as it was.
     if (const char* problem = ElfCheckRunnable(program.c_str())) {
         std::fprintf(stderr, "zorvan: %s: %s\n", options.program, problem);
         return HEADLESS_BAD_PROGRAM;
     }
-    if (options.common.hostFolder && !UseHostFolder(options.common.hostFolder)) return HEADLESS_STOPPED;
     // Opened before the working directory moves: the name is the caller's.
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
     planSnapshots(options);
