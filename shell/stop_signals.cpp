@@ -15,8 +15,10 @@ void installFor(int signal) {
     struct sigaction action {};
     action.sa_handler = recordStopSignal;
     sigemptyset(&action.sa_mask);
-    // Restarted system calls: a blocked read or write finishes as if no signal came.
-    action.sa_flags = SA_RESTART;
+    // Restarted system calls: a blocked read or write finishes as if no signal
+    // came. Once only: should the run not come back to the loop, a second
+    // Ctrl-C ends the process the default way.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(signal, &action, nullptr);
 }
 
