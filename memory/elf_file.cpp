@@ -87,7 +87,66 @@ void copyToMainRam(const char* kind, u32 number, u32 fileOffset, u32 index, u32 
     }
 }
 
+// The identification bytes after the signature, and the machine field.
+constexpr u32 EI_CLASS = 4;
+constexpr u32 EI_DATA = 5;
+constexpr u8 ELFCLASS32 = 1;
+constexpr u8 ELFDATA2LSB = 1;
+constexpr u16 EM_MIPS = 8;
+
+// The program-header table, inside the file, with entries the loader can walk.
+const char* checkProgramTable(const ElfHeader& header, u64 fileSize) {
+    if (header.e_phnum == 0) return "no loadable segment";
+    // Smaller entries would overlap: the loader walks them 32 bytes apart.
+    if (header.e_phentsize < PROGRAM_HEADER_STRIDE) return "program headers of an unknown size";
+    const u64 tableSize = u64(header.e_phnum) * header.e_phentsize;
+    if (u64(header.e_phoff) + tableSize > fileSize) return "the program headers lie past the end of the file";
+    return nullptr;
+}
+
+// The loadable segments: at least one, each inside the file. Entries are read
+// one at a time (at most 65535 of them), so no header count sizes an allocation.
+const char* checkSegments(std::FILE* file, const ElfHeader& header, u64 fileSize) {
+    bool loadable = false;
+    for (u32 i = 0; i < header.e_phnum; ++i) {
+        u8 entry[PROGRAM_HEADER_USED];
+        const u64 at = header.e_phoff + u64(i) * header.e_phentsize;
+        if (std::fseek(file, long(at), SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
+            return "the program headers cannot be read";
+        }
+        if (fieldAt(entry, 0) != PT_LOAD) continue;
+        loadable = true;
+        if (u64(fieldAt(entry, 4)) + fieldAt(entry, 16) > fileSize) return "a segment lies past the end of the file";
+    }
+    return loadable ? nullptr : "no loadable segment";
+}
+
+const char* checkOpenFile(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return "the file cannot be measured";
+    const long size = std::ftell(file);
+    if (size < 0) return "the file cannot be measured";
+    const u64 fileSize = u64(size);
+    ElfHeader header{};
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(&header, 1, sizeof header, file) != sizeof header ||
+        std::memcmp(header.e_ident, kElfSignature, sizeof kElfSignature) != 0) {
+        return "not an ELF file";
+    }
+    if (header.e_ident[EI_CLASS] != ELFCLASS32) return "not a 32-bit ELF file";
+    if (header.e_ident[EI_DATA] != ELFDATA2LSB) return "not a little-endian ELF file";
+    if (header.e_machine != EM_MIPS) return "not a MIPS program";
+    if (const char* problem = checkProgramTable(header, fileSize)) return problem;
+    return checkSegments(file, header, fileSize);
+}
+
 }  // namespace
+
+const char* ElfCheckRunnable(const char* path) {
+    std::FILE* file = std::fopen(path != nullptr ? path : "", "rb");
+    if (file == nullptr) return std::strerror(errno);
+    const char* problem = checkOpenFile(file);
+    std::fclose(file);
+    return problem;
+}
 
 bool ElfOpenFile(const char* path) {
     // A program chosen while another runs replaces it without a stop.

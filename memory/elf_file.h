@@ -31,6 +31,13 @@ extern ElfHeader ico_elf_hdr;
 extern u8* ico_elf_prg_hdr;   // program-header table as read, or null
 extern u8* ico_elf_sec_hdr;   // section-header table as read, or null
 
+// Whether the file is a program this machine can run: a 32-bit little-endian
+// MIPS ELF whose program-header table and loadable segments lie inside the
+// file, with at least one loadable segment. Null when it is; otherwise what
+// is wrong ("not an ELF file", or the system's reason it cannot be read).
+// Looked at before anything of the machine changes.
+const char* ElfCheckRunnable(const char* path);
+
 bool ElfOpenFile(const char* path);
 u8 ElfLoadHeader();
 void CopyProgramToMemory();

@@ -24,6 +24,7 @@
 #include "shell/gdb_packet.h"
 #include "shell/headless.h"
 #include "shell/run_loop.h"
+#include "shell/stop_signals.h"
 
 namespace {
 
@@ -425,6 +426,7 @@ int GdbRunHeadless(unsigned long long budget) {
     constexpr int PAUSED_WAIT_MS = 5;
     for (;;) {
         ZorvanMainEmuProc();
+        if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
         if (GdbStub.Killed) return GuestExit.Called ? int(GuestExit.Code & 0xFF) : HEADLESS_STOPPED;
         const bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
         if (paused && !GdbStub.Attached && !GdbStub.HoldAtStart) break;

@@ -168,6 +168,17 @@ void ShowFatalDialog() {
     gtk_widget_destroy(box);
 }
 
+void ShowProgramRefused(const char* path, const char* problem) {
+    PrintfToEmuOutput("zorvan: %s: %s", path, problem);
+    if (SelfTestActive()) return;
+    GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(win), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
+                                            GTK_BUTTONS_OK, "Cannot run %s", path);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", problem);
+    gtk_window_set_title(GTK_WINDOW(box), "Program refused");
+    g_signal_connect_swapped(box, "response", G_CALLBACK(gtk_widget_destroy), box);
+    gtk_widget_show_all(box);
+}
+
 void gtkcb_RunISO() {
     if (SIFRun_DVD) SIFRun_DVD();
 }

@@ -21,6 +21,9 @@ void InstallMainWindowPrinters();
 void PushStatusText(const char* utf8Text);
 // The modal "Sorry, Emulator Error" box; returns once it is dismissed.
 void ShowFatalDialog();
+// A program file that cannot run: its path and what is wrong, in the pane and
+// in a dialog that leaves the window open.
+void ShowProgramRefused(const char* path, const char* problem);
 
 // Menu callbacks.
 void gtkcb_RunISO();

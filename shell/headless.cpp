@@ -16,6 +16,7 @@
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "kernel/r5900_syscalls.h"
+#include "memory/elf_file.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
@@ -24,6 +25,7 @@
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
+#include "shell/stop_signals.h"
 
 namespace {
 
@@ -230,6 +232,7 @@ bool StartProgramHeadless(const char* path) {
 int RunUntilPaused(unsigned long long budget) {
     while (MipsCpu.RunState != RUNSTATE_PAUSED) {
         ZorvanMainEmuProc();
+        if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
         if (MipsCpu.InstrNumber >= budget && MipsCpu.RunState != RUNSTATE_PAUSED) {
             PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
                               (unsigned long long)MipsCpu.PC);
@@ -239,6 +242,11 @@ int RunUntilPaused(unsigned long long budget) {
     if (GuestExit.Called) return int(GuestExit.Code & 0xFF);
     PrintfToEmuOutput("Headless: machine paused at PC = 0x%8.8llx without Exit", (unsigned long long)MipsCpu.PC);
     return HEADLESS_STOPPED;
+}
+
+int HeadlessStoppedBySignal(int signal) {
+    PrintfToEmuOutput("Headless: stopped by signal %d at PC = 0x%8.8llx", signal, (unsigned long long)MipsCpu.PC);
+    return ExitStatusForSignal(signal);
 }
 
 bool OpenHeadlessLog(const char* path) {
@@ -293,6 +301,11 @@ int RunHeadless(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
     std::string program = absoluteProgramPath(options.program);
     if (options.common.hostFolder && !UseHostFolder(options.common.hostFolder)) return HEADLESS_STOPPED;
+    // Refused before anything is loaded or opened: the machine stays as it was.
+    if (const char* problem = ElfCheckRunnable(program.c_str())) {
+        std::fprintf(stderr, "zorvan: %s: %s\n", options.program, problem);
+        return HEADLESS_BAD_PROGRAM;
+    }
     // Opened before the working directory moves: the name is the caller's.
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
     planSnapshots(options);
@@ -306,6 +319,7 @@ int RunHeadless(int argc, char** argv) {
     LoadConfiguredPlugins();
     interceptVsync();
 
+    InstallStopSignalHandlers();
     if (options.common.gdbEndpoint && !GdbStubListen(options.common.gdbEndpoint)) return HEADLESS_STOPPED;
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
     int status = options.common.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);

@@ -7,6 +7,8 @@
 // Exit statuses besides the guest's own Exit code.
 constexpr int HEADLESS_BUDGET_SPENT = 124;
 constexpr int HEADLESS_STOPPED = 125;
+// The program file is missing, unreadable or not a runnable MIPS ELF.
+constexpr int HEADLESS_BAD_PROGRAM = 126;
 
 // zorvan --headless [--max-instructions N] [--trace] [--log FILE] [--host DIR] PROGRAM.elf
 // The program's writes to descriptors 1 and 2 go to standard output and
@@ -21,6 +23,9 @@ bool WantsHeadless(int argc, char** argv);
 // the exit status the runner would return.
 bool StartProgramHeadless(const char* path);
 int RunUntilPaused(unsigned long long instructionBudget);
+
+// Logs that SIGINT or SIGTERM ended the run; the exit status for it (130, 143).
+int HeadlessStoppedBySignal(int signal);
 
 // Sends the emulator's own lines to a file instead of standard error; false,
 // with a message on standard error, when it cannot be written.

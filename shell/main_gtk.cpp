@@ -5,10 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include <csignal>
+
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "memory/elf_file.h"
 #include "shell/Zorvan_config.h"
 #include "shell/common_options.h"
 #include "shell/debug_interface.h"
@@ -144,11 +148,26 @@ bool wantsHelp(int argc, char** argv) {
 bool RunLoopInstalled() { return idlePhase == IdlePhase::Running; }
 
 bool StartProgramFromGui(const char* path) {
+    // A file that cannot run is refused with the reason; the window stays, and
+    // whatever ran before goes on.
+    if (const char* problem = ElfCheckRunnable(path)) {
+        ShowProgramRefused(path, problem);
+        return false;
+    }
     if (!SetElfToExecute(path)) return false;
     RestartInitSequence();
     installIdle(initIdle, IdlePhase::Initialising);
     return true;
 }
+
+// Ctrl-C in the terminal and SIGTERM quit as File > Quit's "Yes" does; GLib
+// turns the signal into a main-loop event, so the stop runs outside the handler.
+namespace {
+gboolean quitOnSignal(gpointer) {
+    arreter_boucle();
+    return G_SOURCE_REMOVE;
+}
+}  // namespace
 
 // Runs once: the window's "destroy" may arrive while the exit path drains
 // the event queue.
@@ -191,6 +210,8 @@ int main(int argc, char** argv) {
     InstallDebugWindowPrinters();
     LoadConfiguredPlugins();
 
+    g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
+    g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
     gtk_widget_show_all(win);
     if (gdbEndpoint) {
         if (!GdbStubListen(gdbEndpoint)) return 2;

@@ -381,4 +381,56 @@ TEST_F(ElfLoader, LoadingAgainReplacesTheTables) {
     EXPECT_EQ(ico_elf_sec_hdr, nullptr);
 }
 
+// The runnable-program check, on the valid image and one fault at a time.
+struct RunnableCase {
+    const char* name;
+    void (*breakIt)(ElfImage&);
+    const char* problem;  // null: runnable
+};
+
+const RunnableCase kRunnableCases[] = {
+    {"valid", [](ElfImage&) {}, nullptr},
+    {"no signature", [](ElfImage& elf) { elf.Fill(1, 1, 'e'); }, "not an ELF file"},
+    {"header cut short", [](ElfImage& elf) { elf.Truncate(40); }, "not an ELF file"},
+    {"64-bit", [](ElfImage& elf) { elf.Fill(4, 1, 2); }, "not a 32-bit ELF file"},
+    {"big-endian", [](ElfImage& elf) { elf.Fill(5, 1, 2); }, "not a little-endian ELF file"},
+    {"other machine", [](ElfImage& elf) { elf.Fill(18, 1, 3); }, "not a MIPS program"},
+    {"no program headers", [](ElfImage& elf) { elf.ProgramTable(52, 0); }, "no loadable segment"},
+    {"no loadable segment",
+     [](ElfImage& elf) {
+         elf.Segment(0, PT_NOTE, 0x200, 0x00100000, 16);
+         elf.Segment(2, PT_NOTE, 0x220, 0x00200000, 8);
+     },
+     "no loadable segment"},
+    {"entries too small", [](ElfImage& elf) { elf.EntrySizes(16, 40); }, "program headers of an unknown size"},
+    {"table past the end", [](ElfImage& elf) { elf.ProgramTable(1500, 3); },
+     "the program headers lie past the end of the file"},
+    {"table cut by the end", [](ElfImage& elf) { elf.Truncate(100); },
+     "the program headers lie past the end of the file"},
+    {"segment past the end", [](ElfImage& elf) { elf.Segment(2, PT_LOAD, 0x5F0, 0x00200000, 0x20); },
+     "a segment lies past the end of the file"},
+    {"segment size wraps", [](ElfImage& elf) { elf.Segment(2, PT_LOAD, 0x220, 0x00200000, 0xFFFFFFF0u); },
+     "a segment lies past the end of the file"},
+    {"note past the end is harmless", [](ElfImage& elf) { elf.Segment(1, PT_NOTE, 0x5F0, 0x00300000, 0x100); },
+     nullptr},
+};
+
+TEST_F(ElfLoader, RunnableCheckNamesWhatIsWrong) {
+    for (const RunnableCase& c : kRunnableCases) {
+        ElfImage elf = ValidProgram();
+        c.breakIt(elf);
+        const std::string path = Fixture(std::string("check_") + std::to_string(&c - kRunnableCases), elf.Bytes());
+        const char* problem = ElfCheckRunnable(path.c_str());
+        if (c.problem == nullptr) {
+            EXPECT_EQ(problem, nullptr) << c.name << ": " << (problem ? problem : "");
+        } else {
+            EXPECT_STREQ(problem, c.problem) << c.name;
+        }
+    }
+}
+
+TEST_F(ElfLoader, RunnableCheckGivesTheSystemReasonForAMissingFile) {
+    EXPECT_STREQ(ElfCheckRunnable("/no/such/folder/program.elf"), "No such file or directory");
+}
+
 }  // namespace

@@ -1,0 +1,67 @@
+#!/bin/sh
+# The window with a program that cannot run, on a private X server: for a
+# text file and a missing file, a dialog says what is wrong and the main
+# window stays open; then SIGTERM, or SIGINT, quits the application as
+# File > Quit does (status 0).
+#   run_refused_and_signals.sh ZORVAN
+set -u
+zorvan=$1
+work=$(mktemp -d)
+xvfb_pid="" zorvan_pid=""
+cleanup() {
+    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "refused_and_signals: $*"
+    failures=$((failures + 1))
+}
+alive() {
+    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat"
+}
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_for() {
+    tenths=$1
+    shift
+    while ! "$@"; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -le 0 ] && return 1
+        sleep 0.1
+    done
+}
+has_window() { xwininfo -root -tree | grep -qF "\"$1\""; }
+quit() { ! alive "$zorvan_pid"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log"; echo "refused_and_signals: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config"
+printf 'This is a text file.\n' >"$work/text.elf"
+
+while read -r file signal; do
+    "$zorvan" "$work/$file" >"$work/out" 2>"$work/err" &
+    zorvan_pid=$!
+    wait_for 200 has_window "Program refused" || fail "$file: no dialog titled \"Program refused\""
+    sleep 1
+    alive "$zorvan_pid" || fail "$file: the application ended"
+    has_window "Zorvan 0.07.0" || fail "$file: the main window is gone"
+    kill -s "$signal" "$zorvan_pid"
+    wait_for 100 quit || fail "$file: SIG$signal did not quit the application"
+    wait "$zorvan_pid"
+    status=$?
+    zorvan_pid=""
+    [ "$status" -eq 0 ] || fail "$file: exit status $status after SIG$signal"
+done <<'TABLE'
+text.elf TERM
+missing.elf INT
+TABLE
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- standard output"; cat "$work/out"
+    echo "--- standard error"; cat "$work/err"
+    exit 1
+fi
