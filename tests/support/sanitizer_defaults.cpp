@@ -19,6 +19,7 @@ const char* __lsan_default_suppressions() {
            "leak:libgobject-2.0.so\n"
            "leak:libSDL2\n"
            "leak:libX11.so\n"
+           "leak:libXext.so\n"
            "leak:libxcb\n"
            "leak:libdbus\n"
            "leak:libGLX\n"
