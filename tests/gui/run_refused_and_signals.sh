@@ -19,27 +19,11 @@ fail() {
     echo "refused_and_signals: $*"
     failures=$((failures + 1))
 }
-alive() {
-    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat"
-}
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-    tenths=$1
-    shift
-    while ! "$@"; do
-        tenths=$((tenths - 1))
-        [ "$tenths" -le 0 ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/gui_test_lib.sh"
 has_window() { xwininfo -root -tree | grep -qF "\"$1\""; }
 quit() { ! alive "$zorvan_pid"; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log"; echo "refused_and_signals: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config"
+start_private_display refused_and_signals
 printf 'This is a text file.\n' >"$work/text.elf"
 
 while read -r file signal; do

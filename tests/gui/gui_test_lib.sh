@@ -1,0 +1,32 @@
+# Shared by the window tests: sourced after `work` (a private folder) is set.
+
+# Whether the process runs (a process that ended but is not yet reaped
+# still answers kill -0).
+alive() {
+    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat"
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_for() {
+    tenths=$1
+    shift
+    while ! "$@"; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -le 0 ] && return 1
+        sleep 0.1
+    done
+}
+
+# A private X server for this test (its pid in xvfb_pid), and the environment
+# that points the program at it; $1 names the test in the failure message.
+start_private_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    if ! wait_for 100 test -s "$work/display"; then
+        cat "$work/xvfb.log"
+        echo "$1: Xvfb did not start"
+        exit 1
+    fi
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config"
+}
