@@ -20,7 +20,9 @@ wait_for() {
 # A private X server for this test (its pid in xvfb_pid), and the environment
 # that points the program at it; $1 names the test in the failure message.
 start_private_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: the server must not reset when one program quits, or the next
+    # one started may find no display.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     if ! wait_for 100 test -s "$work/display"; then
         cat "$work/xvfb.log"
