@@ -74,3 +74,9 @@ extern u8* scldat;        // host pointer of the last client record
 extern u8* soft_reg;      // host pointer set by sceSifSetReg
 extern u32 reg4;          // SIF register 4
 extern u32 reg4_toggle;   // bit 18 flips on every read of register 4
+
+// Main-RAM offset of a block of the given size at a guest address, or false
+// when the block would run past the end of the store (it never wraps).
+bool SifBlockInMainRam(u64 guestAddress, u64 bytes, u32& offset);
+// The word at a main-RAM offset the caller has bounded.
+u32 SifRamWord(u32 offset);

@@ -26,20 +26,10 @@ constexpr u32 RPC_LAYER_READY = 1;
 constexpr u32 SERVER_RECEIVE_BUFFER = 0x000A0000;
 constexpr u32 SERVER_SECOND_BUFFER = 0x000A8000;
 
-u32 ramWord(u32 offset) {
-    u32 value = 0;
-    std::memcpy(&value, MipsMemory + offset, 4);
-    return value;
-}
-
 // Main-RAM offset of a block at a guest address, or false (with a log line)
 // when it would run past the end of the store.
 bool locate(const char* what, u32 guestAddress, u32 bytes, u32& offset) {
-    const u32 start = guestAddress & MAIN_RAM_MASK;
-    if (u64(start) + bytes <= MAIN_RAM_SIZE) {
-        offset = start;
-        return true;
-    }
+    if (SifBlockInMainRam(guestAddress, bytes, offset)) return true;
     PrintfToEmuOutput("Emu:SIF command refused: %s at 0x%8.8x lies outside main RAM\n", what, guestAddress);
     return false;
 }
@@ -70,14 +60,14 @@ SifAnswer headerOnly(u32 command, u32 bytes) {
 SifAnswer rpcEnd(u32 packet, u32 endedCommand) {
     SifAnswer answer = headerOnly(SIF_CMDC_RPC_END, SIF_RPC_PACKET_BYTES);
     for (u32 offset : {SIF_RPC_RECORD_ID, SIF_RPC_PACKET_ADDR, SIF_RPC_ID, SIF_RPC_CLIENT}) {
-        setWord(answer, offset, ramWord(packet + offset));
+        setWord(answer, offset, SifRamWord(packet + offset));
     }
     setWord(answer, SIF_END_COMMAND, endedCommand);
     return answer;
 }
 
 void nameReceiveBuffer(u32 packet) {
-    const u32 address = ramWord(packet + SIF_INIT_RECEIVE_BUFFER);
+    const u32 address = SifRamWord(packet + SIF_INIT_RECEIVE_BUFFER);
     u32 offset = 0;
     if (address == 0 || !locate("the receive buffer", address, SIF_RECEIVE_BUFFER_BYTES, offset)) return;
     SifLink.ReceiveBuffer = offset;
@@ -87,7 +77,7 @@ void nameReceiveBuffer(u32 packet) {
 
 // The size byte of the packet in the receive buffer: the program's handler
 // clears it once it has taken the packet.
-bool receiveBufferBusy() { return (ramWord(SifLink.ReceiveBuffer + SIF_HEADER_SIZES) & SIF_PACKET_SIZE_MASK) != 0; }
+bool receiveBufferBusy() { return (SifRamWord(SifLink.ReceiveBuffer + SIF_HEADER_SIZES) & SIF_PACKET_SIZE_MASK) != 0; }
 
 bool sif0StatusRaised() { return SpecialAreaReadW(DMAC_STAT_OFFSET) & (1u << DMA_CH_SIF0); }
 
@@ -105,7 +95,7 @@ void SifResetCommandLink() { SifLink = {}; }
 bool SifSpeaksProtocol() { return SifLink.BufferNamed != 0; }
 
 void SifInitCommand(u32 packet) {
-    if (ramWord(packet + SIF_HEADER_OPTION) != SIF_INIT_RPC_LAYER) return nameReceiveBuffer(packet);
+    if (SifRamWord(packet + SIF_HEADER_OPTION) != SIF_INIT_RPC_LAYER) return nameReceiveBuffer(packet);
     if (!SifSpeaksProtocol()) return;
     SifAnswer answer = headerOnly(SIF_CMDC_SET_SREG, SIF_SREG_PACKET_BYTES);
     setWord(answer, SIF_SREG_NUMBER, 0);
@@ -117,11 +107,11 @@ void SifChangeAddressCommand(u32 packet) { nameReceiveBuffer(packet); }
 
 void SifProtocolBind(u32 packet) {
     u32 client = 0;
-    if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
+    if (!locate("the client record", SifRamWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_BIND \n", int(Ps2Bios.CurrentThread));
     scldat = MipsMemory + client;
     SifAnswer answer = rpcEnd(packet, SIF_CMDC_BIND);
-    setWord(answer, SIF_END_SERVER, ramWord(packet + SIF_RPC_SERVICE));
+    setWord(answer, SIF_END_SERVER, SifRamWord(packet + SIF_RPC_SERVICE));
     setWord(answer, SIF_END_BUFFER, SERVER_RECEIVE_BUFFER);
     setWord(answer, SIF_END_SECOND_BUFFER, SERVER_SECOND_BUFFER);
     queueAnswer(answer);
@@ -133,19 +123,19 @@ void SifProtocolBind(u32 packet) {
 // program making such calls must not run out of packets).
 void SifProtocolCall(u32 packet, u32 send) {
     u32 client = 0;
-    if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
-    const u32 serviceId = ramWord(packet + SIF_RPC_SERVER);
-    const u32 receive = ramWord(packet + SIF_RPC_RECEIVE);
+    if (!locate("the client record", SifRamWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
+    const u32 serviceId = SifRamWord(packet + SIF_RPC_SERVER);
+    const u32 receive = SifRamWord(packet + SIF_RPC_RECEIVE);
     srpccall = MipsMemory + packet;
     scldat = MipsMemory + client;
     TraceCallDetail("    |_CallRPC\n");
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_CALL ( 0x%8.8lx )\n", int(Ps2Bios.CurrentThread),
                         (unsigned long)serviceId);
     SifServeCall(packet, serviceId, true, send, receive);
-    if (ramWord(packet + SIF_RPC_REPLY_MODE) != 0) {
+    if (SifRamWord(packet + SIF_RPC_REPLY_MODE) != 0) {
         // The reply went ahead of the end as its extra data; the header says so.
         SifAnswer answer = rpcEnd(packet, SIF_CMDC_CALL);
-        const u32 replyBytes = ramWord(packet + SIF_RPC_RECEIVE_SIZE) & SIF_EXTRA_SIZE_MASK;
+        const u32 replyBytes = SifRamWord(packet + SIF_RPC_RECEIVE_SIZE) & SIF_EXTRA_SIZE_MASK;
         if (receive != 0 && replyBytes != 0) {
             setWord(answer, SIF_HEADER_SIZES, SIF_RPC_PACKET_BYTES | (replyBytes << 8));
             setWord(answer, SIF_HEADER_EXTRA_DEST, receive);
@@ -153,7 +143,7 @@ void SifProtocolCall(u32 packet, u32 send) {
         return queueAnswer(answer);
     }
     u32 original = 0;
-    if (!locate("the packet", ramWord(packet + SIF_RPC_PACKET_ADDR), SIF_RPC_PACKET_BYTES, original)) return;
+    if (!locate("the packet", SifRamWord(packet + SIF_RPC_PACKET_ADDR), SIF_RPC_PACKET_BYTES, original)) return;
     u8 copy[SIF_RPC_PACKET_BYTES];
     std::memcpy(copy, MipsMemory + packet, sizeof copy);
     std::memset(copy + SIF_RPC_RECORD_ID, 0, 4);
@@ -163,13 +153,13 @@ void SifProtocolCall(u32 packet, u32 send) {
 // The I/O processor's memory is served from main RAM by the same mapping the
 // SIF plugin uses for the addresses it is handed, so the source is read there.
 void SifProtocolGetOtherData(u32 packet) {
-    const u32 bytes = ramWord(packet + SIF_RDATA_SIZE);
+    const u32 bytes = SifRamWord(packet + SIF_RDATA_SIZE);
     u32 client = 0;
     u32 source = 0;
     u32 dest = 0;
-    if (!locate("the client record", ramWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
-    if (!locate("the other data", ramWord(packet + SIF_RDATA_SOURCE), bytes, source)) return;
-    if (!locate("the other data's destination", ramWord(packet + SIF_RDATA_DEST), bytes, dest)) return;
+    if (!locate("the client record", SifRamWord(packet + SIF_RPC_CLIENT), SIF_CLIENT_BYTES, client)) return;
+    if (!locate("the other data", SifRamWord(packet + SIF_RDATA_SOURCE), bytes, source)) return;
+    if (!locate("the other data's destination", SifRamWord(packet + SIF_RDATA_DEST), bytes, dest)) return;
     std::memmove(MipsMemory + dest, MipsMemory + source, bytes);
     NoteMainRamWriteRange(dest, bytes);
     queueAnswer(rpcEnd(packet, SIF_CMDC_GET_OTHER_DATA));

@@ -27,21 +27,6 @@ namespace {
 constexpr u32 UNKNOWN_SERVICE_ANSWER = 1;
 constexpr u32 REFUSED_CALL_ANSWER = 0xFFFFFFFF;
 
-// Main-RAM offset of a block of the given size at a guest address, or false
-// when the block would run past the end of the store (it never wraps).
-bool blockOffset(u64 guestAddress, u64 bytes, u32& offset) {
-    const u64 start = guestAddress & MAIN_RAM_MASK;
-    if (start + bytes > MAIN_RAM_SIZE) return false;
-    offset = u32(start);
-    return true;
-}
-
-u32 ramWord(u32 offset) {
-    u32 value = 0;
-    std::memcpy(&value, MipsMemory + offset, 4);
-    return value;
-}
-
 void setRamWord(u32 offset, u32 value) {
     std::memcpy(MipsMemory + offset, &value, 4);
     NoteMainRamWriteRange(offset, 4);
@@ -58,7 +43,7 @@ bool readElement(u32 array, s64 index, SifElement& element) {
     const s64 start = s64(array & MAIN_RAM_MASK) + index * s64(SIF_ELEMENT_BYTES);
     if (start < 0 || start + SIF_ELEMENT_BYTES > MAIN_RAM_SIZE) return false;
     const u32 offset = u32(start);
-    element = {ramWord(offset), ramWord(offset + 4)};
+    element = {SifRamWord(offset), SifRamWord(offset + 4)};
     return true;
 }
 
@@ -100,16 +85,16 @@ SifRpcHandlerFn boundHandler(u32 serviceId) {
 // sending passes at once; -1 (any negative id) stands for semaphore 0, and an
 // id naming no semaphore is skipped.
 void predecrementClientSemaphore(u32 client) {
-    s32 id = s32(ramWord(client + SIF_CLIENT_SEMA));
+    s32 id = s32(SifRamWord(client + SIF_CLIENT_SEMA));
     if (id < 0) id = 0;
     if (id >= MAX_SEMAPHORES || !Ps2Bios.SemaInUse[id] || !Ps2Bios.SemaTable[id].Param) return;
     Ps2Bios.SemaTable[id].Param->count -= 1;
 }
 
 void runCompletion(u32 packet, u32 client) {
-    const u32 function = ramWord(client + SIF_CLIENT_END_FUNCTION);
-    if (ramWord(packet + SIF_PACKET_MODE) == 0 || function == 0) return;
-    MipsCpu.GPR[REG_A0].UD[0] = ramWord(client + SIF_CLIENT_END_ARGUMENT);
+    const u32 function = SifRamWord(client + SIF_CLIENT_END_FUNCTION);
+    if (SifRamWord(packet + SIF_PACKET_MODE) == 0 || function == 0) return;
+    MipsCpu.GPR[REG_A0].UD[0] = SifRamWord(client + SIF_CLIENT_END_ARGUMENT);
     BIOS_ExecHandler(function);
 }
 
@@ -135,8 +120,8 @@ void resetCommand(u32 packet) {
 }
 
 bool clientOffset(u32 packet, u32& client) {
-    const u32 address = ramWord(packet + SIF_PACKET_CLIENT);
-    if (blockOffset(address, SIF_CLIENT_BYTES, client)) return true;
+    const u32 address = SifRamWord(packet + SIF_PACKET_CLIENT);
+    if (SifBlockInMainRam(address, SIF_CLIENT_BYTES, client)) return true;
     refuseTransfer("the client record", address);
     return false;
 }
@@ -147,7 +132,7 @@ void bindCommand(u32 packet) {
     if (!clientOffset(packet, client)) return;
     scldat = MipsMemory + client;
     predecrementClientSemaphore(client);
-    setRamWord(client + SIF_CLIENT_SERVICE, ramWord(packet + SIF_PACKET_SERVICE));
+    setRamWord(client + SIF_CLIENT_SERVICE, SifRamWord(packet + SIF_PACKET_SERVICE));
 }
 
 void answerUnknownService(u32 serviceId, u32 receive) {
@@ -172,8 +157,8 @@ void callCommand(u32 packet, u32 array, u32 count) {
     SifElement sendElement{};
     const bool sendKnown = readElement(array, s64(count) - 2, sendElement);
     const u32 send = sendElement.source;
-    const u32 receive = ramWord(packet + SIF_PACKET_RECEIVE);
-    const u32 serviceId = ramWord(client + SIF_CLIENT_SERVICE);
+    const u32 receive = SifRamWord(packet + SIF_PACKET_RECEIVE);
+    const u32 serviceId = SifRamWord(client + SIF_CLIENT_SERVICE);
     TraceCallDetail("      |In Addr:%8.8lx\n", (unsigned long)send);
     TraceCallDetail("      |Out Addr:%8.8lx\n", (unsigned long)receive);
     TraceThreadActivity("(%d)[SIFRPC]SIF_CMDC_CALL ( 0x%8.8lx )\n", int(Ps2Bios.CurrentThread),
@@ -194,7 +179,7 @@ u32 sendData(u32 array, u32 count) {
 // A program that named its receive buffer gets its answers as command packets
 // there (sif_commands.cpp) instead of the direct answers below.
 void serveProtocolCommand(u32 packet, u32 array, u32 count) {
-    const u32 command = ramWord(packet + SIF_PACKET_COMMAND);
+    const u32 command = SifRamWord(packet + SIF_PACKET_COMMAND);
     switch (command) {
     case SIF_CMDC_CHANGE_SADDR:
         traceCommand("    |CHANGE_SADDR\n", "(%d)[SIFRPC]SIF_CMDC_CHANGE_SADDR \n");
@@ -219,7 +204,7 @@ void serveProtocolCommand(u32 packet, u32 array, u32 count) {
 }
 
 void answerCommand(u32 packet, u32 array, u32 count) {
-    const u32 command = ramWord(packet + SIF_PACKET_COMMAND);
+    const u32 command = SifRamWord(packet + SIF_PACKET_COMMAND);
     switch (command) {
     case SIF_CMDC_CHANGE_SADDR:
         traceCommand("    |CHANGE_SADDR\n", "(%d)[SIFRPC]SIF_CMDC_CHANGE_SADDR \n");
@@ -255,7 +240,7 @@ void finish(u64 result) {
 }  // namespace
 
 void SifServeCall(u32 packet, u32 serviceId, bool sendKnown, u32 send, u32 receive) {
-    const u32 function = ramWord(packet + SIF_PACKET_SERVICE);
+    const u32 function = SifRamWord(packet + SIF_PACKET_SERVICE);
     if (!sendKnown) return refuseCall(receive);
     if (serviceId == SIF_SERVER_PADMAN) {
         TraceCallDetail("      |padman-1\n");
@@ -295,7 +280,7 @@ void SYSCALL_sceSifSetDma() {
     if (last.source == 0 || last.destination == 0) return finish(1);
     u32 packet = 0;
     const u32 packetBytes = SifSpeaksProtocol() ? SIF_RPC_PACKET_BYTES : SIF_PACKET_BYTES;
-    if (!blockOffset(last.source, packetBytes, packet)) {
+    if (!SifBlockInMainRam(last.source, packetBytes, packet)) {
         refuseTransfer("the command packet", last.source);
         return finish(0);
     }
@@ -307,4 +292,17 @@ void SYSCALL_sceSifSetDma() {
     answerCommand(packet, array, count);
     SifRaiseSif0Status();
     finish(1);
+}
+
+bool SifBlockInMainRam(u64 guestAddress, u64 bytes, u32& offset) {
+    const u64 start = guestAddress & MAIN_RAM_MASK;
+    if (start + bytes > MAIN_RAM_SIZE) return false;
+    offset = u32(start);
+    return true;
+}
+
+u32 SifRamWord(u32 offset) {
+    u32 value = 0;
+    std::memcpy(&value, MipsMemory + offset, 4);
+    return value;
 }
