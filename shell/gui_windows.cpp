@@ -11,6 +11,7 @@
 #include "shell/gui_selftest.h"
 #include "shell/machine_start.h"
 #include "shell/main_gtk.h"
+#include "shell/pacing.h"
 
 GtkWidget* win;
 GtkWidget* menu_bar;
@@ -55,10 +56,26 @@ const MenuEntry kMenuEntries[] = {
 
 void onMenuActivate(GtkMenuItem*, gpointer callback) { reinterpret_cast<void (*)()>(callback)(); }
 
+void onUnpacedToggled(GtkCheckMenuItem* item, gpointer) { Pacing.UnpacedByMenu = gtk_check_menu_item_get_active(item); }
+
+// Emulation > Unpaced: the machine runs as fast as the host allows, as while
+// Tab is held in the GS window; Ctrl+U toggles it from the main window.
+void addUnpacedItem(GtkWidget* emulationMenu) {
+    GtkAccelGroup* accelerators = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(win), accelerators);
+    GtkWidget* item = gtk_check_menu_item_new_with_label("Unpaced");
+    gtk_widget_set_name(item, "UnpacedItem");
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), Pacing.UnpacedByMenu);
+    gtk_widget_add_accelerator(item, "activate", accelerators, GDK_KEY_u, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+    g_signal_connect(item, "toggled", G_CALLBACK(onUnpacedToggled), nullptr);
+    gtk_menu_shell_append(GTK_MENU_SHELL(emulationMenu), item);
+}
+
 // Menus appear in the order of their first entry in the table.
 void buildMenuBar() {
     menu_bar = gtk_menu_bar_new();
     const char* currentMenu = nullptr;
+    GtkWidget* emulationMenu = nullptr;
     for (const MenuEntry& entry : kMenuEntries) {
         if (!currentMenu || g_strcmp0(currentMenu, entry.menu) != 0) {
             currentMenu = entry.menu;
@@ -66,12 +83,14 @@ void buildMenuBar() {
             GtkWidget* title = gtk_menu_item_new_with_label(entry.menu);
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), submenu);
             gtk_menu_shell_append(GTK_MENU_SHELL(menu_bar), title);
+            if (g_strcmp0(entry.menu, "Emulation") == 0) emulationMenu = submenu;
         }
         menu_item = gtk_menu_item_new_with_label(entry.item);
         g_signal_connect(menu_item, "activate", G_CALLBACK(onMenuActivate),
                          reinterpret_cast<gpointer>(entry.callback));
         gtk_menu_shell_append(GTK_MENU_SHELL(submenu), menu_item);
     }
+    if (emulationMenu) addUnpacedItem(emulationMenu);
 }
 
 GtkWidget* buildOutputPane() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "base/debug_switches.h"
@@ -23,6 +24,7 @@
 #include "shell/common_options.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
+#include "shell/pacing.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
 #include "shell/stop_signals.h"
@@ -31,12 +33,16 @@ namespace {
 
 constexpr unsigned long long kDefaultInstructionBudget = 2000000000ULL;
 
+// The longest single wait for host time (a frame and more is never needed).
+constexpr u64 kLongestPacedRestUs = 100000;
+
 // Where snapshots go unless --snapshot-dir says otherwise: the F8 folder.
 constexpr const char* kDefaultSnapshotDirectory = "screenshots/";
 
 struct HeadlessOptions {
     unsigned long long maxInstructions = kDefaultInstructionBudget;
     bool trace = false;
+    bool realtime = false;  // --realtime: held to host time as the window is
     const char* program = nullptr;
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
@@ -91,7 +97,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
                  "[--snapshot-dir DIR] [--log FILE] [--host DIR] [--no-audio]\n"
-                 "       [--gdb [HOST:]PORT] [--cdvd IMAGE] [--interpreter] PROGRAM.elf\n");
+                 "       [--gdb [HOST:]PORT] [--cdvd IMAGE] [--interpreter] [--realtime] PROGRAM.elf\n"
+                 "  --realtime   run at the console's pace (vertical blanks at 59.94 or 50 Hz), not as fast as possible\n");
 }
 
 bool parsePositive(const char* option, const char* text, unsigned long long& value) {
@@ -115,6 +122,8 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
         }
         if (std::strcmp(arg, "--trace") == 0) {
             options.trace = true;
+        } else if (std::strcmp(arg, "--realtime") == 0) {
+            options.realtime = true;
         } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {
             if (!parsePositive(arg, argv[++i], options.maxInstructions)) return false;
         } else if (std::strcmp(arg, "--snapshot-at") == 0 && i + 1 < argc) {
@@ -200,6 +209,16 @@ void installHeadlessSinks(bool trace) {
     }
 }
 
+// Paced, a machine ahead of host time waits here; a signal cuts the wait
+// short, and the run loop's check then sees it.
+void waitForHostTime() {
+    const u64 ahead = PaceDelayMicroseconds();
+    if (ahead == 0) return;
+    const u64 rest = ahead < kLongestPacedRestUs ? ahead : kLongestPacedRestUs;
+    timespec duration{time_t(rest / 1000000), long(rest % 1000000) * 1000};
+    nanosleep(&duration, nullptr);
+}
+
 void installHeadlessHooks() {
     headless = {};
     Shell = {};
@@ -232,6 +251,7 @@ bool StartProgramHeadless(const char* path) {
 int RunUntilPaused(unsigned long long budget) {
     while (MipsCpu.RunState != RUNSTATE_PAUSED) {
         ZorvanMainEmuProc();
+        waitForHostTime();
         if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
         if (MipsCpu.InstrNumber >= budget && MipsCpu.RunState != RUNSTATE_PAUSED) {
             PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
@@ -309,6 +329,8 @@ int RunHeadless(int argc, char** argv) {
     // Opened before the working directory moves: the name is the caller's.
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
     planSnapshots(options);
+    Pacing = {};
+    Pacing.Paced = options.realtime;
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.

@@ -22,6 +22,7 @@
 #include "shell/gui_windows.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
+#include "shell/pacing.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
 
@@ -36,6 +37,9 @@ constexpr int kMaxDrainIterations = 1000;
 // While paused the turn only polls the hot keys; resting between turns keeps
 // a paused machine from spinning a core.
 constexpr gulong kPausedTurnRestUs = 5000;
+// A machine ahead of host time waits in rests this short, so that the window
+// stays responsive: the main loop runs its events between two of them.
+constexpr u64 kPacedRestLimitUs = 2000;
 
 enum class IdlePhase { None, Initialising, Running };
 IdlePhase idlePhase = IdlePhase::None;
@@ -51,7 +55,12 @@ gboolean runLoopIdle(gpointer) {
     bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
     // Untraced batches never refresh the registers: show them where the machine stopped.
     if (paused && !wasPaused) RefreshDebugWindow();
-    if (paused && wasPaused) g_usleep(kPausedTurnRestUs);
+    if (paused && wasPaused) {
+        g_usleep(kPausedTurnRestUs);
+        return TRUE;
+    }
+    const u64 ahead = PaceDelayMicroseconds();
+    if (ahead > 0) g_usleep(gulong(ahead < kPacedRestLimitUs ? ahead : kPacedRestLimitUs));
     return TRUE;
 }
 
@@ -99,7 +108,7 @@ void usage(std::FILE* stream) {
                  "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [--no-audio] [PROGRAM.elf]\n"
                  "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
                  "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] [--cdvd IMAGE] "
-                 "[--interpreter] [--no-audio] PROGRAM.elf\n");
+                 "[--interpreter] [--no-audio] [--realtime] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
@@ -205,6 +214,8 @@ int main(int argc, char** argv) {
     }
 
     installShellHooks();
+    // The window shows the program at the console's pace.
+    Pacing.Paced = true;
     BuildMainWindow();
     InstallMainWindowPrinters();
     InstallDebugWindowPrinters();
