@@ -18,7 +18,6 @@
 #define PERIODS_PER_BLOCK 11
 #define BLOCKS 360
 #define AMPLITUDE 12000
-#define SPIN_LIMIT 4000000
 
 static s16 left[BLOCK] __attribute__((aligned(64)));
 static s16 right[BLOCK] __attribute__((aligned(64)));
@@ -26,11 +25,13 @@ static u32 send[16] __attribute__((aligned(64)));
 static u32 receive[16] __attribute__((aligned(64)));
 static sif_client_t sjpcm;
 static volatile u32 vblanks;
+static s32 vblank_sema;
 
 static s32 on_vblank(s32 cause)
 {
     (void)cause;
     ++vblanks;
+    iSignalSema(vblank_sema);
     return 0;
 }
 
@@ -61,17 +62,20 @@ static u32 call(u32 function, u32 send_words)
     return receive[0];
 }
 
+/* Waiting on the semaphore lets the frame's time pass without running it. */
 static void wait_vblank(void)
 {
     u32 seen = vblanks;
-    for (u32 spin = 0; vblanks == seen && spin < SPIN_LIMIT; ++spin) {
-    }
-    zcheck(vblanks != seen, "a vertical blank came");
+    while (vblanks == seen) WaitSema(vblank_sema);
 }
 
 int main(void)
 {
     synthesise();
+    ee_sema_t info;
+    memset(&info, 0, sizeof info);
+    info.max_count = 1;
+    vblank_sema = CreateSema(&info);
     zcheck(AddIntcHandler(CAUSE_VBLANK_START, on_vblank, 0) > 0, "V-blank handler");
     _EnableIntc(CAUSE_VBLANK_START);
     zcheck_eq(sif_bind(&sjpcm, SJPCM_SERVER), 0, "bind SjPCM");

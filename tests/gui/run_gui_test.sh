@@ -52,7 +52,7 @@ expect() {
 expect 'selftest: window "Zorvan 0.07.0" size 500x400'
 expect 'selftest: window "Debug Window" size 800x600'
 expect 'selftest: menu "File": "Load ISO" "Load Elf" "Exit"'
-expect 'selftest: menu "Emulation": "Run" "Pause" "Clear Output"'
+expect 'selftest: menu "Emulation": "Run" "Pause" "Clear Output" "Unpaced"'
 expect 'selftest: menu "Debug": "Show" "View Output file"'
 expect 'selftest: menu "Config": "GS" "Input" "SIF"'
 expect 'selftest: menu "?": "About..."'
