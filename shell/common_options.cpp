@@ -39,5 +39,10 @@ bool TakeCommonOption(int argc, char** argv, int& i, CommonOptions& options, boo
         ok = options.hostFolder != nullptr;
         return true;
     }
+    if (std::strcmp(arg, "--log") == 0) {
+        options.logFile = takeValue(argc, argv, i, "a file");
+        ok = options.logFile != nullptr;
+        return true;
+    }
     return false;
 }

@@ -23,6 +23,7 @@
 #include "shell/common_options.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
+#include "shell/run_log.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
 #include "shell/stop_signals.h"
@@ -40,7 +41,6 @@ struct HeadlessOptions {
     const char* program = nullptr;
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
-    const char* logFile = nullptr;  // --log: the emulator's own lines go there instead of standard error
     CommonOptions common;  // --host, --gdb and the rest both runners take
 };
 
@@ -123,8 +123,6 @@ bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
             options.snapshotAt.push_back(vblank);
         } else if (std::strcmp(arg, "--snapshot-dir") == 0 && i + 1 < argc) {
             options.snapshotDir = argv[++i];
-        } else if (std::strcmp(arg, "--log") == 0 && i + 1 < argc) {
-            options.logFile = argv[++i];
         } else if (arg[0] == '-') {
             std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
             return false;
@@ -307,14 +305,15 @@ int RunHeadless(int argc, char** argv) {
         return HEADLESS_BAD_PROGRAM;
     }
     // Opened before the working directory moves: the name is the caller's.
-    if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
+    if (options.common.logFile && !OpenHeadlessLog(options.common.logFile)) return HEADLESS_STOPPED;
     planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.
     ChooseOffscreenVideo();
     installHeadlessSinks(options.trace);
-    if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
+    // A --log file already keeps every line; without one the run keeps its own log.
+    if (!options.common.logFile && OpenRunLog(nullptr)) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     LoadConfiguredPlugins();
     interceptVsync();

@@ -12,6 +12,7 @@
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "kernel/r5900_syscalls.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_config.h"
 #include "shell/common_options.h"
@@ -22,6 +23,7 @@
 #include "shell/gui_windows.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
+#include "shell/run_log.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
 
@@ -51,6 +53,11 @@ gboolean runLoopIdle(gpointer) {
     bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
     // Untraced batches never refresh the registers: show them where the machine stopped.
     if (paused && !wasPaused) RefreshDebugWindow();
+    if (paused && !wasPaused && GuestExit.Called) {
+        // The speed text would cover the status a second later.
+        StopSpeedMeter();
+        ShowProgramEnded(GuestExit.Code);
+    }
     if (paused && wasPaused) g_usleep(kPausedTurnRestUs);
     return TRUE;
 }
@@ -96,7 +103,7 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [--no-audio] [PROGRAM.elf]\n"
+                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [--no-audio] [--log FILE] [PROGRAM.elf]\n"
                  "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
                  "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] [--cdvd IMAGE] "
                  "[--interpreter] [--no-audio] PROGRAM.elf\n");
@@ -105,9 +112,10 @@ void usage(std::FILE* stream) {
 // The program named on the command line, made absolute against the folder
 // the user started from (the working directory moves beside the program),
 // and the --host folder, made absolute the same way. Returns false, with a
-// message, for anything else on the line. --gdb hands back its endpoint.
+// message, for anything else on the line. --gdb hands back its endpoint,
+// --log its file made absolute the same way.
 bool readCommandLine(int argc, char** argv, const std::string& startFolder, std::string& program,
-                     const char*& gdbEndpoint) {
+                     const char*& gdbEndpoint, std::string& logFile) {
     CommonOptions common;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -128,6 +136,9 @@ bool readCommandLine(int argc, char** argv, const std::string& startFolder, std:
         program = g_path_is_absolute(arg) ? std::string(arg) : startFolder + "/" + arg;
     }
     gdbEndpoint = common.gdbEndpoint;
+    if (common.logFile) {
+        logFile = g_path_is_absolute(common.logFile) ? std::string(common.logFile) : startFolder + "/" + common.logFile;
+    }
     if (common.hostFolder) {
         const char* folder = common.hostFolder;
         const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
@@ -157,6 +168,8 @@ bool StartProgramFromGui(const char* path) {
     if (!SetElfToExecute(path)) return false;
     RestartInitSequence();
     installIdle(initIdle, IdlePhase::Initialising);
+    ShowProgramInTitle();
+    RememberRecentFile(path);
     return true;
 }
 
@@ -190,7 +203,6 @@ int main(int argc, char** argv) {
     g_free(startFolder);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
-    if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "zorvan: cannot open the display; without windows run: zorvan --headless PROGRAM.elf\n");
@@ -198,7 +210,9 @@ int main(int argc, char** argv) {
     }
     std::string program;
     const char* gdbEndpoint = nullptr;
-    if (!readCommandLine(argc, argv, folder, program, gdbEndpoint)) return 2;
+    std::string logFile;
+    if (!readCommandLine(argc, argv, folder, program, gdbEndpoint, logFile)) return 2;
+    if (OpenRunLog(logFile.empty() ? nullptr : logFile.c_str())) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     if (gdbEndpoint && program.empty()) {
         std::fprintf(stderr, "zorvan: --gdb needs the program to debug\n");
         return 2;
