@@ -140,6 +140,8 @@ GtkWidget* buildOutputPane() {
     gtk_widget_set_name(EmuOutput, "EmuOutput");
     gtk_text_view_set_editable(GTK_TEXT_VIEW(EmuOutput), FALSE);
     gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(EmuOutput), FALSE);
+    // A read-only pane takes no text: files dropped on it go to the window.
+    gtk_drag_dest_unset(EmuOutput);
     gtk_container_add(GTK_CONTAINER(scrolled), EmuOutput);
     return scrolled;
 }
