@@ -4,7 +4,8 @@
 # under the state folder (latest.log) that ends with the Exit status, Ctrl+R
 # (Emulation > Reset) running the program again, and the program kept in the
 # recent files; then, in a second session with --log FILE and no program,
-# File > Recent Files run from the keyboard starts it again, logging to FILE.
+# File > Recent Files run from the keyboard starts it again, logging to FILE;
+# a listed file that has gone is greyed, so the keyboard passes over it.
 #   run_window_features.sh ZORVAN PROGRAM.elf
 set -u
 zorvan=$1 program=$2
@@ -62,10 +63,13 @@ wait_for 200 lines_in "$state/latest.log" "$ended" 2 || fail "Ctrl+R did not run
 grep -qF "$program" "$work/config/zorvan/Zorvan.ini" 2>/dev/null || fail "the program is not among the recent files"
 stop_zorvan "first session"
 
+# Another session listed a file since deleted, newer than the program.
+printf '[Recent]\nFiles=%s;%s;\n' "$work/gone.elf" "$program" >"$work/config/zorvan/Zorvan.ini"
 "$zorvan" --log "$work/mine.log" >"$work/out2" 2>"$work/err2" &
 zorvan_pid=$!
 wait_for 200 has_window "Zorvan 0.07.0" || fail "second session: no main window"
-# F10 opens File; Up wraps to its last item, Recent Files; Right opens it on the newest.
+# F10 opens File; Up wraps to its last item, Recent Files; Right opens it on
+# the newest file that is there.
 keys_to_main_window F10 Up Right Return || fail "cannot give the main window the keyboard"
 wait_for 200 has_window "Zorvan 0.07.0 - $name" || fail "File > Recent Files did not start $name"
 wait_for 200 lines_in "$work/mine.log" "$ended" 1 || fail "the --log file never says \"$ended\""
