@@ -77,7 +77,11 @@ GtkWidget* recentFilesMenu;
 
 void onMenuActivate(GtkMenuItem*, gpointer callback) { reinterpret_cast<void (*)()>(callback)(); }
 
-void onRecentFileActivate(GtkMenuItem*, gpointer path) { OpenFileFromWindow(static_cast<const char*>(path)); }
+// A copy: starting the file refills the menu, this item with it.
+void onRecentFileActivate(GtkMenuItem*, gpointer path) {
+    const std::string file = static_cast<const char*>(path);
+    OpenFileFromWindow(file.c_str());
+}
 void freeRecentPath(gpointer path, GClosure*) { g_free(path); }
 
 void addRecentFilesMenu(GtkWidget* fileMenu) {
@@ -122,7 +126,11 @@ void onDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSele
     const guchar* bytes = gtk_selection_data_get_data(data);
     const gint length = gtk_selection_data_get_length(data);
     std::vector<std::string> files;
-    if (bytes && length > 0) files = LocalFilesOfUriList(std::string(reinterpret_cast<const char*>(bytes), size_t(length)).c_str());
+    if (bytes && length > 0) {
+        // The data need not end with a NUL.
+        const std::string uriList(reinterpret_cast<const char*>(bytes), size_t(length));
+        files = LocalFilesOfUriList(uriList.c_str());
+    }
     gtk_drag_finish(context, !files.empty(), FALSE, time);
     if (!files.empty()) OpenFileFromWindow(files.front().c_str());
 }
@@ -241,7 +249,9 @@ void RefreshRecentFilesMenu() {
 void RememberRecentFile(const char* path) {
     std::vector<std::string> recent = ReadRecentFiles();
     RecentFilesAdd(recent, path);
-    if (!WriteRecentFiles(recent)) PrintfToEmuOutput("Emu:Cannot save the recent files in %s", ZorvanSettingsPath().c_str());
+    if (!WriteRecentFiles(recent)) {
+        PrintfToEmuOutput("Emu:Cannot save the recent files in %s", ZorvanSettingsPath().c_str());
+    }
     RefreshRecentFilesMenu();
 }
 
