@@ -10,13 +10,12 @@ constexpr int HEADLESS_STOPPED = 125;
 // The program file is missing, unreadable or not a runnable MIPS ELF.
 constexpr int HEADLESS_BAD_PROGRAM = 126;
 
-// zorvan --headless [--max-instructions N] [--trace] [--log FILE] [--host DIR] PROGRAM.elf
+// zorvan --headless [OPTION]... PROGRAM.elf (the options: shell/command_line.cpp).
 // The program's writes to descriptors 1 and 2 go to standard output and
 // error byte for byte; the emulator's own lines (the output pane's texts) to
-// standard error, or to FILE. Returns the process exit status.
+// standard error and the run's own log, or to FILE alone. Returns the
+// process exit status.
 int RunHeadless(int argc, char** argv);
-// True when the command line asks for the headless runner.
-bool WantsHeadless(int argc, char** argv);
 
 // Pieces of the runner that benchmarks reuse: the program start (true once
 // the run loop has taken over) and the turns until the machine pauses, with
@@ -43,6 +42,6 @@ void HeadlessPrintLine(std::FILE* stream, const char* text);
 // a message on standard error, when it is no existing folder.
 bool UseHostFolder(const char* folder);
 
-// Moves to the folder of the running executable, so that zorvan.ini,
-// output.txt and relative plugin paths resolve beside the program.
+// Moves to the folder of the running executable, so that zorvan.ini and
+// relative plugin paths resolve beside the program.
 bool ChangeToProgramDirectory(const char* argv0);
