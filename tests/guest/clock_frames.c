@@ -1,8 +1,9 @@
 /* Vertical blanks come at the video mode's rate on the bus clock the EE
  * timers count: 147456000 / 59.94 bus cycles a frame NTSC (the default and
  * SetGsCrt's mode 2), 147456000 / 50 PAL (mode 3). Waiting on a semaphore a
- * V-blank handler signals, the program lets hundreds of frames pass on a
- * small budget of instructions: the wait is not run.
+ * V-blank handler signals, or polling GS CSR for the vertical-blank bit, the
+ * program lets hundreds of frames pass on a small budget of instructions:
+ * the wait is not run.
  */
 #include "zorvan_guest.h"
 
@@ -23,6 +24,8 @@
  * 20 million instructions named at the end, only a wait that is not run gets
  * through them. */
 #define LONG_WAIT_FRAMES 300
+#define GS_CSR 0x12001000
+#define CSR_VSINT 8
 
 static s32 sema;
 static volatile u32 vblanks;
@@ -48,6 +51,13 @@ static u32 counts_over_frames(u32 frames)
     u32 from = ZG_REG32(T1_COUNT);
     for (u32 i = 0; i < frames; ++i) wait_vblank();
     return (ZG_REG32(T1_COUNT) - from) & COUNT_MASK;
+}
+
+/* Once the program reads its vertical blanks from CSR, they come there only. */
+static void poll_csr_vblank(void)
+{
+    while (!(*(volatile u64 *)GS_CSR & CSR_VSINT)) {
+    }
 }
 
 static void check_near(u32 measured, u32 expected, const char *name)
@@ -81,6 +91,14 @@ int main(void)
     u32 start = vblanks;
     for (u32 i = 0; i < LONG_WAIT_FRAMES; ++i) wait_vblank();
     zcheck(vblanks - start >= LONG_WAIT_FRAMES, "hundreds of frames waited through");
+
+    poll_csr_vblank();
+    u32 from = ZG_REG32(T1_COUNT);
+    for (u32 i = 0; i < FRAMES_MEASURED; ++i) poll_csr_vblank();
+    check_near((ZG_REG32(T1_COUNT) - from) & COUNT_MASK, FRAMES_MEASURED * NTSC_COUNTS_PER_FRAME,
+               "polling CSR: a frame between two blanks");
+    /* Run, these polls would spend the budget: the run would end with 124. */
+    for (u32 i = 0; i < LONG_WAIT_FRAMES; ++i) poll_csr_vblank();
     return zdone();
 }
 /* ZORVAN_MAX_INSTRUCTIONS 20000000 */
