@@ -53,6 +53,13 @@ gboolean initIdle(gpointer) { return ZorvanInitProc(); }
 gboolean runLoopIdle(gpointer) {
     if (drainingEvents) return TRUE;
     bool wasPaused = MipsCpu.RunState == RUNSTATE_PAUSED;
+    // Ahead of host time, no turn runs (the next would deliver the event the
+    // clock has jumped to): the callback rests until host time catches up.
+    const u64 ahead = wasPaused ? 0 : PaceDelayMicroseconds();
+    if (ahead > 0) {
+        g_usleep(gulong(ahead < kPacedRestLimitUs ? ahead : kPacedRestLimitUs));
+        return TRUE;
+    }
     ZorvanMainEmuProc();
     bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
     // Untraced batches never refresh the registers: show them where the machine stopped.
@@ -62,12 +69,7 @@ gboolean runLoopIdle(gpointer) {
         StopSpeedMeter();
         ShowProgramEnded(GuestExit.Code);
     }
-    if (paused && wasPaused) {
-        g_usleep(kPausedTurnRestUs);
-        return TRUE;
-    }
-    const u64 ahead = PaceDelayMicroseconds();
-    if (ahead > 0) g_usleep(gulong(ahead < kPacedRestLimitUs ? ahead : kPacedRestLimitUs));
+    if (paused && wasPaused) g_usleep(kPausedTurnRestUs);
     return TRUE;
 }
 
