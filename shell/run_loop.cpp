@@ -129,6 +129,22 @@ void StopEmulation() {
                       (unsigned long long)MipsCpu.InstrNumber);
 }
 
+void FormatSpeedStatus(char* text, size_t size, double instructionsPerSecond, double framesPerSecond,
+                       double speedPercent) {
+    const float millions = float(instructionsPerSecond / 1000000.0);
+    if (millions == 0.0f) {
+        std::snprintf(text, size, "Emulation Stopped");
+        return;
+    }
+    char speed[24];
+    if (millions > 500.0f) {
+        std::snprintf(speed, sizeof speed, " ?");
+    } else {
+        std::snprintf(speed, sizeof speed, "%10.6f MI / s", millions);
+    }
+    std::snprintf(text, size, "CPU Speed:%s - %5.1f fps - speed %3.0f%%\n", speed, framesPerSecond, speedPercent);
+}
+
 void ComputeInstructionsPerSec() {
     if (!GTimer_IPS) return;
     double elapsed = g_timer_elapsed(GTimer_IPS, nullptr);
@@ -143,16 +159,8 @@ void ComputeInstructionsPerSec() {
     const double framesPerSecond = double(frames - PreviousFrames) / interval;
     // Emulated seconds per host second, as a share of the console's speed.
     const double speedPercent = double(busCycles - PreviousBusCycles) / double(BUS_CLOCK_HZ) / interval * 100.0;
-    float millions = float(rate / 1000000.0);
     char text[128];
-    if (millions > 500.0f) {
-        std::snprintf(text, sizeof text, "CPU Speed: ?\n");
-    } else if (millions == 0.0f) {
-        std::snprintf(text, sizeof text, "Emulation Stopped");
-    } else {
-        std::snprintf(text, sizeof text, "CPU Speed:%10.6f MI / s - %5.1f fps - speed %3.0f%%\n", millions,
-                      framesPerSecond, speedPercent);
-    }
+    FormatSpeedStatus(text, sizeof text, rate, framesPerSecond, speedPercent);
     if (Shell.PushStatus) Shell.PushStatus(text);
     PreviousNbInstruction = MipsCpu.InstrNumber;
     PreviousTime = elapsed;

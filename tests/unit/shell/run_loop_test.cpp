@@ -274,3 +274,26 @@ TEST(BreakpointEntryText, ReadsHexadecimalInstructionAddresses) {
         }
     }
 }
+
+namespace {
+
+// The status bar's speed line keeps its instruction rate first and adds the
+// frames per second and the speed against the console's.
+TEST(SpeedStatus, InstructionRateThenFramesAndSpeed) {
+    const struct {
+        double instructions, frames, percent;
+        const char* text;
+    } cases[] = {
+        {147000000, 59.94, 100.0, "CPU Speed:147.000000 MI / s -  59.9 fps - speed 100%\n"},
+        {12500000, 30.0, 50.2, "CPU Speed: 12.500000 MI / s -  30.0 fps - speed  50%\n"},
+        {900000000, 1314.0, 2192.0, "CPU Speed: ? - 1314.0 fps - speed 2192%\n"},
+        {0, 0, 0, "Emulation Stopped"},
+    };
+    for (const auto& c : cases) {
+        char text[128];
+        FormatSpeedStatus(text, sizeof text, c.instructions, c.frames, c.percent);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+}  // namespace
