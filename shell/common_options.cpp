@@ -39,5 +39,10 @@ bool TakeCommonOption(int argc, char** argv, int& i, CommonOptions& options, boo
         ok = options.hostFolder != nullptr;
         return true;
     }
+    if (std::strcmp(arg, "--audio-out") == 0) {
+        options.audioOut = takeValue(argc, argv, i, "a file name (FILE.wav)");
+        ok = options.audioOut != nullptr;
+        return true;
+    }
     return false;
 }

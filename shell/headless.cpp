@@ -20,6 +20,7 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/audio_option.h"
 #include "shell/common_options.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
@@ -90,7 +91,7 @@ void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 void usage() {
     std::fprintf(stderr,
                  "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
-                 "[--snapshot-dir DIR] [--log FILE] [--host DIR] [--no-audio]\n"
+                 "[--snapshot-dir DIR] [--log FILE] [--host DIR] [--no-audio] [--audio-out FILE.wav]\n"
                  "       [--gdb [HOST:]PORT] [--cdvd IMAGE] [--interpreter] PROGRAM.elf\n");
 }
 
@@ -308,6 +309,8 @@ int RunHeadless(int argc, char** argv) {
     }
     // Opened before the working directory moves: the name is the caller's.
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
+    if (options.common.audioOut && !UseAudioOut(absoluteProgramPath(options.common.audioOut).c_str()))
+        return HEADLESS_STOPPED;
     planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");

@@ -14,6 +14,7 @@
 #include "ee/r5900_cpu.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_config.h"
+#include "shell/audio_option.h"
 #include "shell/common_options.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
@@ -96,15 +97,15 @@ void installShellHooks() {
 
 void usage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [--no-audio] [PROGRAM.elf]\n"
+                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [--no-audio] [--audio-out FILE.wav] [PROGRAM.elf]\n"
                  "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
                  "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] [--cdvd IMAGE] "
-                 "[--interpreter] [--no-audio] PROGRAM.elf\n");
+                 "[--interpreter] [--no-audio] [--audio-out FILE.wav] PROGRAM.elf\n");
 }
 
 // The program named on the command line, made absolute against the folder
 // the user started from (the working directory moves beside the program),
-// and the --host folder, made absolute the same way. Returns false, with a
+// and the --host folder and --audio-out file, made absolute the same way. Returns false, with a
 // message, for anything else on the line. --gdb hands back its endpoint.
 bool readCommandLine(int argc, char** argv, const std::string& startFolder, std::string& program,
                      const char*& gdbEndpoint) {
@@ -132,6 +133,11 @@ bool readCommandLine(int argc, char** argv, const std::string& startFolder, std:
         const char* folder = common.hostFolder;
         const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
         if (!UseHostFolder(absolute.c_str())) return false;
+    }
+    if (common.audioOut) {
+        const char* file = common.audioOut;
+        const std::string absolute = g_path_is_absolute(file) ? std::string(file) : startFolder + "/" + file;
+        if (!UseAudioOut(absolute.c_str())) return false;
     }
     return true;
 }
