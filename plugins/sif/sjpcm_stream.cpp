@@ -166,6 +166,7 @@ void SjpcmPlay() {
 
 void SjpcmPause() {
     SjpcmStream.playing = false;
+    WavCaptureFlush();
     if (SjpcmStream.audible) SjpcmOutput.Pause(true);
 }
 
@@ -202,6 +203,7 @@ void SjpcmClearbuff() { PcmRingClear(SjpcmStream.ring); }
 void SjpcmQuit() {
     drainDevice();
     resetStream();
+    WavCaptureFlush();
 }
 
 u32 SjpcmBuffered() { return SjpcmStream.initialised ? SjpcmStream.ring.frameCount : 0; }

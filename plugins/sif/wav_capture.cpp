@@ -110,6 +110,8 @@ void WavCaptureAppend(const s16* frames, u32 count) {
     }
 }
 
+void WavCaptureFlush() { flush(); }
+
 void WavCaptureClose() {
     if (!WavCapture.file) return;
     flush();

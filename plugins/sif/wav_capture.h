@@ -28,5 +28,8 @@ bool WavCaptureOpen(const char* path);
 bool WavCaptureActive();
 // count interleaved frames; null frames are silence.
 void WavCaptureAppend(const s16* frames, u32 count);
+// Writes what is gathered and the sizes now: a stream that ends or pauses
+// leaves a complete file even while the program stays loaded.
+void WavCaptureFlush();
 // Writes what is gathered and the final sizes, and closes the file.
 void WavCaptureClose();

@@ -532,6 +532,8 @@ TEST_F(SjpcmTest, TheCaptureHoldsWhatWasConsumedWithItsGapsButNotItsEdges) {
     enqueue(LEFT_ADDRESS + 6, RIGHT_ADDRESS + 6, 1);
     advanceFrames(50);  // a frame at half, then the stream's tail
     CallService(RPC_0B001337_SjPCM, 8);
+    // A stream that ends leaves a complete file, though the run goes on.
+    expectWavHeader(readWav(path), 6);
     // A second stream in the same run follows on, without the gap between.
     CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
     enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 2);
@@ -544,6 +546,37 @@ TEST_F(SjpcmTest, TheCaptureHoldsWhatWasConsumedWithItsGapsButNotItsEdges) {
     expectWavHeader(wav, 8);
     EXPECT_EQ(wav.samples(), (std::vector<s16>{1000, -1000, 2000, -2000, 3000, -3000, 0, 0, 0, 0, 2000, -2000, 1000,
                                                -1000, 2000, -2000}));
+    std::filesystem::remove_all(folder);
+}
+
+// Emulation far ahead of the device (nothing pulls): the device is handed
+// whole blocks up to its latency limit and misses the rest, while the program
+// sees its buffer play at the emulated rate and the capture gets every frame.
+// A stream that runs dry in emulated time is silence on the device, not a repeat.
+TEST_F(SjpcmTest, TheDeviceMissesWhatItCannotKeepUpWithAndNothingElseDoes) {
+    const std::string folder = MakeTempFolder();
+    const std::string path = folder + "/sound.wav";
+    ASSERT_EQ(NimbrelSetAudioOut(path.c_str()), 1u);
+    const u32 block = 2400;
+    putSamples(LEFT_ADDRESS, std::vector<s16>(block, 9));
+    CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+    CallService(RPC_0B001337_SjPCM, 3);
+    startClock();
+    for (int b = 0; b < 20; ++b) {
+        enqueue(LEFT_ADDRESS, LEFT_ADDRESS, block);
+        advanceFrames(block);
+        EXPECT_EQ(buffered(), 0u) << "block " << b;
+        EXPECT_LE(PcmHandoffHeld(SjpcmHandoff), HANDOFF_LATENCY_LIMIT + block) << "block " << b;
+    }
+    EXPECT_GE(PcmHandoffHeld(SjpcmHandoff), HANDOFF_LATENCY_LIMIT);
+    EXPECT_EQ(PcmHandoffHeld(SjpcmHandoff) % block, 0u) << "whole blocks only";
+
+    std::vector<s16> heard = pullStream(PcmHandoffHeld(SjpcmHandoff));
+    EXPECT_EQ(heard, std::vector<s16>(heard.size(), 9));
+    advanceFrames(1000);  // run dry
+    EXPECT_EQ(pullStream(1000), std::vector<s16>(2000, 0));
+    ASSERT_EQ(NimbrelSetAudioOut(nullptr), 1u);
+    expectWavHeader(readWav(path), 20 * block);
     std::filesystem::remove_all(folder);
 }
 
