@@ -8,11 +8,7 @@
 
 #include "shell/Zorvan_pluggins.h"
 
-bool TakeNoAudioOption(const char* arg) {
-    if (std::strcmp(arg, "--no-audio") != 0) return false;
-    setenv(NO_AUDIO_VARIABLE_NAME, "1", 1);
-    return true;
-}
+void SilenceAudio() { setenv(NO_AUDIO_VARIABLE_NAME, "1", 1); }
 
 bool UseAudioOut(const char* path) {
     std::FILE* file = std::fopen(path, "wb");
