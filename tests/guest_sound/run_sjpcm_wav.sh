@@ -3,9 +3,10 @@
 # recompiler and on the interpreter, without an audio device. Each file holds
 # exactly the frames the program enqueued, and the two are byte for byte the
 # same. A run stopped by its instruction budget still leaves a whole file; a
-# file that cannot be written refuses the run.
-#   run_sjpcm_wav.sh ZORVAN PROGRAM.elf WAV_CHECK FOLDER
-zorvan=$1 program=$2 wav_check=$3 folder=$4
+# file that cannot be written refuses the run. Moxtide, which never ends,
+# stopped by SIGTERM, leaves a whole file too.
+#   run_sjpcm_wav.sh ZORVAN PROGRAM.elf WAV_CHECK FOLDER MOXTIDE.elf
+zorvan=$1 program=$2 wav_check=$3 folder=$4 moxtide=$5
 config_home=$(mktemp -d)
 trap 'rm -rf "$config_home"' EXIT
 export XDG_CONFIG_HOME="$config_home" ZORVAN_NO_AUDIO=1
@@ -40,4 +41,16 @@ status=$?
 grep -qF "zorvan: cannot write the sound file '$folder/no/such/folder/capture.wav': No such file or directory" \
     "$folder/capture.log" || fail "an unwritable file: no message saying so"
 ! grep -q 'SjPCM_Init' "$folder/capture.log" || fail "an unwritable file: the program ran anyway"
+
+"$zorvan" --headless --audio-out "$folder/capture-signal.wav" "$moxtide" >"$folder/capture.log" 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+    [ "$(stat -c %s "$folder/capture-signal.wav" 2>/dev/null || echo 0)" -gt 44 ] && break
+    sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 143 ] || fail "SIGTERM: exit status $status, wanted 143"
+"$wav_check" --any "$folder/capture-signal.wav" || fail "the file of a run ended by SIGTERM"
 exit 0

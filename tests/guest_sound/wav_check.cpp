@@ -2,8 +2,9 @@
 // of 16-bit stereo at 48 kHz whose sizes match the file, and samples that are
 // exactly the blocks the program enqueued, in order, with nothing before,
 // between or after them. With --prefix, a run stopped part-way: the samples
-// are the start of that stream (at least one frame).
-//   wav_check [--prefix] FILE
+// are the start of that stream (at least one frame). With --any, another
+// program's file: the header alone, and at least one frame.
+//   wav_check [--prefix | --any] FILE
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -60,8 +61,9 @@ void check(bool good, const char* what, unsigned long long got, unsigned long lo
 
 int main(int argc, char** argv) {
     const bool prefix = argc == 3 && std::strcmp(argv[1], "--prefix") == 0;
-    if (argc != 2 && !prefix) {
-        std::fprintf(stderr, "usage: wav_check [--prefix] FILE\n");
+    const bool any = argc == 3 && std::strcmp(argv[1], "--any") == 0;
+    if (argc != 2 && !prefix && !any) {
+        std::fprintf(stderr, "usage: wav_check [--prefix | --any] FILE\n");
         return 2;
     }
     std::ifstream in(argv[argc - 1], std::ios::binary);
@@ -85,8 +87,14 @@ int main(int argc, char** argv) {
     check(le32(bytes, 28) == 192000, "bytes a second", le32(bytes, 28), 192000);
     check(le16(bytes, 32) == 4, "block align", le16(bytes, 32), 4);
     check(le16(bytes, 34) == 16, "bits", le16(bytes, 34), 16);
+    const size_t frames = dataBytes / 4;
+    if (any) {
+        check(frames > 0, "frames", frames, 1);
+        if (!failures) std::printf("wav_check: %s: %zu frames\n", argv[argc - 1], frames);
+        return failures ? 1 : 0;
+    }
     const std::vector<std::int16_t> wanted = expectedStream();
-    const size_t frames = dataBytes / 4, wantedFrames = wanted.size() / 2;
+    const size_t wantedFrames = wanted.size() / 2;
     if (prefix) {
         check(frames > 0 && frames <= wantedFrames, "frames of a stream stopped part-way", frames, wantedFrames);
     } else {
