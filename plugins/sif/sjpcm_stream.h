@@ -14,6 +14,8 @@
 #include "plugins/sif/pcm_ring.h"
 
 // Where the stream plays: the platform's audio device, or a stand-in in tests.
+// The stream never takes the device's lock (the handoff is lock-free): Lock
+// and Unlock stay so that a stand-in can show they are not called.
 struct SjpcmOutputTable {
     bool (*Open)(int sampleRate, AudioPullFn pull, void* context);
     void (*Close)();
