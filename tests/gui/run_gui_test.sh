@@ -35,7 +35,9 @@ quit() { ! alive "$zorvan_pid"; }
 wait_for 250 finished || fail "the program did not finish in time"
 
 windows=$(xwininfo -root -tree)
-for title in "Zorvan 0.07.0" "Debug Window"; do
+# The main window and the output window name the program after their own titles.
+name=$(basename "$program")
+for title in "Zorvan 0.07.0 - $name" "Taverel OpenGL Plugin - $name" "Debug Window"; do
     echo "$windows" | grep -qF "\"$title\"" || fail "no window titled \"$title\" on the display"
 done
 touch "$work/release"
@@ -49,10 +51,10 @@ zorvan_pid=""
 expect() {
     grep -qxF -- "$1" "$work/out" || fail "missing line: $1"
 }
-expect 'selftest: window "Zorvan 0.07.0" size 500x400'
+expect "selftest: window \"Zorvan 0.07.0 - $name\" size 500x400"
 expect 'selftest: window "Debug Window" size 800x600'
-expect 'selftest: menu "File": "Load ISO" "Load Elf" "Exit"'
-expect 'selftest: menu "Emulation": "Run" "Pause" "Clear Output"'
+expect 'selftest: menu "File": "Load ISO" "Load Elf" "Exit" "Recent Files"'
+expect 'selftest: menu "Emulation": "Run" "Pause" "Clear Output" "Reset"'
 expect 'selftest: menu "Debug": "Show" "View Output file"'
 expect 'selftest: menu "Config": "GS" "Input" "SIF"'
 expect 'selftest: menu "?": "About..."'
