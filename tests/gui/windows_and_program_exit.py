@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""The windowed program driven from outside, on a private X server: the
+main window and the debug window with their titles, sizes, menus and
+register tables; a breakpoint typed into "Break at :" stops the program
+loaded through File > Load Elf at its entry, with the PC shown; Emulation >
+Run takes it to its Exit, and File > Exit quits with status 0.
+    dbus-run-session -- /usr/bin/python3 windows_and_program_exit.py ZORVAN PROGRAM.elf
+"""
+
+import os
+import shutil
+import struct
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import zorvan_window as zw  # noqa: E402
+
+# Other menu items may come; these must stay, in this order.
+MENU_ITEMS = [
+    ("File", ["Load ISO", "Load Elf", "Exit"]),
+    ("Emulation", ["Run", "Pause", "Clear Output"]),
+    ("Debug", ["Show", "View Output file"]),
+    ("Config", ["GS", "Input", "SIF"]),
+    ("?", ["About..."]),
+]
+
+# Register tables before the program runs: (tab, rows, {row: [name, value]}).
+REGISTER_TABLES = [
+    ("GPR", 34, {0: ["r0  ", "0000000000000000"], 30: ["s8  ", "0000000000000000"],
+                 33: ["lo  ", "0000000000000000"]}),
+    ("FPR1", 32, {0: ["fp00  ", "0.0"], 31: ["fp31  ", "0.0"]}),
+    ("CPR0", 32, {0: ["index", "00000000"], 12: ["status", "00000000"], 31: ["desave", "00000000"]}),
+    ("CP1", 32, {0: ["FIR", "00000000"], 24: ["ni", "00000000"], 25: ["FCCR ", "00000000"],
+                 31: ["FCSR", "00000000"]}),
+]
+
+TRACE_SWITCHES = ["Registers", "Opcodes", "DMA Transfert", "BIOS/Syscall"]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print(f"gui test: {message}", flush=True)
+
+
+def elf_entry(path):
+    with open(path, "rb") as elf:
+        header = elf.read(28)
+    return struct.unpack_from("<I", header, 24)[0]
+
+
+def is_subsequence(wanted, items):
+    remaining = iter(items)
+    return all(item in remaining for item in wanted)
+
+
+def check_main_window(zorvan):
+    main = zorvan.window("Zorvan 0.07.0")
+    check(zw.size(main) == (500, 400), f"main window size {zw.size(main)}, not (500, 400)")
+    shown = dict(zw.menus(main))
+    titles = [title for title, _ in zw.menus(main)]
+    check(is_subsequence([title for title, _ in MENU_ITEMS], titles), f"menus {titles}")
+    for title, items in MENU_ITEMS:
+        check(is_subsequence(items, shown.get(title, [])), f"menu {title!r} holds {shown.get(title)}, wanted {items}")
+    return main
+
+
+def check_debug_window(zorvan):
+    zorvan.activate_menu("Debug", "Show")
+    debug = zorvan.window("Debug Window")
+    check(zw.size(debug) == (800, 600), f"debug window size {zw.size(debug)}, not (800, 600)")
+    check(zw.tabs(debug) == [tab for tab, _, _ in REGISTER_TABLES], f"register tabs {zw.tabs(debug)}")
+    # Tall enough for every register row to be on the screen.
+    zw.resize(debug, 800, 1000)
+    for tab, row_count, rows in REGISTER_TABLES:
+        table = zw.table_rows(debug, tab)
+        check(len(table) == row_count, f"{tab}: {len(table)} rows, not {row_count}")
+        for index, expected in rows.items():
+            shown = table[index] if index < len(table) else None
+            check(shown == expected, f"{tab} row {index}: {shown}, not {expected}")
+    zw.select_tab(debug, "GPR")
+    check(zw.row_of(debug, "PC") == ["PC", "00000000"], f"PC row {zw.row_of(debug, 'PC')}")
+    check(zw.row_of(debug, "Instr. Num.  ") == ["Instr. Num.  ", "0000000000000"],
+          f"instruction count row {zw.row_of(debug, 'Instr. Num.  ')}")
+    labels = zw.label_texts(debug)
+    for text in ["CPU", "ni", "Opcodes", "Dma", "Bios", "Break at :"]:
+        check(text in labels, f"no label {text!r} in the debug window")
+    for button in ["Run", "Pause", "Next"]:
+        check(zw.find_all(debug, "push button", button), f"no button {button!r}")
+    panes = [node for node in zw.find_all(debug, "text")
+             if node.get_state_set().contains(zw.Atspi.StateType.MULTI_LINE)]
+    check(len(panes) == 3, f"{len(panes)} trace panes (opcodes, DMA, BIOS), not 3")
+    check(zw.find_all(debug, name_is="Config"), "no \"Config\" frame")
+    for switch in TRACE_SWITCHES:
+        boxes = zw.find_all(debug, "check box", switch)
+        check(boxes and not zw.is_checked(boxes[0]), f"check box {switch!r} missing or set")
+    return debug
+
+
+def run(zorvan_binary, program, work):
+    entry = f"{elf_entry(program):08x}"
+    zorvan = zw.Zorvan([zorvan_binary], work)
+    try:
+        main = check_main_window(zorvan)
+        pane = zw.find(main, "text")
+        debug = check_debug_window(zorvan)
+
+        zw.type_into(zw.entry_after(debug, "Break at :"), "0x" + entry)
+        zw.wait_for(lambda: f"Emu:Breakpoint set at {entry}" in zw.text_of(pane), what="the breakpoint to be set")
+
+        zorvan.activate_menu("File", "Load Elf")
+        zw.choose_file(zorvan.window("Select a file"), program)
+        zw.wait_for(lambda: f"Break at {entry}" in zw.text_of(pane), what="the stop at the entry")
+        zw.wait_for(lambda: zw.row_of(debug, "PC") == ["PC", entry], 5, f"the PC label to show {entry}")
+        check(zw.row_of(debug, "Instr. Num.  ") == ["Instr. Num.  ", "0"],
+              f"instruction count at the entry {zw.row_of(debug, 'Instr. Num.  ')}")
+        check("Start Interpreter...." in zw.text_of(pane), "the output pane does not say the program started")
+        check("Interpreter Stop" not in zw.text_of(pane), "the program ran past its breakpoint")
+
+        zorvan.activate_menu("Emulation", "Run")
+        zw.wait_for(lambda: "Interpreter Stop ( Syscall Exit )" in zw.text_of(pane), what="the program's Exit")
+        check("PASS" in zw.text_of(pane), "the program's own \"PASS\" is not in the output pane")
+
+        status = zorvan.quit()
+        check(status == 0, f"exit status {status}")
+    except zw.DriverError as problem:
+        check(False, str(problem))
+        try:
+            print("--- output pane\n" + zw.text_of(pane))
+        except Exception:
+            pass
+    finally:
+        zorvan.kill()
+    if failures:
+        print("--- standard output\n" + zorvan.output())
+        with open(zorvan.err_path) as err:
+            print("--- standard error\n" + err.read())
+
+
+def main():
+    zorvan_binary, program = sys.argv[1], os.path.abspath(sys.argv[2])
+    work = tempfile.mkdtemp()
+    try:
+        with zw.PrivateDisplay(work):
+            run(zorvan_binary, program, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        return 1
+    print("gui test: both windows, their menus and tables; stopped at the entry, ran to the Exit, quit")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,422 @@
+#!/usr/bin/python3
+"""Reads and drives the real Zorvan windows from outside, as a user would.
+
+The window tests start Zorvan on a private X server and look at it through
+the accessibility interface (AT-SPI): window titles and sizes, menu labels,
+label texts, notebook tabs, check boxes; they click menu items and buttons
+and type into entries through it too. Keys that only a keyboard gives (the
+file chooser's Ctrl+L) go through xdotool.
+
+Needs (scripts/setup.sh): python3-gi, gir1.2-atspi-2.0, at-spi2-core, dbus
+(dbus-run-session), xvfb, xdotool. Debian installs python3-gi for its own
+interpreter only, hence /usr/bin/python3 rather than whatever python3 a
+PATH finds first.
+
+The accessibility bus must be private to the test, and GTK must not be told
+to keep it off (NO_AT_BRIDGE): run the test under its own session bus,
+    dbus-run-session -- /usr/bin/python3 my_test.py ...
+
+In python:
+    import zorvan_window as zw
+    with zw.PrivateDisplay(work_folder):        # Xvfb, DISPLAY, bridge on
+        zorvan = zw.Zorvan([binary, program])   # starts it, finds it on the bus
+        main = zorvan.window("Zorvan 0.07.0")   # by title prefix, waits
+        zw.menus(main)                          # [("File", ["Load ISO", ...]), ...]
+        zorvan.activate_menu("Debug", "Show")
+        debug = zorvan.window("Debug Window")
+        zw.select_tab(debug, "CPR0")
+        zw.table_rows(debug, "CPR0")            # [["index", "00000000"], ...]
+        zw.type_into(zw.entry_after(debug, "Break at :"), "0x00100008")
+        zw.click(zw.find(debug, "push button", "Run"))
+        zw.wait_for(lambda: "PASS" in zw.text_of(zw.find(main, "text")))
+        zorvan.quit()                           # File > Exit, Yes; returns the status
+
+From a shell test (the same session bus: export DBUS_SESSION_BUS_ADDRESS
+from `dbus-daemon --session --fork --print-address`, and unset NO_AT_BRIDGE):
+    zorvan_window.py PID windows                 one title per line
+    zorvan_window.py PID menus                   "File: Load ISO | Load Elf | Exit"
+    zorvan_window.py PID activate MENU ITEM      clicks the menu item
+    zorvan_window.py PID labels TITLE            the window's label texts, one a line
+    zorvan_window.py PID click TITLE BUTTON      clicks the button of that label
+    zorvan_window.py PID type TITLE LABEL TEXT   types TEXT into the entry after LABEL, Enter
+    zorvan_window.py PID text TITLE              the window's first text pane
+TITLE is a title prefix. Each command waits (up to TIMEOUT seconds) for what
+it needs and exits 1 with a message when it is not there.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Generous: the CI machine has two loaded cores.
+TIMEOUT = 20.0
+POLL_PERIOD = 0.1
+
+
+class DriverError(Exception):
+    pass
+
+
+def wait_for(condition, timeout=TIMEOUT, what="the condition"):
+    """The first true value `condition()` returns, polled until `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise DriverError(f"timed out waiting for {what}")
+        time.sleep(POLL_PERIOD)
+
+
+class PrivateDisplay:
+    """A private Xvfb for the test; the environment points programs at it."""
+
+    def __init__(self, work):
+        self.work = work
+        self.server = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        with open(os.path.join(self.work, "xvfb.log"), "w") as log:
+            # -noreset: the server must not reset when one program quits.
+            self.server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                 "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise DriverError("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number
+        os.environ["GDK_BACKEND"] = "x11"
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.work, "config")
+        os.environ.pop("NO_AT_BRIDGE", None)
+        return self
+
+    def __exit__(self, *exc):
+        if self.server:
+            self.server.terminate()
+            self.server.wait()
+
+
+# --- The accessible tree -------------------------------------------------
+
+def application(pid, timeout=TIMEOUT):
+    """The accessible application of process `pid`, once it is on the bus."""
+    def lookup():
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app and app.get_process_id() == pid:
+                return app
+        return None
+    return wait_for(lookup, timeout, f"process {pid} on the accessibility bus")
+
+
+def children(node):
+    result = []
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child:
+            result.append(child)
+    return result
+
+
+def descendants(node):
+    """`node` and everything under it, depth first."""
+    yield node
+    for child in children(node):
+        yield from descendants(child)
+
+
+def role(node):
+    return node.get_role_name()
+
+
+def name(node):
+    return node.get_name() or ""
+
+
+def find_all(root, role_name=None, name_is=None, name_prefix=None, showing=False):
+    found = []
+    for node in descendants(root):
+        if role_name and role(node) != role_name:
+            continue
+        if name_is is not None and name(node) != name_is:
+            continue
+        if name_prefix is not None and not name(node).startswith(name_prefix):
+            continue
+        if showing and not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            continue
+        found.append(node)
+    return found
+
+
+def find(root, role_name=None, name_is=None, name_prefix=None, showing=False, timeout=TIMEOUT):
+    """The first matching node under `root`, waited for."""
+    def lookup():
+        nodes = find_all(root, role_name, name_is, name_prefix, showing)
+        return nodes[0] if nodes else None
+    what = f"a {role_name or 'node'} named {name_is or name_prefix or ''!r}"
+    return wait_for(lookup, timeout, what)
+
+
+def size(node):
+    """(width, height) in pixels."""
+    extent = node.get_size()
+    return extent.x, extent.y
+
+
+def text_of(node):
+    """The whole text of a label, entry or text pane, read live."""
+    text = node.get_text_iface() if hasattr(node, "get_text_iface") else None
+    if text is None:
+        return name(node)
+    return text.get_text(0, text.get_character_count())
+
+
+def is_checked(node):
+    return node.get_state_set().contains(Atspi.StateType.CHECKED)
+
+
+def do_action(node, action_name):
+    action = node.get_action_iface()
+    if action is None:
+        raise DriverError(f"{role(node)} {name(node)!r} has no actions")
+    for i in range(action.get_n_actions()):
+        if action.get_action_name(i) == action_name:
+            action.do_action(i)
+            return
+    raise DriverError(f"{role(node)} {name(node)!r} has no action {action_name!r}")
+
+
+def click(node):
+    do_action(node, "click")
+
+
+# --- What a window shows -------------------------------------------------
+
+def menus(window):
+    """[(menu title, [item labels in order])] of the window's menu bar."""
+    bar = find(window, "menu bar")
+    return [(name(menu), [name(item) for item in children(menu) if role(item) != "separator"])
+            for menu in children(bar) if role(menu) == "menu"]
+
+
+def tabs(window):
+    """The notebook's page tab names, in order."""
+    return [name(tab) for tab in find_all(window, "page tab")]
+
+
+def select_tab(window, tab_name):
+    """Shows the notebook page `tab_name`, as a click on its tab does."""
+    tab = find(window, "page tab", tab_name)
+    tab_list = tab.get_parent()
+    selection = tab_list.get_selection_iface()
+    index = [name(t) for t in children(tab_list)].index(tab_name)
+    selection.select_child(index)
+    wait_for(lambda: tab.get_state_set().contains(Atspi.StateType.SELECTED), what=f"tab {tab_name!r} selected")
+    return tab
+
+
+def table_rows(window, tab_name):
+    """The label texts of the page `tab_name` (shown first), row by row as
+    laid out on the screen: [[name, value], ...] for a register table.
+    Rows scrolled out of view are not read: make the window tall enough."""
+    tab = select_tab(window, tab_name)
+    labels = wait_for(lambda: find_all(tab, "label", showing=True), what=f"labels on {tab_name!r}")
+    by_row = {}
+    for label in labels:
+        box = label.get_extents(Atspi.CoordType.WINDOW)
+        by_row.setdefault(box.y + box.height // 2, []).append((box.x, text_of(label)))
+    return [[text for _, text in sorted(row)] for _, row in sorted(by_row.items())]
+
+
+def row_of(window, label_text):
+    """The texts of the labels beside `label_text` in its table or box, on its
+    line, left to right: ["PC", "00100008"]."""
+    label = find(window, "label", label_text, showing=True)
+    box = label.get_extents(Atspi.CoordType.WINDOW)
+    middle = box.y + box.height // 2
+    row = []
+    for other in children(label.get_parent()):
+        if role(other) != "label":
+            continue
+        other_box = other.get_extents(Atspi.CoordType.WINDOW)
+        if other_box.y <= middle < other_box.y + other_box.height:
+            row.append((other_box.x, text_of(other)))
+    return [text for _, text in sorted(row)]
+
+
+def label_texts(window):
+    return [text_of(label) for label in find_all(window, "label")]
+
+
+def entry_after(window, label_text):
+    """The text entry laid out beside the label `label_text`."""
+    label = find(window, "label", label_text)
+    siblings = children(label.get_parent())
+    for sibling in siblings[siblings.index(label) + 1:]:
+        if role(sibling) == "text":
+            return sibling
+    raise DriverError(f"no entry after the label {label_text!r}")
+
+
+def type_into(entry, text, enter=True):
+    """Replaces the entry's text with `text`, then presses Enter in it."""
+    entry.get_editable_text_iface().set_text_contents(text)
+    wait_for(lambda: text_of(entry) == text, what=f"the entry to hold {text!r}")
+    if enter:
+        do_action(entry, "activate")
+
+
+def press_keys(window_title, *keys, timeout=TIMEOUT):
+    """Keys typed by xdotool into the X window whose title starts with
+    `window_title`, focused first: ("key", "ctrl+l") or ("type", "text")."""
+    window_id = wait_for(lambda: _xdotool_search(window_title), timeout, f"an X window {window_title!r}")
+    for command in [["windowfocus", "--sync", window_id]] + [[kind, value] for kind, value in keys]:
+        try:
+            subprocess.run(["xdotool"] + command, check=True, timeout=timeout)
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired) as problem:
+            raise DriverError(f"xdotool {' '.join(command)}: {problem}")
+
+
+def resize(window, width, height):
+    """Resizes the window as a drag of its corner does; waits for the result."""
+    window_id = wait_for(lambda: _xdotool_search(name(window)), what=f"an X window {name(window)!r}")
+    subprocess.run(["xdotool", "windowsize", window_id, str(width), str(height)], check=True)
+    wait_for(lambda: size(window) == (width, height), what=f"{name(window)!r} to be {width}x{height}")
+
+
+def choose_file(dialog, path, timeout=TIMEOUT):
+    """Picks `path` in the file chooser `dialog` as a user types it: Ctrl+L
+    opens the location entry, the path goes in, then Enter, until the
+    chooser closes: it may take an Enter for its name completion."""
+    title = name(dialog)
+    press_keys(title, ("key", "ctrl+l"))
+    location = find(dialog, "text", showing=True)
+    press_keys(title, ("type", path))
+    wait_for(lambda: text_of(location) == path, what=f"the location entry to hold {path!r}")
+    deadline = time.monotonic() + timeout
+    while _xdotool_search(title):
+        if time.monotonic() > deadline:
+            raise DriverError(f"the chooser {title!r} stays open")
+        try:
+            press_keys(title, ("key", "Return"), timeout=2)
+            wait_for(lambda: not _xdotool_search(title), 2, f"the chooser {title!r} to close")
+        except DriverError:
+            pass  # closed meanwhile, or still completing: look again
+
+
+def _xdotool_search(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
+# --- The program ---------------------------------------------------------
+
+class Zorvan:
+    """The windowed program, started with `command` (a list), its standard
+    output and error kept in `out` and `err` files under `work`."""
+
+    def __init__(self, command, work):
+        self.out_path = os.path.join(work, "out")
+        self.err_path = os.path.join(work, "err")
+        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
+            self.process = subprocess.Popen(command, stdout=out, stderr=err)
+        self.app = application(self.process.pid)
+
+    def window(self, title_prefix, timeout=TIMEOUT):
+        """The top-level window whose title starts with `title_prefix`."""
+        def lookup():
+            for window in children(self.app):
+                if name(window).startswith(title_prefix):
+                    return window
+            return None
+        return wait_for(lookup, timeout, f"a window titled {title_prefix!r}...")
+
+    def windows(self):
+        return [name(window) for window in children(self.app)]
+
+    def activate_menu(self, menu, item, window_title="Zorvan"):
+        bar = find(self.window(window_title), "menu bar")
+        menu_node = find(bar, "menu", menu)
+        click(find(menu_node, "menu item", item))
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def quit(self, timeout=TIMEOUT):
+        """File > Exit, then "Yes" in the question; the exit status."""
+        self.activate_menu("File", "Exit")
+        yes = wait_for(lambda: self._question_yes(), timeout, "the quit question")
+        click(yes)
+        return self.wait(timeout)
+
+    def _question_yes(self):
+        for window in children(self.app):
+            if find_all(window, "label", "Really want to quit ?"):
+                buttons = find_all(window, "push button", "Yes")
+                if buttons:
+                    return buttons[0]
+        return None
+
+    def wait(self, timeout=TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise DriverError("the program did not quit")
+
+    def kill(self):
+        if self.alive():
+            self.process.kill()
+            self.process.wait()
+
+    def output(self):
+        with open(self.out_path) as out:
+            return out.read()
+
+
+def _command_line(argv):
+    """The shell tests' entry: zorvan_window.py PID COMMAND ARGS..."""
+    pid, command, args = int(argv[1]), argv[2], argv[3:]
+    app = application(pid)
+
+    def window(prefix):
+        return wait_for(lambda: next((w for w in children(app) if name(w).startswith(prefix)), None),
+                        what=f"a window titled {prefix!r}...")
+
+    if command == "windows":
+        print("\n".join(name(w) for w in children(app)))
+    elif command == "menus":
+        main = window("Zorvan")
+        for title, items in menus(main):
+            print(f"{title}: {' | '.join(items)}")
+    elif command == "activate":
+        click(find(find(find(window("Zorvan"), "menu bar"), "menu", args[0]), "menu item", args[1]))
+    elif command == "labels":
+        print("\n".join(label_texts(window(args[0]))))
+    elif command == "click":
+        click(find(window(args[0]), "push button", args[1]))
+    elif command == "type":
+        type_into(entry_after(window(args[0]), args[1]), args[2])
+    elif command == "text":
+        print(text_of(find(window(args[0]), "text")))
+    else:
+        raise DriverError(f"unknown command {command!r}")
+
+
+if __name__ == "__main__":
+    try:
+        _command_line(sys.argv)
+    except (DriverError, IndexError, ValueError) as problem:
+        print(f"zorvan_window: {problem}", file=sys.stderr)
+        sys.exit(1)
