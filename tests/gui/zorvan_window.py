@@ -55,7 +55,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 # Generous: the CI machine has two loaded cores.
-TIMEOUT = 20.0
+TIMEOUT = float(os.environ.get("ZORVAN_WINDOW_TIMEOUT", "20"))
 POLL_PERIOD = 0.1
 
 
