@@ -35,7 +35,30 @@ REGISTER_TABLES = [
                  31: ["FCSR", "00000000"]}),
 ]
 
-TRACE_SWITCHES = ["Registers", "Opcodes", "DMA Transfert", "BIOS/Syscall"]
+# The debug window's widgets that the program looks up by name, and the
+# text each shows before a program runs (None: no text of its own).
+NAMED_WIDGETS = [
+    ("TitleCPU", "CPU"), ("notebookRegisters", None),
+    ("tableGPR", None), ("label_r0", "r0  "), ("val_r0", "0000000000000000"), ("label_s8", "s8  "),
+    ("label_lo", "lo  "), ("val_lo", "0000000000000000"),
+    ("tableFPR1", None), ("label_fp00", "fp00  "), ("val_fp31", "0.0"),
+    ("tableCPR0", None), ("label_cpr0_00", "index"), ("label_cpr0_12", "status"), ("label_cpr0_31", "desave"),
+    ("val_cpr0_31", "00000000"),
+    ("tableCP1", None), ("label_CP1_00", "FIR"), ("label_CP1_24", "ni"), ("label_CP1_25", "FCCR "),
+    ("label_CP1_31", "FCSR"), ("val_CP1_31", "00000000"),
+    ("tableRegistersAdditional", None), ("val_PC", "00000000"), ("val_InstrNumber", "0000000000000"),
+    ("labelRegNI", "ni"),
+    ("vboxOpcodes", None), ("scrolledwindowOpcodes", None), ("textviewOpcodes", ""),
+    ("buttonOpcodesRun", "Run"), ("buttonOpcodesPause", "Pause"), ("buttonOpcodesNext", "Next"),
+    ("hboxBreakpoint", None), ("entryBreakPointValue", ""),
+    ("vbox_DmaBios", None), ("scrolledwindowDMA", None), ("textviewDMA", ""),
+    ("scrolledwindowBIOS", None), ("textviewBIOS", ""),
+    ("frameConfig", "Config"),
+]
+
+# The trace switches, all off when the window opens.
+TRACE_SWITCHES = [("checkbuttonRegisters", "Registers"), ("checkbuttonOpcodes", "Opcodes"),
+                  ("checkbuttonDma", "DMA Transfert"), ("checkbuttonBIOS", "BIOS/Syscall")]
 
 failures = []
 
@@ -81,22 +104,20 @@ def check_debug_window(zorvan):
         for index, expected in rows.items():
             shown = table[index] if index < len(table) else None
             check(shown == expected, f"{tab} row {index}: {shown}, not {expected}")
+    widgets = zw.named(debug)
+    for widget_name, text in NAMED_WIDGETS:
+        node = widgets.get(widget_name)
+        check(node is not None, f"no widget named {widget_name!r} in the debug window")
+        if node is not None and text is not None:
+            check(zw.text_of(node) == text, f"{widget_name} shows {zw.text_of(node)!r}, not {text!r}")
+    for widget_name, text in TRACE_SWITCHES:
+        node = widgets.get(widget_name)
+        check(node is not None and zw.role(node) == "check box" and zw.name(node) == text
+              and not zw.is_checked(node), f"no check box {text!r} ({widget_name}), or it is set")
     zw.select_tab(debug, "GPR")
     check(zw.row_of(debug, "PC") == ["PC", "00000000"], f"PC row {zw.row_of(debug, 'PC')}")
-    check(zw.row_of(debug, "Instr. Num.  ") == ["Instr. Num.  ", "0000000000000"],
-          f"instruction count row {zw.row_of(debug, 'Instr. Num.  ')}")
-    labels = zw.label_texts(debug)
-    for text in ["CPU", "ni", "Opcodes", "Dma", "Bios", "Break at :"]:
-        check(text in labels, f"no label {text!r} in the debug window")
-    for button in ["Run", "Pause", "Next"]:
-        check(zw.find_all(debug, "push button", button), f"no button {button!r}")
-    panes = [node for node in zw.find_all(debug, "text")
-             if node.get_state_set().contains(zw.Atspi.StateType.MULTI_LINE)]
-    check(len(panes) == 3, f"{len(panes)} trace panes (opcodes, DMA, BIOS), not 3")
-    check(zw.find_all(debug, name_is="Config"), "no \"Config\" frame")
-    for switch in TRACE_SWITCHES:
-        boxes = zw.find_all(debug, "check box", switch)
-        check(boxes and not zw.is_checked(boxes[0]), f"check box {switch!r} missing or set")
+    check(zw.label_texts(debug).count("Break at :") == 1, "no label \"Break at :\"")
+    check(zw.role(zw.entry_after(debug, "Break at :")) == "text", "no entry after \"Break at :\"")
     return debug
 
 
@@ -108,15 +129,16 @@ def run(zorvan_binary, program, work):
         pane = zw.find(main, "text")
         debug = check_debug_window(zorvan)
 
-        zw.type_into(zw.entry_after(debug, "Break at :"), "0x" + entry)
+        zw.type_into(zw.find_named(debug, "entryBreakPointValue"), "0x" + entry)
         zw.wait_for(lambda: f"Emu:Breakpoint set at {entry}" in zw.text_of(pane), what="the breakpoint to be set")
 
         zorvan.activate_menu("File", "Load Elf")
         zw.choose_file(zorvan.window("Select a file"), program)
         zw.wait_for(lambda: f"Break at {entry}" in zw.text_of(pane), what="the stop at the entry")
-        zw.wait_for(lambda: zw.row_of(debug, "PC") == ["PC", entry], 5, f"the PC label to show {entry}")
-        check(zw.row_of(debug, "Instr. Num.  ") == ["Instr. Num.  ", "0"],
-              f"instruction count at the entry {zw.row_of(debug, 'Instr. Num.  ')}")
+        pc = zw.find_named(debug, "val_PC")
+        zw.wait_for(lambda: zw.text_of(pc) == entry, 5, f"val_PC to show {entry}")
+        count = zw.text_of(zw.find_named(debug, "val_InstrNumber"))
+        check(count == "0", f"instruction count at the entry {count!r}, not '0'")
         check("Start Interpreter...." in zw.text_of(pane), "the output pane does not say the program started")
         check("Interpreter Stop" not in zw.text_of(pane), "the program ran past its breakpoint")
 

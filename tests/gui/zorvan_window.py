@@ -26,6 +26,7 @@ In python:
         debug = zorvan.window("Debug Window")
         zw.select_tab(debug, "CPR0")
         zw.table_rows(debug, "CPR0")            # [["index", "00000000"], ...]
+        zw.text_of(zw.find_named(debug, "val_PC"))  # by the widget's name
         zw.type_into(zw.entry_after(debug, "Break at :"), "0x00100008")
         zw.click(zw.find(debug, "push button", "Run"))
         zw.wait_for(lambda: "PASS" in zw.text_of(zw.find(main, "text")))
@@ -168,6 +169,16 @@ def find(root, role_name=None, name_is=None, name_prefix=None, showing=False, ti
     return wait_for(lookup, timeout, what)
 
 
+def named(root):
+    """{accessible id: node} under `root`: the program gives the widgets it
+    looks up by name that name as their accessible id too."""
+    return {node.get_accessible_id(): node for node in descendants(root) if node.get_accessible_id()}
+
+
+def find_named(root, widget_name, timeout=TIMEOUT):
+    return wait_for(lambda: named(root).get(widget_name), timeout, f"a widget named {widget_name!r}")
+
+
 def size(node):
     """(width, height) in pixels."""
     extent = node.get_size()
@@ -176,10 +187,9 @@ def size(node):
 
 def text_of(node):
     """The whole text of a label, entry or text pane, read live."""
-    text = node.get_text_iface() if hasattr(node, "get_text_iface") else None
-    if text is None:
+    if "Text" not in node.get_interfaces():
         return name(node)
-    return text.get_text(0, text.get_character_count())
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 def is_checked(node):
@@ -187,12 +197,11 @@ def is_checked(node):
 
 
 def do_action(node, action_name):
-    action = node.get_action_iface()
-    if action is None:
+    if "Action" not in node.get_interfaces():
         raise DriverError(f"{role(node)} {name(node)!r} has no actions")
-    for i in range(action.get_n_actions()):
-        if action.get_action_name(i) == action_name:
-            action.do_action(i)
+    for i in range(Atspi.Action.get_n_actions(node)):
+        if Atspi.Action.get_action_name(node, i) == action_name:
+            Atspi.Action.do_action(node, i)
             return
     raise DriverError(f"{role(node)} {name(node)!r} has no action {action_name!r}")
 
@@ -219,9 +228,8 @@ def select_tab(window, tab_name):
     """Shows the notebook page `tab_name`, as a click on its tab does."""
     tab = find(window, "page tab", tab_name)
     tab_list = tab.get_parent()
-    selection = tab_list.get_selection_iface()
     index = [name(t) for t in children(tab_list)].index(tab_name)
-    selection.select_child(index)
+    Atspi.Selection.select_child(tab_list, index)
     wait_for(lambda: tab.get_state_set().contains(Atspi.StateType.SELECTED), what=f"tab {tab_name!r} selected")
     return tab
 
@@ -271,7 +279,7 @@ def entry_after(window, label_text):
 
 def type_into(entry, text, enter=True):
     """Replaces the entry's text with `text`, then presses Enter in it."""
-    entry.get_editable_text_iface().set_text_contents(text)
+    Atspi.EditableText.set_text_contents(entry, text)
     wait_for(lambda: text_of(entry) == text, what=f"the entry to hold {text!r}")
     if enter:
         do_action(entry, "activate")
