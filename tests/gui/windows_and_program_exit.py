@@ -158,8 +158,7 @@ def run(zorvan_binary, program, work):
         zorvan.kill()
     if failures:
         print("--- standard output\n" + zorvan.output())
-        with open(zorvan.err_path) as err:
-            print("--- standard error\n" + err.read())
+        print("--- standard error\n" + zorvan.errors())
 
 
 def main():

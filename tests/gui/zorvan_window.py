@@ -16,39 +16,46 @@ The accessibility bus must be private to the test, and GTK must not be told
 to keep it off (NO_AT_BRIDGE): run the test under its own session bus,
     dbus-run-session -- /usr/bin/python3 my_test.py ...
 
-In python:
+In python (windows_and_program_exit.py is a whole example):
     import zorvan_window as zw
-    with zw.PrivateDisplay(work_folder):        # Xvfb, DISPLAY, bridge on
-        zorvan = zw.Zorvan([binary, program])   # starts it, finds it on the bus
+    with zw.PrivateDisplay(work):               # Xvfb, DISPLAY, bridge on
+        zorvan = zw.Zorvan([binary], work)      # starts it, finds it on the bus
         main = zorvan.window("Zorvan 0.07.0")   # by title prefix, waits
         zw.menus(main)                          # [("File", ["Load ISO", ...]), ...]
         zorvan.activate_menu("Debug", "Show")
         debug = zorvan.window("Debug Window")
-        zw.select_tab(debug, "CPR0")
-        zw.table_rows(debug, "CPR0")            # [["index", "00000000"], ...]
+        zw.table_rows(debug, "CPR0")            # that tab shown: [["index", "00000000"], ...]
         zw.text_of(zw.find_named(debug, "val_PC"))  # by the widget's name
-        zw.type_into(zw.entry_after(debug, "Break at :"), "0x00100008")
-        zw.click(zw.find(debug, "push button", "Run"))
+        zw.type_into(zw.find_named(debug, "entryBreakPointValue"), "0x00100008")
+        zorvan.activate_menu("File", "Load Elf")
+        zw.choose_file(zorvan.window("Select a file"), "/abs/path/program.elf")
         zw.wait_for(lambda: "PASS" in zw.text_of(zw.find(main, "text")))
-        zorvan.quit()                           # File > Exit, Yes; returns the status
+        status = zorvan.quit()                  # File > Exit, "Yes"; the exit status
+Every lookup waits (TIMEOUT seconds, ZORVAN_WINDOW_TIMEOUT overrides) and
+raises DriverError with what it waited for. The widgets the program looks up
+by name (HookupWidget) carry that name as accessible id: find_named, named.
 
-From a shell test (the same session bus: export DBUS_SESSION_BUS_ADDRESS
-from `dbus-daemon --session --fork --print-address`, and unset NO_AT_BRIDGE):
-    zorvan_window.py PID windows                 one title per line
-    zorvan_window.py PID menus                   "File: Load ISO | Load Elf | Exit"
-    zorvan_window.py PID activate MENU ITEM      clicks the menu item
-    zorvan_window.py PID labels TITLE            the window's label texts, one a line
-    zorvan_window.py PID click TITLE BUTTON      clicks the button of that label
-    zorvan_window.py PID type TITLE LABEL TEXT   types TEXT into the entry after LABEL, Enter
-    zorvan_window.py PID text TITLE              the window's first text pane
-TITLE is a title prefix. Each command waits (up to TIMEOUT seconds) for what
-it needs and exits 1 with a message when it is not there.
+From a shell test in tests/gui/, after start_private_display, the helper
+start_accessibility_bus of gui_test_lib.sh starts a session bus (kill
+$bus_pid in the cleanup) and sets $window to this script:
+    $window PID windows                  one title per line
+    $window PID menus                    "File: Load ISO | Load Elf | Exit"
+    $window PID activate MENU ITEM       clicks the menu item
+    $window PID labels TITLE             the window's label texts, one a line
+    $window PID named TITLE WIDGET       the text of the widget of that name
+    $window PID click TITLE BUTTON       clicks the button of that label
+    $window PID type TITLE LABEL TEXT    types TEXT into the entry after LABEL, Enter
+    $window PID text TITLE               the window's first text pane
+    $window PID quit                     File > Exit, "Yes"
+TITLE is a title prefix. Each command waits for what it needs and exits 1
+with a message when it does not come.
 """
 
 import os
 import subprocess
 import sys
 import time
+import warnings
 
 import gi
 
@@ -200,7 +207,11 @@ def do_action(node, action_name):
     if "Action" not in node.get_interfaces():
         raise DriverError(f"{role(node)} {name(node)!r} has no actions")
     for i in range(Atspi.Action.get_n_actions(node)):
-        if Atspi.Action.get_action_name(node, i) == action_name:
+        with warnings.catch_warnings():
+            # Flagged in this binding, yet the only way to an action's name.
+            warnings.simplefilter("ignore", DeprecationWarning)
+            this_name = Atspi.Action.get_action_name(node, i)
+        if this_name == action_name:
             Atspi.Action.do_action(node, i)
             return
     raise DriverError(f"{role(node)} {name(node)!r} has no action {action_name!r}")
@@ -331,16 +342,11 @@ def _xdotool_search(title):
 
 # --- The program ---------------------------------------------------------
 
-class Zorvan:
-    """The windowed program, started with `command` (a list), its standard
-    output and error kept in `out` and `err` files under `work`."""
+class Application:
+    """The windows of a running program, found on the accessibility bus."""
 
-    def __init__(self, command, work):
-        self.out_path = os.path.join(work, "out")
-        self.err_path = os.path.join(work, "err")
-        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
-            self.process = subprocess.Popen(command, stdout=out, stderr=err)
-        self.app = application(self.process.pid)
+    def __init__(self, pid):
+        self.app = application(pid)
 
     def window(self, title_prefix, timeout=TIMEOUT):
         """The top-level window whose title starts with `title_prefix`."""
@@ -356,18 +362,12 @@ class Zorvan:
 
     def activate_menu(self, menu, item, window_title="Zorvan"):
         bar = find(self.window(window_title), "menu bar")
-        menu_node = find(bar, "menu", menu)
-        click(find(menu_node, "menu item", item))
+        click(find(find(bar, "menu", menu), "menu item", item))
 
-    def alive(self):
-        return self.process.poll() is None
-
-    def quit(self, timeout=TIMEOUT):
-        """File > Exit, then "Yes" in the question; the exit status."""
+    def answer_quit_question(self, timeout=TIMEOUT):
+        """File > Exit, then "Yes" in the question it asks."""
         self.activate_menu("File", "Exit")
-        yes = wait_for(lambda: self._question_yes(), timeout, "the quit question")
-        click(yes)
-        return self.wait(timeout)
+        click(wait_for(self._question_yes, timeout, "the quit question"))
 
     def _question_yes(self):
         for window in children(self.app):
@@ -376,6 +376,30 @@ class Zorvan:
                 if buttons:
                     return buttons[0]
         return None
+
+
+class Zorvan(Application):
+    """The windowed program, started with `command` (a list), its standard
+    output and error kept in the files `out` and `err` under `work`."""
+
+    def __init__(self, command, work):
+        self.out_path = os.path.join(work, "out")
+        self.err_path = os.path.join(work, "err")
+        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
+            self.process = subprocess.Popen(command, stdout=out, stderr=err)
+        try:
+            super().__init__(self.process.pid)
+        except DriverError:
+            self.kill()
+            raise
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def quit(self, timeout=TIMEOUT):
+        """File > Exit, "Yes"; the exit status."""
+        self.answer_quit_question(timeout)
+        return self.wait(timeout)
 
     def wait(self, timeout=TIMEOUT):
         try:
@@ -392,32 +416,34 @@ class Zorvan:
         with open(self.out_path) as out:
             return out.read()
 
+    def errors(self):
+        with open(self.err_path) as err:
+            return err.read()
+
 
 def _command_line(argv):
     """The shell tests' entry: zorvan_window.py PID COMMAND ARGS..."""
     pid, command, args = int(argv[1]), argv[2], argv[3:]
-    app = application(pid)
-
-    def window(prefix):
-        return wait_for(lambda: next((w for w in children(app) if name(w).startswith(prefix)), None),
-                        what=f"a window titled {prefix!r}...")
-
+    program = Application(pid)
     if command == "windows":
-        print("\n".join(name(w) for w in children(app)))
+        print("\n".join(program.windows()))
     elif command == "menus":
-        main = window("Zorvan")
-        for title, items in menus(main):
+        for title, items in menus(program.window("Zorvan")):
             print(f"{title}: {' | '.join(items)}")
     elif command == "activate":
-        click(find(find(find(window("Zorvan"), "menu bar"), "menu", args[0]), "menu item", args[1]))
+        program.activate_menu(args[0], args[1])
     elif command == "labels":
-        print("\n".join(label_texts(window(args[0]))))
+        print("\n".join(label_texts(program.window(args[0]))))
+    elif command == "named":
+        print(text_of(find_named(program.window(args[0]), args[1])))
     elif command == "click":
-        click(find(window(args[0]), "push button", args[1]))
+        click(find(program.window(args[0]), "push button", args[1]))
     elif command == "type":
-        type_into(entry_after(window(args[0]), args[1]), args[2])
+        type_into(entry_after(program.window(args[0]), args[1]), args[2])
     elif command == "text":
-        print(text_of(find(window(args[0]), "text")))
+        print(text_of(find(program.window(args[0]), "text")))
+    elif command == "quit":
+        program.answer_quit_question()
     else:
         raise DriverError(f"unknown command {command!r}")
 
