@@ -3,7 +3,8 @@
 main window and the debug window with their titles, sizes, menus and
 register tables; a breakpoint typed into "Break at :" stops the program
 loaded through File > Load Elf at its entry, with the PC shown; Emulation >
-Run takes it to its Exit, and File > Exit quits with status 0.
+Run takes it to its Exit, and File > Exit quits with status 0. Then the
+program named on the command line runs to its Exit, and quits the same way.
     dbus-run-session -- /usr/bin/python3 windows_and_program_exit.py ZORVAN PROGRAM.elf
 """
 
@@ -121,42 +122,62 @@ def check_debug_window(zorvan):
     return debug
 
 
-def run(zorvan_binary, program, work):
+def stop_at_entry_then_exit(zorvan, program):
+    """The windows as they open; a breakpoint at the entry typed into "Break
+    at :" stops the program loaded from the menu there; Run takes it on to
+    its Exit."""
     entry = f"{elf_entry(program):08x}"
-    zorvan = zw.Zorvan([zorvan_binary], work)
+    main = check_main_window(zorvan)
+    pane = zw.find(main, "text")
+    debug = check_debug_window(zorvan)
+
+    zw.type_into(zw.find_named(debug, "entryBreakPointValue"), "0x" + entry)
+    zw.wait_for(lambda: f"Emu:Breakpoint set at {entry}" in zw.text_of(pane), what="the breakpoint to be set")
+
+    zorvan.activate_menu("File", "Load Elf")
+    zw.choose_file(zorvan.window("Select a file"), program)
+    zw.wait_for(lambda: f"Break at {entry}" in zw.text_of(pane), what="the stop at the entry")
+    pc = zw.find_named(debug, "val_PC")
+    zw.wait_for(lambda: zw.text_of(pc) == entry, 5, f"val_PC to show {entry}")
+    count = zw.text_of(zw.find_named(debug, "val_InstrNumber"))
+    check(count == "0", f"instruction count at the entry {count!r}, not '0'")
+    check("Start Interpreter...." in zw.text_of(pane), "the output pane does not say the program started")
+    check("Interpreter Stop" not in zw.text_of(pane), "the program ran past its breakpoint")
+
+    zorvan.activate_menu("Emulation", "Run")
+    wait_for_exit(pane)
+
+
+def command_line_program_to_exit(zorvan, program):
+    """The program named on the command line runs to its Exit unattended."""
+    wait_for_exit(zw.find(zorvan.window("Zorvan 0.07.0"), "text"))
+
+
+def wait_for_exit(pane):
+    zw.wait_for(lambda: "Interpreter Stop ( Syscall Exit )" in zw.text_of(pane), what="the program's Exit")
+    # The program prints PASS just before Exit(0), when every check held.
+    check("PASS" in zw.text_of(pane), "the program's own \"PASS\" is not in the output pane")
+
+
+def session(command, work, steps, program):
+    """Starts the program, takes `steps`, then quits through File > Exit."""
+    zorvan = None
     try:
-        main = check_main_window(zorvan)
-        pane = zw.find(main, "text")
-        debug = check_debug_window(zorvan)
-
-        zw.type_into(zw.find_named(debug, "entryBreakPointValue"), "0x" + entry)
-        zw.wait_for(lambda: f"Emu:Breakpoint set at {entry}" in zw.text_of(pane), what="the breakpoint to be set")
-
-        zorvan.activate_menu("File", "Load Elf")
-        zw.choose_file(zorvan.window("Select a file"), program)
-        zw.wait_for(lambda: f"Break at {entry}" in zw.text_of(pane), what="the stop at the entry")
-        pc = zw.find_named(debug, "val_PC")
-        zw.wait_for(lambda: zw.text_of(pc) == entry, 5, f"val_PC to show {entry}")
-        count = zw.text_of(zw.find_named(debug, "val_InstrNumber"))
-        check(count == "0", f"instruction count at the entry {count!r}, not '0'")
-        check("Start Interpreter...." in zw.text_of(pane), "the output pane does not say the program started")
-        check("Interpreter Stop" not in zw.text_of(pane), "the program ran past its breakpoint")
-
-        zorvan.activate_menu("Emulation", "Run")
-        zw.wait_for(lambda: "Interpreter Stop ( Syscall Exit )" in zw.text_of(pane), what="the program's Exit")
-        check("PASS" in zw.text_of(pane), "the program's own \"PASS\" is not in the output pane")
-
+        zorvan = zw.Zorvan(command, work)
+        steps(zorvan, program)
         status = zorvan.quit()
-        check(status == 0, f"exit status {status}")
+        check(status == 0, f"{steps.__name__}: exit status {status}")
     except zw.DriverError as problem:
-        check(False, str(problem))
-        try:
-            print("--- output pane\n" + zw.text_of(pane))
-        except Exception:
-            pass
+        check(False, f"{steps.__name__}: {problem}")
+        if zorvan:
+            try:
+                print("--- output pane\n" + zw.text_of(zw.find(zorvan.window("Zorvan"), "text", timeout=1)))
+            except zw.DriverError:
+                pass
     finally:
-        zorvan.kill()
-    if failures:
+        if zorvan:
+            zorvan.kill()
+    if failures and zorvan:
         print("--- standard output\n" + zorvan.output())
         print("--- standard error\n" + zorvan.errors())
 
@@ -166,12 +187,15 @@ def main():
     work = tempfile.mkdtemp()
     try:
         with zw.PrivateDisplay(work):
-            run(zorvan_binary, program, work)
+            session([zorvan_binary], work, stop_at_entry_then_exit, program)
+            if not failures:
+                session([zorvan_binary, program], work, command_line_program_to_exit, program)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:
         return 1
-    print("gui test: both windows, their menus and tables; stopped at the entry, ran to the Exit, quit")
+    print("gui test: both windows, their menus and tables; stopped at the entry, ran to the Exit, quit;"
+          " the program on the command line ran to its Exit")
     return 0
 
 
