@@ -361,8 +361,13 @@ class Application:
         return [name(window) for window in children(self.app)]
 
     def activate_menu(self, menu, item, window_title="Zorvan"):
+        """Opens the menu, then clicks its item."""
         bar = find(self.window(window_title), "menu bar")
-        click(find(find(bar, "menu", menu), "menu item", item))
+        menu_node = find(bar, "menu", menu)
+        click(menu_node)
+        item_node = find(menu_node, "menu item", item)
+        wait_for(lambda: item_node.get_state_set().contains(Atspi.StateType.SHOWING), what=f"{menu} to open")
+        click(item_node)
 
     def answer_quit_question(self, timeout=TIMEOUT):
         """File > Exit, then "Yes" in the question it asks."""
