@@ -84,7 +84,8 @@ def wait_for(condition, timeout=TIMEOUT, what="the condition"):
 
 
 class PrivateDisplay:
-    """A private Xvfb for the test; the environment points programs at it."""
+    """A private Xvfb for the test; the environment points programs at it,
+    with the accessibility bridge on."""
 
     def __init__(self, work):
         self.work = work
@@ -104,7 +105,10 @@ class PrivateDisplay:
             raise DriverError("Xvfb did not start")
         os.environ["DISPLAY"] = ":" + number
         os.environ["GDK_BACKEND"] = "x11"
-        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.work, "config")
+        # Settings, logs, recent files and caches of the run stay in the test's folder.
+        for variable, folder in [("XDG_CONFIG_HOME", "config"), ("XDG_STATE_HOME", "state"),
+                                 ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")]:
+            os.environ[variable] = os.path.join(self.work, folder)
         os.environ.pop("NO_AT_BRIDGE", None)
         return self
 
