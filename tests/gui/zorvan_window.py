@@ -48,7 +48,8 @@ $bus_pid in the cleanup) and sets $window to this script:
     $window PID text TITLE               the window's first text pane
     $window PID quit                     File > Exit, "Yes"
 TITLE is a title prefix. Each command waits for what it needs and exits 1
-with a message when it does not come.
+with a message when it does not come. A message dialog goes by its kind
+("Error", "Question", "Information"), not by its title.
 """
 
 import os
