@@ -10,6 +10,8 @@ namespace {
 
 // Right gravity: the mark stays behind every text inserted at the end.
 constexpr const char* kEndMarkName = "zorvan-end";
+// Left gravity: where the last printed line starts, so that it can be rewritten.
+constexpr const char* kLastLineMarkName = "zorvan-last-line";
 
 GtkTextMark* endMark(GtkTextBuffer* buffer) {
     GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kEndMarkName);
@@ -62,14 +64,48 @@ void AppendToTextView(GtkWidget* view, const char* text) {
     gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(view), endMark(buffer));
 }
 
-void PrintToWidget(const char* text, GtkWidget* view) {
-    if (!view) return;
+namespace {
+
+std::string stampedLine(const char* text) {
     char stamp[32];
     FormatTimeStamp(stamp, sizeof stamp);
     std::string line = stamp;
     line += text ? text : "";
     line += '\n';
-    AppendToTextView(view, line.c_str());
+    return line;
+}
+
+void markLastLineStart(GtkTextBuffer* buffer) {
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    if (GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kLastLineMarkName)) {
+        gtk_text_buffer_move_mark(buffer, mark, &end);
+    } else {
+        gtk_text_buffer_create_mark(buffer, kLastLineMarkName, &end, TRUE);
+    }
+}
+
+}  // namespace
+
+void PrintToWidget(const char* text, GtkWidget* view) {
+    if (!view) return;
+    markLastLineStart(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)));
+    AppendToTextView(view, stampedLine(text).c_str());
+}
+
+void RewriteLastWidgetLine(const char* text, GtkWidget* view) {
+    if (!view) return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kLastLineMarkName);
+    if (!mark) {
+        PrintToWidget(text, view);
+        return;
+    }
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_mark(buffer, &start, mark);
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_delete(buffer, &start, &end);
+    AppendToTextView(view, stampedLine(text).c_str());
 }
 
 void ClearTextView(GtkWidget* view) {

@@ -23,6 +23,7 @@
 #include "shell/command_line.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
+#include "shell/run_log.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
 #include "shell/stop_signals.h"
@@ -241,7 +242,8 @@ int RunHeadless(int argc, char** argv) {
     // The GS plugin renders offscreen unless the user chose a video driver.
     ChooseOffscreenVideo();
     installHeadlessSinks(options.trace);
-    if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
+    // A --log file already keeps every line; without one the run keeps its own log.
+    if (!options.logFile && OpenRunLog(nullptr)) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     LoadConfiguredPlugins();
     interceptVsync();

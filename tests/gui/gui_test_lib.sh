@@ -30,7 +30,7 @@ start_private_display() {
         exit 1
     fi
     export DISPLAY=":$(head -n 1 "$work/display")"
-    export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config"
+    export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 }
 
 # A private session bus carrying the accessibility interface, so that

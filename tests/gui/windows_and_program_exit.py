@@ -3,8 +3,9 @@
 main window and the debug window with their titles, sizes, menus and
 register tables; a breakpoint typed into "Break at :" stops the program
 loaded through File > Load Elf at its entry, with the PC shown; Emulation >
-Run takes it to its Exit, and File > Exit quits with status 0. Then the
+Run takes it to its Exit(0), and File > Exit quits with status 0. Then the
 program named on the command line runs to its Exit, and quits the same way.
+Once a program is loaded, the main window and the output window name it.
     dbus-run-session -- /usr/bin/python3 windows_and_program_exit.py ZORVAN PROGRAM.elf
 """
 
@@ -143,6 +144,7 @@ def stop_at_entry_then_exit(zorvan, program):
     check(count == "0", f"instruction count at the entry {count!r}, not '0'")
     check("Start Interpreter...." in zw.text_of(pane), "the output pane does not say the program started")
     check("Interpreter Stop" not in zw.text_of(pane), "the program ran past its breakpoint")
+    check_titles_name(zorvan, program)
 
     zorvan.activate_menu("Emulation", "Run")
     wait_for_exit(pane)
@@ -150,13 +152,22 @@ def stop_at_entry_then_exit(zorvan, program):
 
 def command_line_program_to_exit(zorvan, program):
     """The program named on the command line runs to its Exit unattended."""
+    check_titles_name(zorvan, program)
     wait_for_exit(zw.find(zorvan.window("Zorvan 0.07.0"), "text"))
+
+
+def check_titles_name(zorvan, program):
+    """The main window and the plugin's output window name the program."""
+    name = os.path.basename(program)
+    zw.wait_for(lambda: f"Zorvan 0.07.0 - {name}" in zorvan.windows(), what=f"the main window to name {name}")
+    zw.wait_for(lambda: zw.x_window(f"Taverel OpenGL Plugin - {name}"), what=f"the output window to name {name}")
 
 
 def wait_for_exit(pane):
     zw.wait_for(lambda: "Interpreter Stop ( Syscall Exit )" in zw.text_of(pane), what="the program's Exit")
     # The program prints PASS just before Exit(0), when every check held.
     check("PASS" in zw.text_of(pane), "the program's own \"PASS\" is not in the output pane")
+    zw.wait_for(lambda: "Program ended: Exit(0)" in zw.text_of(pane), 5, "\"Program ended: Exit(0)\" in the pane")
 
 
 def session(command, work, steps, program):

@@ -339,6 +339,18 @@ def choose_file(dialog, path, timeout=TIMEOUT):
             pass  # closed meanwhile, or still completing: look again
 
 
+def x_window(title_prefix):
+    """The id of an X window whose title starts with `title_prefix`, or None:
+    for windows not on the accessibility bus (the plugins' output window).
+    xwininfo reads the UTF-8 title that SDL sets, which xdotool misses."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        fields = line.split(None, 1)
+        if len(fields) == 2 and fields[1].startswith('"' + title_prefix):
+            return fields[0]
+    return None
+
+
 def _xdotool_search(title):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title],
                            capture_output=True, text=True).stdout.split()
