@@ -30,6 +30,7 @@ In python (windows_and_program_exit.py is a whole example):
         zorvan.activate_menu("File", "Load Elf")
         zw.choose_file(zorvan.window("Select a file"), "/abs/path/program.elf")
         zw.wait_for(lambda: "PASS" in zw.text_of(zw.find(main, "text")))
+        zw.x_window("Taverel OpenGL Plugin")     # the plugin's SDL window: by xwininfo
         status = zorvan.quit()                  # File > Exit, "Yes"; the exit status
 Every lookup waits (TIMEOUT seconds, ZORVAN_WINDOW_TIMEOUT overrides) and
 raises DriverError with what it waited for. The widgets the program looks up
