@@ -20,7 +20,6 @@
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
 #include "shell/gdb_stub.h"
-#include "shell/gui_selftest.h"
 #include "shell/gui_windows.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
@@ -199,7 +198,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (!program.empty()) StartProgramFromGui(program.c_str());
-    if (SelfTestActive()) SelfTestStart();
     gtk_main();
     return 0;
 }
