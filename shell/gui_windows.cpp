@@ -15,7 +15,6 @@
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
 #include "shell/disc_option.h"
-#include "shell/gui_selftest.h"
 #include "shell/machine_start.h"
 #include "shell/main_gtk.h"
 #include "shell/pacing.h"
@@ -184,7 +183,6 @@ void emuPaneSink(const char* text) {
     } else {
         PrintToWidget(text, EmuOutput);
     }
-    SelfTestEcho(text);
 }
 
 void onChooserResponse(GtkDialog* chooser, gint response, gpointer) {
@@ -320,10 +318,6 @@ void PushStatusText(const char* utf8Text) {
 }
 
 void ShowFatalDialog() {
-    if (SelfTestActive()) {
-        SelfTestReport("fatal dialog: Sorry, Emulator Error");
-        return;
-    }
     GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(win), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
                                             "Sorry, Emulator Error");
     gtk_dialog_run(GTK_DIALOG(box));
@@ -332,7 +326,6 @@ void ShowFatalDialog() {
 
 void ShowProgramRefused(const char* path, const char* problem) {
     PrintfToEmuOutput("zorvan: %s: %s", path, problem);
-    if (SelfTestActive()) return;
     GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(win), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
                                             GTK_BUTTONS_OK, "Cannot run %s", path);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", problem);

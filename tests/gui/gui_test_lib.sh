@@ -32,3 +32,15 @@ start_private_display() {
     export DISPLAY=":$(head -n 1 "$work/display")"
     export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 }
+
+# A private session bus carrying the accessibility interface, so that
+# zorvan_window.py (beside this file) can read and drive the windows of the
+# programs started after it; its pid in bus_pid, for the cleanup to kill.
+# Call after start_private_display, which turns the toolkit's bridge off.
+start_accessibility_bus() {
+    set -- $(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS=$1
+    bus_pid=$2
+    unset NO_AT_BRIDGE
+    window="/usr/bin/python3 $(dirname "$0")/zorvan_window.py"
+}
