@@ -19,6 +19,10 @@ constexpr u64 HALF_LINES_PER_FRAME = 525;
 constexpr u64 NTSC_BUS_CYCLES_PER_FRAME = BUS_CLOCK_HZ * 1001 / 60000;
 constexpr u64 PAL_BUS_CYCLES_PER_FRAME = BUS_CLOCK_HZ / 50;
 constexpr u64 BUS_CYCLES_PER_FRAME = NTSC_BUS_CYCLES_PER_FRAME;
+// Every field has its V-blank start and its V-blank end, the blanking lasting
+// about 22 lines: programs that draw on V-blank start get one call a field.
+constexpr u64 VBLANK_LINES = 22;
+constexpr u64 VBLANK_BUS_CYCLES = VBLANK_LINES * BUS_CYCLES_PER_LINE;
 
 struct EmulatedClock {
     u64 EeCycles;              // EE cycles at the start of the current turn, skips included
@@ -29,4 +33,5 @@ struct EmulatedClock {
     u64 LastCsrRead;           // MipsCpu.InstrNumber at the last GS CSR read
     u64 SkippedCycles;         // EE cycles jumped over while the program waited
     u8 IdleAtTurnEnd;          // the last turn ended in the kernel's idle loop
+    u8 VBlankEndPending;       // this frame's V-blank end is still to come
 };

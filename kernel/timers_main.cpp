@@ -173,6 +173,7 @@ bool verticalBlankDue() { return ClockNow() >= nextVerticalBlank(); }
 void startNextFrame() {
     EmulatedClock& clock = Ps2Bios.Clock;
     clock.FrameStart = nextVerticalBlank();
+    clock.VBlankEndPending = 1;
     ++clock.Frames;
     Ps2Bios.PadPollDue = 1;
 }
@@ -185,6 +186,17 @@ void verticalBlank() {
         Ps2Bios.VSyncPending = 1;
         if (MemoryDevices.GSUpdate) MemoryDevices.GSUpdate();
     }
+}
+
+u64 vblankEndAt() { return Ps2Bios.Clock.FrameStart + VBLANK_BUS_CYCLES; }
+
+// The blanking that the vertical blank began ends some lines later.
+void raiseVBlankEndIfDue() {
+    EmulatedClock& clock = Ps2Bios.Clock;
+    if (!clock.VBlankEndPending || ClockNow() < vblankEndAt()) return;
+    clock.VBlankEndPending = 0;
+    ++eventsRaised;
+    if (Ps2Bios.IntEnabled != 0 && SpecialAreaMemory) IntcRaise(IntcCause::VBlankEnd);
 }
 
 // The bus cycle at which a timer, synced now, has counted `ticks` more.
@@ -220,6 +232,7 @@ u64 nextAlarm() {
 // vertical blank, a timer's interrupt or an alarm. Never backwards.
 void skipToNextEvent() {
     u64 next = nextVerticalBlank();
+    if (Ps2Bios.Clock.VBlankEndPending) next = std::min(next, vblankEndAt());
     for (int t = 0; t < TIMERS; ++t) next = std::min(next, nextTimerInterrupt(t));
     next = std::min(next, nextAlarm());
     const u64 target = next * EE_CYCLES_PER_BUS_CYCLE;
@@ -337,6 +350,7 @@ bool ClockCsrVerticalBlank() {
 }
 
 void TimerInterrupt() {
+    raiseVBlankEndIfDue();
     if (verticalBlankDue()) verticalBlank();
     if (Ps2Bios.PrescalePacer.Expired) TimerInit(6);
     // Threads of one priority are not time-sliced: one runs until it waits,

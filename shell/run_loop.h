@@ -29,9 +29,6 @@ void FormatSpeedStatus(char* text, size_t size, double instructionsPerSecond, do
 void StartSpeedMeter();
 void StopSpeedMeter();
 
-// Which vertical-blank status bit the next vertical blank raises (1: bit 3).
-extern u8 Toggle_VBLANK;
-
 // The debug window's "Break at :" address: the machine pauses before
 // executing the instruction there.
 struct BreakpointState {

@@ -32,7 +32,6 @@ class RunLoopKernel : public ::testing::Test {
 protected:
     void SetUp() override {
         zorvan_test::ResetMachine();
-        Toggle_VBLANK = 1;
         // The main thread also resumes just after a kernel call made at MAIN_LOOP.
         zorvan_test::PutInstructions(MAIN_LOOP, {BranchToSelf(), Nop, zorvan_test::EncodeI(4, 0, 0, 0xFFFD), Nop});
         zorvan_test::PutInstructions(WORKER_LOOP, {BranchToSelf(), Nop});
@@ -70,10 +69,13 @@ TEST_F(RunLoopKernel, VerticalBlankHandlersRunOnceAFrame) {
             deliveredAt.push_back(turn);
         }
     }
-    EXPECT_EQ(logged(), (std::vector<u32>{3, 2, 3})) << "V-blank end first, then alternating";
-    EXPECT_EQ(deliveredAt, (std::vector<int>{turnReaching(BUS_CYCLES_PER_FRAME) + 1,
-                                             turnReaching(2 * BUS_CYCLES_PER_FRAME) + 1,
-                                             turnReaching(3 * BUS_CYCLES_PER_FRAME) + 1}));
+    EXPECT_EQ(logged(), (std::vector<u32>{2, 3, 2, 3, 2})) << "V-blank start at each blank, its end 22 lines later";
+    std::vector<int> expected;
+    for (u64 frame = 1; frame <= 3; ++frame) {
+        expected.push_back(turnReaching(frame * BUS_CYCLES_PER_FRAME) + 1);
+        if (frame < 3) expected.push_back(turnReaching(frame * BUS_CYCLES_PER_FRAME + VBLANK_BUS_CYCLES) + 1);
+    }
+    EXPECT_EQ(deliveredAt, expected);
     EXPECT_EQ(deliveredAt[0], 2462) << "4.9 million instructions to a frame";
     EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
     EXPECT_TRUE(inLoop(MAIN_LOOP)) << "the interrupted loop goes on";
@@ -105,10 +107,10 @@ TEST_F(RunLoopKernel, WithEveryThreadWaitingTheCpuIdlesUntilAHandlerWakesOne) {
         if (Ps2Bios.CurrentThread == MAIN_ID) wokenAt = turn;
         else ASSERT_EQ(u32(MipsCpu.PC) & ~0xFu, IDLE_LOOP_ADDRESS & ~0xFu) << "turn " << turn;
     }
-    // Each frame: a turn to settle in the idle loop, a turn that jumps to the
-    // blank, the blank (V-blank end first), its delivery; V-blank start wakes.
-    EXPECT_EQ(wokenAt, 7) << "the first V-blank start, a few turns in";
-    EXPECT_GE(ClockNow(), 2 * BUS_CYCLES_PER_FRAME);
+    // A turn to settle in the idle loop, a turn that jumps to the blank, the
+    // blank, its delivery: the first V-blank start wakes the thread.
+    EXPECT_EQ(wokenAt, 4) << "the first V-blank start, a few turns in";
+    EXPECT_GE(ClockNow(), BUS_CYCLES_PER_FRAME);
     EXPECT_LT(MipsCpu.InstrNumber, 10 * TURN_INSTRUCTIONS) << "the wait was not run";
     EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
     EXPECT_TRUE(inLoop(MAIN_LOOP)) << "the main thread goes on after its SleepThread";

@@ -108,32 +108,30 @@ TEST_F(RunLoop, NextExecutesExactlyOneInstructionWithoutTheDevices) {
     }
 }
 
-TEST_F(RunLoop, VerticalBlanksRaiseBitThreeThenBitTwo) {
+TEST_F(RunLoop, EveryVerticalBlankPresentsAndRaisesVBlankStart) {
     TestPlugin plugin = OpenTestPlugin("test_plugin.so");
     ASSERT_EQ(LoadGsPluggin(TestLibPath("test_plugin.so").c_str()), 0);
-    Toggle_VBLANK = 1;
     Ps2Bios.IntEnabled = 1;
     Ps2Bios.VSyncPending = 1;
     GSUpdate();
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x8u);
+    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x4u);
     EXPECT_EQ(Ps2Bios.VSyncPending, 0u);
+    SpecialAreaWriteW(INTC_STAT_OFFSET, 0);
     GSUpdate();  // nothing pending: nothing happens
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x8u);
+    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x0u);
     Ps2Bios.VSyncPending = 1;
     GSUpdate();
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0xCu);
+    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x4u) << "each field raises its own V-blank start";
     EXPECT_STREQ(plugin.Log(), "GSvsync;GSvsync;");
 }
 
 TEST_F(RunLoop, VerticalBlankWithInterruptsOffOnlyPresents) {
     TestPlugin plugin = OpenTestPlugin("test_plugin.so");
     ASSERT_EQ(LoadGsPluggin(TestLibPath("test_plugin.so").c_str()), 0);
-    Toggle_VBLANK = 1;
     Ps2Bios.IntEnabled = 0;
     Ps2Bios.VSyncPending = 1;
     GSUpdate();
     EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0u);
-    EXPECT_EQ(Toggle_VBLANK, 1);
     EXPECT_STREQ(plugin.Log(), "GSvsync;");
 }
 
