@@ -21,41 +21,9 @@ fail() {
     failures=$((failures + 1))
 }
 . "$(dirname "$0")/gui_test_lib.sh"
-has_window() { xwininfo -root -tree | grep -qF "\"$1\""; }
-no_window() { ! has_window "$1"; }
 quit() { ! alive "$zorvan_pid"; }
 settings="$work/config/zorvan"
 in_file() { grep -qxF -- "$2" "$settings/$1" 2>/dev/null; }
-
-# Keys go to whichever window has the focus, as a user's would.
-keys_to() {
-    window=$(xdotool search --name "^$1\$" | head -n 1)
-    [ -n "$window" ] || return 1
-    xdotool windowfocus --sync "$window"
-    shift
-    xdotool key --delay 100 "$@"
-}
-# Opens the item of the main window's menus: $1 menus right of File, $2 items down.
-open_menu_item() {
-    rights=$1 downs=$2
-    keys=F10
-    while [ "$rights" -gt 0 ]; do keys="$keys Right"; rights=$((rights - 1)); done
-    while [ "$downs" -gt 0 ]; do keys="$keys Down"; downs=$((downs - 1)); done
-    # shellcheck disable=SC2086
-    keys_to "Zorvan 0.07.0" $keys Return
-}
-# A GTK file chooser: the typed location, then Open. While the name is
-# offered for completion the first Return can go to the completion list.
-choose_file() {
-    wait_for 100 has_window "$1" || return 1
-    keys_to "$1" ctrl+l
-    xdotool type --delay 30 "$2"
-    for try in 1 2 3; do
-        xdotool key Return
-        wait_for 20 no_window "$1" && return 0
-    done
-    return 1
-}
 
 # What each dialog is answered with (the main window's menu item first).
 gs_save() {
