@@ -32,6 +32,12 @@ void destroyKeyWindow() {
 
 void onKey(u32 virtualKey, u32 eventType) { KeyWindowPost(GsPlugin.keyWindow, virtualKey, eventType); }
 
+// Closing the video window stops the program as Escape in it does: the host
+// reads the key window, stops the machine and hides this window through
+// GSclose, and the main window stays. The key window lives on until then, so
+// the pad and the hot keys work to the last.
+void onCloseRequested() { KeyWindowPost(GsPlugin.keyWindow, VK_ESCAPE_CODE, KEYPRESS); }
+
 void newKeyWindow(void* windowHandleSlot) {
     destroyKeyWindow();
     GsPlugin.keyWindow = KeyWindowCreate();
@@ -82,7 +88,7 @@ bool createWindow() {
         GlVideoStop();
         return false;
     }
-    WatchWindowKeys(GlWindowId(GsPlugin.window), onKey);
+    WatchWindowKeys(GlWindowId(GsPlugin.window), onKey, onCloseRequested);
     return true;
 }
 
@@ -153,7 +159,7 @@ void GsShutdownWindow() {
 
 void GsPumpMessages() {
     if (!GsPlugin.window) return;
-    // Keys travel through the key watch, which also works while nobody pumps.
-    WindowEventHandlers handlers = {GlWindowId(GsPlugin.window), onResized, destroyKeyWindow, nullptr};
+    // Keys and close requests travel through the watch, which also works while nobody pumps.
+    WindowEventHandlers handlers = {GlWindowId(GsPlugin.window), onResized, nullptr, nullptr};
     PumpWindowEvents(handlers);
 }

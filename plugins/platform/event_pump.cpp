@@ -32,6 +32,7 @@ void handleKeyEvent(const SDL_KeyboardEvent& event, const WindowEventHandlers& h
 struct KeyWatch {
     unsigned windowId;
     void (*key)(std::uint32_t virtualKey, std::uint32_t eventType);
+    void (*closed)();
     bool installed;
 };
 KeyWatch keyWatch;
@@ -40,7 +41,17 @@ KeyWatch keyWatch;
 constexpr Uint32 kGatherIntervalMs = 10;
 Uint32 lastGatherTicks = 0;
 
+bool closesWatchedWindow(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) return true;
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+           event.window.windowID == keyWatch.windowId;
+}
+
 int watchKeys(void*, SDL_Event* event) {
+    if (closesWatchedWindow(*event)) {
+        if (keyWatch.closed) keyWatch.closed();
+        return 1;
+    }
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
     if (!keyWatch.key || event->key.windowID != keyWatch.windowId) return 1;
     std::uint32_t virtualKey = VirtualKeyFromSdlKeycode(event->key.keysym.sym);
@@ -50,9 +61,10 @@ int watchKeys(void*, SDL_Event* event) {
 
 }  // namespace
 
-void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t, std::uint32_t)) {
+void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t, std::uint32_t), void (*closed)()) {
     keyWatch.windowId = windowId;
     keyWatch.key = key;
+    keyWatch.closed = closed;
     if (!keyWatch.installed) SDL_AddEventWatch(watchKeys, nullptr);
     keyWatch.installed = true;
 }

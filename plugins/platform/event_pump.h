@@ -17,9 +17,11 @@ void PumpWindowEvents(const WindowEventHandlers& handlers);
 // Key presses and releases of one window reach the handler the moment SDL
 // receives them, pumped by anyone: the machine can be paused, and then nobody
 // drains the queue, yet F6 and Escape in the video window must still arrive.
-// One watch at a time; a pump whose handlers name no key function leaves keys
-// to the watch.
-void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t virtualKey, std::uint32_t eventType));
+// A close request for the window (its close box, Alt+F4, or an application
+// quit notice) reaches `closed` the same way. One watch at a time; a pump
+// whose handlers name no key or close function leaves those to the watch.
+void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t virtualKey, std::uint32_t eventType),
+                     void (*closed)());
 void StopWatchingWindowKeys();
 // Lets SDL gather the window system's pending events (running the key watch)
 // without taking anything off the queue; at most every few milliseconds, as
