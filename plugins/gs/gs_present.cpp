@@ -6,6 +6,7 @@
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_registers.h"
 #include "plugins/gs/gs_settings.h"
+#include "plugins/gs/gs_shown_frame.h"
 #include "plugins/gs/gs_status_line.h"
 #include "plugins/gs/gs_window.h"
 #include "plugins/platform/gl_window.h"
@@ -23,6 +24,7 @@ u32 displayedHeight(const DisplayReg& display) {
 
 void flushAndSwap() {
     glFlush();
+    GsKeepShownFrame();
     GlWindowSwap(GsPlugin.window);
 }
 

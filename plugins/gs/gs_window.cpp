@@ -8,6 +8,7 @@
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_present.h"
 #include "plugins/gs/gs_settings.h"
+#include "plugins/gs/gs_shown_frame.h"
 #include "plugins/gs/gs_texture_cache.h"
 #include "plugins/gs/gs_transfer.h"
 #include "plugins/platform/event_pump.h"
@@ -88,7 +89,7 @@ bool createWindow() {
         GlVideoStop();
         return false;
     }
-    WatchWindowKeys(GlWindowId(GsPlugin.window), onKey, onCloseRequested);
+    WatchWindow({GlWindowId(GsPlugin.window), onKey, onCloseRequested, GsRepaintShownFrame});
     return true;
 }
 
@@ -149,9 +150,10 @@ void GsShutdownWindow() {
     GsTextureCacheRelease();
     if (!GsPlugin.window) return;
     leaveFullscreen();
+    GsReleaseShownFrame();
     GsPlugin.glReady = false;
     GlWindowMakeNothingCurrent(GsPlugin.window);
-    StopWatchingWindowKeys();
+    StopWatchingWindow();
     GlWindowDestroy(GsPlugin.window);
     GsPlugin.window = nullptr;
     GlVideoStop();

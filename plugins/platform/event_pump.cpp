@@ -29,13 +29,8 @@ void handleKeyEvent(const SDL_KeyboardEvent& event, const WindowEventHandlers& h
     handlers.key(virtualKey, event.type == SDL_KEYDOWN ? KEYPRESS : KEYRELEASE);
 }
 
-struct KeyWatch {
-    unsigned windowId;
-    void (*key)(std::uint32_t virtualKey, std::uint32_t eventType);
-    void (*closed)();
-    bool installed;
-};
-KeyWatch keyWatch;
+WindowWatch keyWatch;
+bool watchInstalled = false;
 
 // Gathering events costs a window-system round trip: often enough for keys.
 constexpr Uint32 kGatherIntervalMs = 10;
@@ -47,9 +42,18 @@ bool closesWatchedWindow(const SDL_Event& event) {
            event.window.windowID == keyWatch.windowId;
 }
 
+bool exposesWatchedWindow(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+           event.window.windowID == keyWatch.windowId;
+}
+
 int watchKeys(void*, SDL_Event* event) {
     if (closesWatchedWindow(*event)) {
         if (keyWatch.closed) keyWatch.closed();
+        return 1;
+    }
+    if (exposesWatchedWindow(*event)) {
+        if (keyWatch.exposed) keyWatch.exposed();
         return 1;
     }
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
@@ -61,16 +65,15 @@ int watchKeys(void*, SDL_Event* event) {
 
 }  // namespace
 
-void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t, std::uint32_t), void (*closed)()) {
-    keyWatch.windowId = windowId;
-    keyWatch.key = key;
-    keyWatch.closed = closed;
-    if (!keyWatch.installed) SDL_AddEventWatch(watchKeys, nullptr);
-    keyWatch.installed = true;
+void WatchWindow(const WindowWatch& watch) {
+    keyWatch = watch;
+    if (!watchInstalled) SDL_AddEventWatch(watchKeys, nullptr);
+    watchInstalled = true;
 }
 
-void StopWatchingWindowKeys() {
-    if (keyWatch.installed) SDL_DelEventWatch(watchKeys, nullptr);
+void StopWatchingWindow() {
+    if (watchInstalled) SDL_DelEventWatch(watchKeys, nullptr);
+    watchInstalled = false;
     keyWatch = {};
 }
 

@@ -34,7 +34,7 @@ cp "$bin/zorvan.ini" "$work/bin/"
 ln -s "$bin/plugins" "$work/bin/plugins"
 ln -s "$bin/host" "$work/bin/host"
 export XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-log_lines() { cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | grep -cx -- "$1"; }
+log_lines() { cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | grep -cxF -- "$1"; }
 more_lines() { [ "$(log_lines "$1")" -gt "$2" ]; }
 
 video="Taverel OpenGL Plugin"
