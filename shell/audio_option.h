@@ -5,5 +5,5 @@
 // The name the SIF plugin reads; any value but "0" turns its audio off.
 constexpr const char* NO_AUDIO_VARIABLE_NAME = "ZORVAN_NO_AUDIO";
 
-// True when arg is --no-audio (and the run is then silent).
-bool TakeNoAudioOption(const char* arg);
+// --no-audio: this run is silent.
+void SilenceAudio();

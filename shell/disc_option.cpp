@@ -2,9 +2,7 @@
 #include "shell/disc_option.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -24,16 +22,9 @@ std::string absolutePath(const char* path) {
 
 }  // namespace
 
-bool TakeDiscOption(int argc, char** argv, int& i, bool& ok) {
-    if (std::strcmp(argv[i], "--cdvd") != 0) return false;
-    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        std::fprintf(stderr, "zorvan: --cdvd takes a disc image (.iso or .bin)\n");
-        ok = false;
-        return true;
-    }
-    setenv(DISC_IMAGE_VARIABLE, absolutePath(argv[++i]).c_str(), 1);
+void UseDiscImage(const char* image) {
+    setenv(DISC_IMAGE_VARIABLE, absolutePath(image).c_str(), 1);
     discGiven = true;
-    return true;
 }
 
 void OpenGivenDisc() {

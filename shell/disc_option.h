@@ -5,9 +5,8 @@
 
 constexpr const char* DISC_IMAGE_VARIABLE = "ZORVAN_CDVD_IMAGE";
 
-// When argv[i] is --cdvd, takes the image that follows (made absolute, since
-// the working directory moves beside the program), skips it and answers
-// true. ok turns false, with a message, when the image is missing.
-bool TakeDiscOption(int argc, char** argv, int& i, bool& ok);
+// --cdvd IMAGE: the image is made absolute at once, since the working
+// directory moves beside the program.
+void UseDiscImage(const char* image);
 // After the SIF plugin's Initialize: opens the disc when one was given.
 void OpenGivenDisc();

@@ -1,7 +1,9 @@
 // The target description the debugger reads at connection: 64-bit general
 // and system registers and the FPU registers, numbered as the MIPS debugger
 // numbers them, so that the layout holds whatever MIPS architecture the
-// debugger was set to.
+// debugger was set to. It names the R5900 too: a debugger attached without
+// the program file would otherwise keep its host's architecture, reject the
+// MIPS registers and misread the 'g' packet.
 #include <cstdio>
 #include <string>
 
@@ -19,6 +21,7 @@ void addRegister(std::string& xml, const char* name, int number, const char* ext
 std::string buildDescription() {
     std::string xml =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE target SYSTEM \"gdb-target.dtd\">\n<target version=\"1.0\">\n"
+        "  <architecture>mips:5900</architecture>\n"
         "  <feature name=\"org.gnu.gdb.mips.cpu\">\n";
     char name[8];
     for (int i = 0; i < 32; ++i) {

@@ -20,7 +20,7 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/common_options.h"
+#include "shell/command_line.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/run_loop.h"
@@ -29,20 +29,8 @@
 
 namespace {
 
-constexpr unsigned long long kDefaultInstructionBudget = 2000000000ULL;
-
 // Where snapshots go unless --snapshot-dir says otherwise: the F8 folder.
 constexpr const char* kDefaultSnapshotDirectory = "screenshots/";
-
-struct HeadlessOptions {
-    unsigned long long maxInstructions = kDefaultInstructionBudget;
-    bool trace = false;
-    const char* program = nullptr;
-    std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
-    const char* snapshotDir = nullptr;
-    const char* logFile = nullptr;  // --log: the emulator's own lines go there instead of standard error
-    CommonOptions common;  // --host, --gdb and the rest both runners take
-};
 
 // Snapshots asked for on the command line, taken from inside the GS plugin's
 // vertical-blank call so that they need no display.
@@ -87,61 +75,6 @@ void toProgramStreams(int fd, const void* bytes, std::size_t size) {
 void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: zorvan --headless [--max-instructions N] [--trace] [--snapshot-at N]... "
-                 "[--snapshot-dir DIR] [--log FILE] [--host DIR] [--no-audio]\n"
-                 "       [--gdb [HOST:]PORT] [--cdvd IMAGE] [--interpreter] PROGRAM.elf\n");
-}
-
-bool parsePositive(const char* option, const char* text, unsigned long long& value) {
-    char* end = nullptr;
-    value = std::strtoull(text, &end, 0);
-    if (!end || *end != '\0' || value == 0 || text[0] == '-') {
-        std::fprintf(stderr, "zorvan: %s takes a positive number, not '%s'\n", option, text);
-        return false;
-    }
-    return true;
-}
-
-bool parseOptions(int argc, char** argv, HeadlessOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--headless") == 0) continue;
-        bool ok = true;
-        if (TakeCommonOption(argc, argv, i, options.common, ok)) {
-            if (!ok) return false;
-            continue;
-        }
-        if (std::strcmp(arg, "--trace") == 0) {
-            options.trace = true;
-        } else if (std::strcmp(arg, "--max-instructions") == 0 && i + 1 < argc) {
-            if (!parsePositive(arg, argv[++i], options.maxInstructions)) return false;
-        } else if (std::strcmp(arg, "--snapshot-at") == 0 && i + 1 < argc) {
-            unsigned long long vblank = 0;
-            if (!parsePositive(arg, argv[++i], vblank)) return false;
-            options.snapshotAt.push_back(vblank);
-        } else if (std::strcmp(arg, "--snapshot-dir") == 0 && i + 1 < argc) {
-            options.snapshotDir = argv[++i];
-        } else if (std::strcmp(arg, "--log") == 0 && i + 1 < argc) {
-            options.logFile = argv[++i];
-        } else if (arg[0] == '-') {
-            std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
-            return false;
-        } else if (!options.program) {
-            options.program = arg;
-        } else {
-            std::fprintf(stderr, "zorvan: only one program can be run, '%s' is extra\n", arg);
-            return false;
-        }
-    }
-    if (!options.program) {
-        usage();
-        return false;
-    }
-    return true;
-}
-
 // The program path as the caller meant it, before the working directory moves.
 std::string absoluteProgramPath(const char* program) {
     if (program[0] == '/') return program;
@@ -173,7 +106,7 @@ std::string snapshotDirectory(const char* asked) {
     return directory;
 }
 
-void planSnapshots(const HeadlessOptions& options) {
+void planSnapshots(const CommandLine& options) {
     snapshots = {};
     snapshots.at = options.snapshotAt;
     snapshots.directory = snapshotDirectory(options.snapshotDir);
@@ -265,13 +198,6 @@ void CloseHeadlessLog() {
     logStream = stderr;
 }
 
-bool WantsHeadless(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) return true;
-    }
-    return false;
-}
-
 bool ChangeToProgramDirectory(const char* argv0) {
     char exe[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -297,10 +223,11 @@ bool UseHostFolder(const char* folder) {
 }
 
 int RunHeadless(int argc, char** argv) {
-    HeadlessOptions options;
-    if (!parseOptions(argc, argv, options)) return HEADLESS_STOPPED;
+    CommandLine options;
+    int lineStatus = 0;
+    if (!ReadCommandLine(argc, argv, options, lineStatus)) return lineStatus;
     std::string program = absoluteProgramPath(options.program);
-    if (options.common.hostFolder && !UseHostFolder(options.common.hostFolder)) return HEADLESS_STOPPED;
+    if (options.hostFolder && !UseHostFolder(options.hostFolder)) return HEADLESS_STOPPED;
     // Refused before anything is loaded or opened: the machine stays as it was.
     if (const char* problem = ElfCheckRunnable(program.c_str())) {
         std::fprintf(stderr, "zorvan: %s: %s\n", options.program, problem);
@@ -320,9 +247,9 @@ int RunHeadless(int argc, char** argv) {
     interceptVsync();
 
     InstallStopSignalHandlers();
-    if (options.common.gdbEndpoint && !GdbStubListen(options.common.gdbEndpoint)) return HEADLESS_STOPPED;
+    if (options.gdbEndpoint && !GdbStubListen(options.gdbEndpoint)) return HEADLESS_STOPPED;
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
-    int status = options.common.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
+    int status = options.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
     GdbStubShutdown();
     StopEmulation();
     std::fflush(stdout);

@@ -10,13 +10,11 @@ constexpr int HEADLESS_STOPPED = 125;
 // The program file is missing, unreadable or not a runnable MIPS ELF.
 constexpr int HEADLESS_BAD_PROGRAM = 126;
 
-// zorvan --headless [--max-instructions N] [--trace] [--log FILE] [--host DIR] PROGRAM.elf
+// zorvan --headless [OPTION]... PROGRAM.elf (the options: shell/command_line.cpp).
 // The program's writes to descriptors 1 and 2 go to standard output and
 // error byte for byte; the emulator's own lines (the output pane's texts) to
 // standard error, or to FILE. Returns the process exit status.
 int RunHeadless(int argc, char** argv);
-// True when the command line asks for the headless runner.
-bool WantsHeadless(int argc, char** argv);
 
 // Pieces of the runner that benchmarks reuse: the program start (true once
 // the run loop has taken over) and the turns until the machine pauses, with

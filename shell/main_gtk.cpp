@@ -14,7 +14,7 @@
 #include "ee/r5900_cpu.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_config.h"
-#include "shell/common_options.h"
+#include "shell/command_line.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
 #include "shell/gdb_stub.h"
@@ -94,53 +94,16 @@ void installShellHooks() {
     Shell.PushStatus = pushStatus;
 }
 
-void usage(std::FILE* stream) {
-    std::fprintf(stream,
-                 "usage: zorvan [--host DIR] [--cdvd IMAGE] [--interpreter] [--no-audio] [PROGRAM.elf]\n"
-                 "       zorvan [--host DIR] --gdb [HOST:]PORT PROGRAM.elf\n"
-                 "       zorvan --headless [--max-instructions N] [--trace] [--host DIR] [--gdb [HOST:]PORT] [--cdvd IMAGE] "
-                 "[--interpreter] [--no-audio] PROGRAM.elf\n");
-}
-
-// The program named on the command line, made absolute against the folder
-// the user started from (the working directory moves beside the program),
-// and the --host folder, made absolute the same way. Returns false, with a
-// message, for anything else on the line. --gdb hands back its endpoint.
-bool readCommandLine(int argc, char** argv, const std::string& startFolder, std::string& program,
-                     const char*& gdbEndpoint) {
-    CommonOptions common;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        bool ok = true;
-        if (TakeCommonOption(argc, argv, i, common, ok)) {
-            if (!ok) return false;
-            continue;
-        }
-        if (arg[0] == '-') {
-            std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
-            usage(stderr);
-            return false;
-        }
-        if (!program.empty()) {
-            std::fprintf(stderr, "zorvan: only one program can be started, '%s' is extra\n", arg);
-            return false;
-        }
-        program = g_path_is_absolute(arg) ? std::string(arg) : startFolder + "/" + arg;
+// The program named on the command line, made absolute while the working
+// directory is still the folder the user started from, and the --host
+// folder, checked the same way.
+bool useCommandLine(const CommandLine& line, std::string& program) {
+    if (line.program) {
+        gchar* absolute = g_canonicalize_filename(line.program, nullptr);
+        program = absolute;
+        g_free(absolute);
     }
-    gdbEndpoint = common.gdbEndpoint;
-    if (common.hostFolder) {
-        const char* folder = common.hostFolder;
-        const std::string absolute = g_path_is_absolute(folder) ? std::string(folder) : startFolder + "/" + folder;
-        if (!UseHostFolder(absolute.c_str())) return false;
-    }
-    return true;
-}
-
-bool wantsHelp(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-    }
-    return false;
+    return !line.hostFolder || UseHostFolder(line.hostFolder);
 }
 
 }  // namespace
@@ -181,13 +144,15 @@ void arreter_boucle() {
 
 int main(int argc, char** argv) {
     if (WantsHeadless(argc, argv)) return RunHeadless(argc, argv);
-    if (wantsHelp(argc, argv)) {
-        usage(stdout);
-        return 0;
-    }
-    gchar* startFolder = g_get_current_dir();
-    std::string folder = startFolder;
-    g_free(startFolder);
+    // The toolkit takes its own options (--display ...) without opening the
+    // display, so that --help and a bad line need none.
+    gtk_parse_args(&argc, &argv);
+    CommandLine line;
+    int lineStatus = 0;
+    if (!ReadCommandLine(argc, argv, line, lineStatus)) return lineStatus;
+    std::string program;
+    if (!useCommandLine(line, program)) return COMMAND_LINE_BAD;
+    const char* gdbEndpoint = line.gdbEndpoint;
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
@@ -195,13 +160,6 @@ int main(int argc, char** argv) {
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "zorvan: cannot open the display; without windows run: zorvan --headless PROGRAM.elf\n");
         return 1;
-    }
-    std::string program;
-    const char* gdbEndpoint = nullptr;
-    if (!readCommandLine(argc, argv, folder, program, gdbEndpoint)) return 2;
-    if (gdbEndpoint && program.empty()) {
-        std::fprintf(stderr, "zorvan: --gdb needs the program to debug\n");
-        return 2;
     }
 
     installShellHooks();

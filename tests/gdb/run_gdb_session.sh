@@ -2,8 +2,9 @@
 # Runs a program under --gdb on a free port, headless or in the main window on
 # a private X server, drives it with a gdb-multiarch script, and checks that
 # the session printed the expected lines in order and (headless) that the
-# emulator ended with the program's exit status.
-#   run_gdb_session.sh ZORVAN GDB PROGRAM.elf SCRIPT EXPECT EXPECTED_EXIT [gui]
+# emulator ended with the program's exit status. In the bare mode (headless)
+# gdb is not given the program file, as a user attaching to a running target.
+#   run_gdb_session.sh ZORVAN GDB PROGRAM.elf SCRIPT EXPECT EXPECTED_EXIT [gui|bare]
 zorvan=$1 gdb=$2 program=$3 script=$4 expect=$5 expected_exit=$6 mode=${7:-headless}
 work=$(mktemp -d)
 emulator="" xvfb=""
@@ -40,8 +41,12 @@ if [ -z "$port" ]; then
     exit 1
 fi
 
-timeout 60 "$gdb" -batch -nx -ex "file $program" -ex "target remote 127.0.0.1:$port" -x "$script" \
-    >"$work/gdb.txt" 2>&1
+if [ "$mode" = bare ]; then
+    timeout 60 "$gdb" -batch -nx -ex "target remote 127.0.0.1:$port" -x "$script" >"$work/gdb.txt" 2>&1
+else
+    timeout 60 "$gdb" -batch -nx -ex "file $program" -ex "target remote 127.0.0.1:$port" -x "$script" \
+        >"$work/gdb.txt" 2>&1
+fi
 if [ "$mode" = gui ]; then
     # The window stays open after the program's end. The plugins' toolkit
     # turns SIGTERM into a quit event nobody reads, so the kill is final.

@@ -12,6 +12,7 @@
 #include "ee/r5900_cpu.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/command_line.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
 #include "support/test_support.h"
@@ -135,7 +136,7 @@ TEST(SifHostRoot, HeadlessRunnerStopsOnABadHostFolder) {
     EXPECT_EQ(RunHeadless(5, const_cast<char**>(missing)), HEADLESS_STOPPED);
     EXPECT_STREQ(SifHostRoot, "");
     const char* noValue[] = {"zorvan", "--headless", "program.elf", "--host"};
-    EXPECT_EQ(RunHeadless(4, const_cast<char**>(noValue)), HEADLESS_STOPPED);
+    EXPECT_EQ(RunHeadless(4, const_cast<char**>(noValue)), COMMAND_LINE_BAD);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(VifSnapshot, EverySnapshotAskedForIsTaken) {
 
 TEST(VifSnapshot, ABadSnapshotNumberIsRefused) {
     TempDir dir;
-    EXPECT_EQ(RunHeadless("vif1_direct.elf", "--snapshot-at 0", dir), 125);
+    EXPECT_EQ(RunHeadless("vif1_direct.elf", "--snapshot-at 0", dir), 2) << "a bad command line";
     std::ifstream output(dir.path() + "/output.txt");
     const std::string text((std::istreambuf_iterator<char>(output)), {});
     EXPECT_NE(text.find("--snapshot-at takes a positive number, not '0'"), std::string::npos) << text;
