@@ -10,6 +10,7 @@
 #include "plugins/gs/gs_status_line.h"
 #include "plugins/gs/gs_window.h"
 #include "plugins/platform/gl_window.h"
+#include "plugins/platform/hires_counter.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ u32 displayedHeight(const DisplayReg& display) {
 
 void flushAndSwap() {
     glFlush();
-    GsKeepShownFrame();
     GlWindowSwap(GsPlugin.window);
+    GsShownFramePresented(MillisecondsNow());
 }
 
 // Speed mode swaps only when the history says the drawn buffer is the one

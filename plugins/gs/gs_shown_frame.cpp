@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_settings.h"
 #include "plugins/platform/gl_window.h"
@@ -20,23 +23,32 @@ struct FramebufferEntries {
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
     PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
     PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
 };
 
-// One colour buffer off screen, the size of the window.
+// One colour buffer off screen, the size of the window: a renderbuffer, or
+// a texture where pixels from the window system are written in.
 struct Picture {
-    GLuint framebuffer, colour;
+    GLuint framebuffer, colour, texture;
 };
+
+// Longer than a frame at the slowest rate a running program shows, short
+// enough that the user has not covered the window yet after pausing.
+constexpr std::uint32_t kQuietMs = 100;
 
 struct ShownFrameState {
     bool looked;  // entry points looked up (once per context)
     bool usable;
     FramebufferEntries gl;
     int width, height;  // of both pictures; 0 before the first keep
-    Picture shown;      // the last picture presented
+    Picture shown;      // the last picture presented (a texture)
     Picture spare;      // the back buffer, while a repaint borrows it
-    bool kept;
+    bool presented;     // a present since the window was last kept
+    std::uint32_t presentedAtMs;
+    bool kept;  // shown holds the picture on screen
+    std::vector<std::uint8_t> pixels;  // as read from the window system
 };
 ShownFrameState frame;
 
@@ -58,6 +70,7 @@ bool entriesReady() {
                    lookUp(gl.bindRenderbuffer, "glBindRenderbuffer") &&
                    lookUp(gl.renderbufferStorage, "glRenderbufferStorage") &&
                    lookUp(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+                   lookUp(gl.framebufferTexture2D, "glFramebufferTexture2D") &&
                    lookUp(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
                    lookUp(gl.blitFramebuffer, "glBlitFramebuffer");
     return frame.usable;
@@ -66,21 +79,64 @@ bool entriesReady() {
 void deletePicture(Picture& picture) {
     if (picture.framebuffer) frame.gl.deleteFramebuffers(1, &picture.framebuffer);
     if (picture.colour) frame.gl.deleteRenderbuffers(1, &picture.colour);
+    if (picture.texture) glDeleteTextures(1, &picture.texture);
     picture = {};
 }
 
-bool createPicture(Picture& picture, int width, int height) {
+// The drawing keeps its own texture bound: a picture's texture is bound only
+// for a moment.
+GLuint boundTexture() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    return GLuint(bound);
+}
+
+bool createPicture(Picture& picture, int width, int height, bool texture) {
     const FramebufferEntries& gl = frame.gl;
-    gl.genRenderbuffers(1, &picture.colour);
-    gl.bindRenderbuffer(GL_RENDERBUFFER, picture.colour);
-    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
     gl.genFramebuffers(1, &picture.framebuffer);
     gl.bindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture.colour);
+    if (texture) {
+        const GLuint drawing = boundTexture();
+        glGenTextures(1, &picture.texture);
+        glBindTexture(GL_TEXTURE_2D, picture.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, drawing);
+        gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, 0);
+    } else {
+        gl.genRenderbuffers(1, &picture.colour);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, picture.colour);
+        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture.colour);
+    }
     const bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete;
+}
+
+// The window system's pixels into the shown picture, whatever unpacking the
+// drawing had set up.
+void writeShown() {
+    GLint alignment = 4, rowLength = 0, skipRows = 0, skipPixels = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    const GLuint drawing = boundTexture();
+    glBindTexture(GL_TEXTURE_2D, frame.shown.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                    frame.pixels.data());
+    glBindTexture(GL_TEXTURE_2D, drawing);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
 }
 
 // The pictures follow the window's size; false when they cannot be made.
@@ -90,18 +146,19 @@ bool picturesSized(int width, int height) {
     deletePicture(frame.spare);
     frame.kept = false;
     frame.width = frame.height = 0;
-    if (!createPicture(frame.shown, width, height) || !createPicture(frame.spare, width, height)) {
+    if (!createPicture(frame.shown, width, height, true) || !createPicture(frame.spare, width, height, false)) {
         deletePicture(frame.shown);
         deletePicture(frame.spare);
         return false;
     }
     frame.width = width;
     frame.height = height;
+    frame.pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0);
     return true;
 }
 
 // A copy of the whole colour buffer: the scissor test, which the drawing
-// leaves on, would cut it; the window's back buffer is read and drawn as 0.
+// leaves on, would cut it. The window is framebuffer 0, its back buffer.
 void copyPicture(GLuint from, GLuint to) {
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -117,10 +174,21 @@ void copyPicture(GLuint from, GLuint to) {
 
 }  // namespace
 
-void GsKeepShownFrame() {
+void GsShownFramePresented(std::uint32_t nowMs) {
+    frame.presented = true;
+    frame.presentedAtMs = nowMs;
+    frame.kept = false;
+}
+
+void GsShownFrameTick(std::uint32_t nowMs) {
+    if (!frame.presented || nowMs - frame.presentedAtMs < kQuietMs) return;
+    frame.presented = false;
     if (!GsPlugin.glReady || !entriesReady()) return;
     if (!picturesSized(int(GsSettings.modeWidth), int(GsSettings.modeHeight))) return;
-    copyPicture(0, frame.shown.framebuffer);
+    // What the window shows, read from the window system: the front buffer of
+    // a software renderer cannot be read back through OpenGL.
+    if (!GlWindowReadShown(GsPlugin.window, frame.width, frame.height, frame.pixels.data())) return;
+    writeShown();
     frame.kept = true;
 }
 

@@ -13,6 +13,7 @@
 #include "plugins/gs/gs_transfer.h"
 #include "plugins/platform/event_pump.h"
 #include "plugins/platform/gl_window.h"
+#include "plugins/platform/hires_counter.h"
 #include "plugins/platform/key_window.h"
 #include "plugins/platform/message_box.h"
 
@@ -38,6 +39,8 @@ void onKey(u32 virtualKey, u32 eventType) { KeyWindowPost(GsPlugin.keyWindow, vi
 // GSclose, and the main window stays. The key window lives on until then, so
 // the pad and the hot keys work to the last.
 void onCloseRequested() { KeyWindowPost(GsPlugin.keyWindow, VK_ESCAPE_CODE, KEYPRESS); }
+
+void onTick() { GsShownFrameTick(MillisecondsNow()); }
 
 void newKeyWindow(void* windowHandleSlot) {
     destroyKeyWindow();
@@ -89,7 +92,7 @@ bool createWindow() {
         GlVideoStop();
         return false;
     }
-    WatchWindow({GlWindowId(GsPlugin.window), onKey, onCloseRequested, GsRepaintShownFrame});
+    WatchWindow({GlWindowId(GsPlugin.window), onKey, onCloseRequested, GsRepaintShownFrame, onTick});
     return true;
 }
 

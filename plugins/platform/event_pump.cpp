@@ -32,6 +32,12 @@ void handleKeyEvent(const SDL_KeyboardEvent& event, const WindowEventHandlers& h
 WindowWatch keyWatch;
 bool watchInstalled = false;
 
+// Each plugin links its own copy of this layer, so the watch may live in
+// another plugin than the one gathering events (the input plugin gathers, the
+// video plugin watches). Time passing reaches it as this event, pushed through
+// SDL, which runs every watch at once, and taken off the queue again.
+constexpr Uint32 kTimePassesEvent = SDL_USEREVENT;
+
 // Gathering events costs a window-system round trip: often enough for keys.
 constexpr Uint32 kGatherIntervalMs = 10;
 Uint32 lastGatherTicks = 0;
@@ -48,6 +54,10 @@ bool exposesWatchedWindow(const SDL_Event& event) {
 }
 
 int watchKeys(void*, SDL_Event* event) {
+    if (event->type == kTimePassesEvent) {
+        if (keyWatch.tick) keyWatch.tick();
+        return 1;
+    }
     if (closesWatchedWindow(*event)) {
         if (keyWatch.closed) keyWatch.closed();
         return 1;
@@ -83,6 +93,11 @@ void GatherPendingEvents() {
     if (now - lastGatherTicks < kGatherIntervalMs) return;
     lastGatherTicks = now;
     SDL_PumpEvents();
+    SDL_Event timePasses;
+    SDL_zero(timePasses);
+    timePasses.type = kTimePassesEvent;
+    SDL_PushEvent(&timePasses);
+    SDL_FlushEvent(kTimePassesEvent);
 }
 
 void PumpWindowEvents(const WindowEventHandlers& handlers) {

@@ -25,6 +25,7 @@ struct WindowWatch {
     void (*key)(std::uint32_t virtualKey, std::uint32_t eventType);  // KEYPRESS or KEYRELEASE
     void (*closed)();
     void (*exposed)();  // part of the window needs drawing again
+    void (*tick)();     // time passes: at every gathering of events (by anyone), also while paused
 };
 void WatchWindow(const WindowWatch& watch);
 void StopWatchingWindow();

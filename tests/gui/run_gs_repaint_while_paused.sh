@@ -62,6 +62,13 @@ y=$(echo "$geometry" | awk '/Absolute upper-left Y:/ {print $4}')
 width=$(echo "$geometry" | awk '/Width:/ {print $2}')
 height=$(echo "$geometry" | awk '/Height:/ {print $2}')
 region="$x $y $width $height"
+# Paused, the picture stays: the same twice, a moment apart.
+stable() {
+    first=$(shown)
+    sleep 0.3
+    [ "$(shown)" = "$first" ]
+}
+wait_for 50 stable || fail "the picture did not settle after F7"
 paused_picture=$(shown)
 
 # Another window over the middle of the video window, then away.

@@ -5,14 +5,18 @@
 #include "gs_test_support.h"
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_present.h"
+#include "plugins/gs/gs_shown_frame.h"
 #include "plugins/platform/event_pump.h"
 #include "plugins/platform/gl_window.h"
+#include "plugins/platform/hires_counter.h"
 
 using namespace gs_test;
 
 TEST_F(GsGlTest, ExposeLeavesTheFrameBeingDrawnAsItWas) {
     FillRect(0, 0, 64, 64, 0xFF, 0, 0);
     GsPresent();
+    // Presents stop: the picture on screen is kept.
+    GsShownFrameTick(MillisecondsNow() + 1000);
     // Half of the next frame drawn when the machine pauses.
     FillRect(0, 0, 32, 32, 0, 0xFF, 0);
     const int points[][2] = {{8, 8}, {48, 48}, {200, 200}};
