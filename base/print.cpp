@@ -13,7 +13,7 @@ u8 debug_print_syscall = 0;
 u8 debug_gs = 0;
 
 PrintSinks PrintTargets{};
-char outputfilename[256] = "";
+char outputfilename[4096] = "";
 
 namespace {
 

@@ -31,7 +31,7 @@ void PrintfToDmaOutput(const char* format, ...) __attribute__((format(printf, 1,
 // cannot be opened, in which case file output is skipped.
 bool OpenOutputFile(const char* name);
 void CloseOutputFile();
-extern char outputfilename[256];
+extern char outputfilename[4096];
 
 // Where each printer's text goes. Every sink receives the text exactly as the
 // caller gave it (no time stamp); a null sink drops the text.

@@ -87,6 +87,9 @@ void ResetSyscallTables() {
         syscall_fct_ns[n] = syscall_fct[n];
         Ps2Bios.UserSyscallAddr[n] = NO_USER_SYSCALL;
     }
+    // A program started again (Reset, or another one loaded) has not ended yet.
+    GuestExit = {};
+    AlreadyPrint = 0;
 }
 
 u32 KernelCallNumber() {

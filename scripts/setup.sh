@@ -17,6 +17,7 @@ libxbyak-dev
 gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
 genisoimage
 xvfb xauth x11-utils xdotool xdg-utils time openbox
+dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 gdb-multiarch
 python3
 "

@@ -2,7 +2,10 @@
 #include "shell/Zorvan_config.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <glib.h>
 
 #include <iniparser.h>
 
@@ -38,3 +41,12 @@ int ZorvanLoadConfigFrom(const char* fileName) {
 }
 
 int ZorvanLoadConfig() { return ZorvanLoadConfigFrom(ZORVAN_INI_FILE); }
+
+// Read from the environment each time, not GLib's copy made at its first
+// use, so that a test can point it elsewhere.
+std::string ZorvanSettingsPath() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    std::string folder = configHome && configHome[0] == '/' ? std::string(configHome)
+                                                             : std::string(g_get_home_dir()) + "/.config";
+    return folder + "/zorvan/Zorvan.ini";
+}

@@ -20,12 +20,13 @@ struct CommandLine {
     // Both modes.
     const char* gdbEndpoint = nullptr;  // --gdb [HOST:]PORT
     const char* hostFolder = nullptr;   // --host DIR
+    const char* audioOut = nullptr;     // --audio-out FILE.wav
+    const char* logFile = nullptr;      // --log FILE: the run's log, instead of one in the state folder
     // Headless runs.
     unsigned long long maxInstructions = DEFAULT_INSTRUCTION_BUDGET;
     bool trace = false;
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
-    const char* logFile = nullptr;  // the emulator's own lines go there instead of standard error
 };
 
 // Which runner takes an option.

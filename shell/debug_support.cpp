@@ -10,6 +10,8 @@ namespace {
 
 // Right gravity: the mark stays behind every text inserted at the end.
 constexpr const char* kEndMarkName = "zorvan-end";
+// Left gravity: where the last printed line starts, so that it can be rewritten.
+constexpr const char* kLastLineMarkName = "zorvan-last-line";
 
 GtkTextMark* endMark(GtkTextBuffer* buffer) {
     GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kEndMarkName);
@@ -30,8 +32,11 @@ GtkWidget* topLevelOf(GtkWidget* widget) {
 
 }  // namespace
 
+// The name is the accessible id too: tools that read the window from
+// outside (screen readers' scripts, the window tests) find the widget by it.
 void HookupWidget(GtkWidget* window, GtkWidget* widget, const char* name) {
     gtk_widget_set_name(widget, name);
+    atk_object_set_accessible_id(gtk_widget_get_accessible(widget), name);
     g_object_set_data_full(G_OBJECT(window), name, g_object_ref(widget), g_object_unref);
 }
 
@@ -59,14 +64,48 @@ void AppendToTextView(GtkWidget* view, const char* text) {
     gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(view), endMark(buffer));
 }
 
-void PrintToWidget(const char* text, GtkWidget* view) {
-    if (!view) return;
+namespace {
+
+std::string stampedLine(const char* text) {
     char stamp[32];
     FormatTimeStamp(stamp, sizeof stamp);
     std::string line = stamp;
     line += text ? text : "";
     line += '\n';
-    AppendToTextView(view, line.c_str());
+    return line;
+}
+
+void markLastLineStart(GtkTextBuffer* buffer) {
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    if (GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kLastLineMarkName)) {
+        gtk_text_buffer_move_mark(buffer, mark, &end);
+    } else {
+        gtk_text_buffer_create_mark(buffer, kLastLineMarkName, &end, TRUE);
+    }
+}
+
+}  // namespace
+
+void PrintToWidget(const char* text, GtkWidget* view) {
+    if (!view) return;
+    markLastLineStart(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)));
+    AppendToTextView(view, stampedLine(text).c_str());
+}
+
+void RewriteLastWidgetLine(const char* text, GtkWidget* view) {
+    if (!view) return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kLastLineMarkName);
+    if (!mark) {
+        PrintToWidget(text, view);
+        return;
+    }
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_mark(buffer, &start, mark);
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_delete(buffer, &start, &end);
+    AppendToTextView(view, stampedLine(text).c_str());
 }
 
 void ClearTextView(GtkWidget* view) {

@@ -20,6 +20,9 @@ gchar* ToUtf8(const char* text);
 void AppendToTextView(GtkWidget* view, const char* text);
 // Appends "[hh:mm:ss] text" and a newline (the panes' line form).
 void PrintToWidget(const char* text, GtkWidget* view);
+// Replaces what the last PrintToWidget appended with "[hh:mm:ss] text" and a
+// newline (a line that grows in place, such as a repeat count).
+void RewriteLastWidgetLine(const char* text, GtkWidget* view);
 // Deletes every line of the view.
 void ClearTextView(GtkWidget* view);
 // Sets a label's text (ASCII), skipping labels that already show it.

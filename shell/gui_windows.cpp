@@ -2,15 +2,23 @@
 #include "shell/gui_windows.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
-#include "shell/gui_selftest.h"
+#include "shell/disc_option.h"
 #include "shell/machine_start.h"
 #include "shell/main_gtk.h"
+#include "shell/pane_repeats.h"
+#include "shell/recent_files.h"
 
 GtkWidget* win;
 GtkWidget* menu_bar;
@@ -28,50 +36,108 @@ constexpr const char* kAboutAuthors = "Written by the Zorvan developers";
 constexpr const char* kAboutAddress = "Documentation: README.md in the Zorvan source tree";
 
 guint exitMessageContext;
+// The output pane's current run of identical lines.
+PaneRepeatRun emuPaneRepeats;
 
-// One menu entry: the menu it belongs to, its label and what it does.
+// One menu entry: the menu it belongs to, its label, what it does and its
+// shortcut in the main window (none when key is 0). F6 and F7 are the keys
+// the output window already takes for Run and Pause.
 struct MenuEntry {
     const char* menu;
     const char* item;
     void (*callback)();
+    guint key;
+    GdkModifierType modifiers;
 };
 
 void quitFromMenu() { Quitter(win); }
 
+constexpr GdkModifierType kNoModifier = GdkModifierType(0);
+
 const MenuEntry kMenuEntries[] = {
-    {"File", "Load ISO", gtkcb_RunISO},
-    {"File", "Load Elf", gtkcb_LoadElf},
-    {"File", "Exit", quitFromMenu},
-    {"Emulation", "Run", gtkcb_EmuRun},
-    {"Emulation", "Pause", gtkcb_EmuPause},
-    {"Emulation", "Clear Output", gtkcb_ClearEmuOutput},
-    {"Debug", "Show", gtkcb_DbgShow},
-    {"Debug", "View Output file", gtkcb_Outputfile},
-    {"Config", "GS", gtkcb_GSConf},
-    {"Config", "Input", gtkcb_InputConf},
-    {"Config", "SIF", gtkcb_SIFConf},
-    {"?", "About...", About},
+    {"File", "Load ISO", gtkcb_RunISO, 0, kNoModifier},
+    {"File", "Load Elf", gtkcb_LoadElf, GDK_KEY_o, GDK_CONTROL_MASK},
+    {"File", "Exit", quitFromMenu, GDK_KEY_q, GDK_CONTROL_MASK},
+    {"Emulation", "Run", gtkcb_EmuRun, GDK_KEY_F6, kNoModifier},
+    {"Emulation", "Pause", gtkcb_EmuPause, GDK_KEY_F7, kNoModifier},
+    {"Emulation", "Clear Output", gtkcb_ClearEmuOutput, GDK_KEY_l, GDK_CONTROL_MASK},
+    {"Emulation", "Reset", gtkcb_EmuReset, GDK_KEY_r, GDK_CONTROL_MASK},
+    {"Debug", "Show", gtkcb_DbgShow, GDK_KEY_d, GDK_CONTROL_MASK},
+    {"Debug", "View Output file", gtkcb_Outputfile, 0, kNoModifier},
+    {"Config", "GS", gtkcb_GSConf, 0, kNoModifier},
+    {"Config", "Input", gtkcb_InputConf, 0, kNoModifier},
+    {"Config", "SIF", gtkcb_SIFConf, 0, kNoModifier},
+    {"?", "About...", About, 0, kNoModifier},
 };
+
+// The File menu's "Recent Files" submenu, filled again whenever the list changes.
+constexpr const char* kRecentFilesLabel = "Recent Files";
+GtkWidget* recentFilesMenu;
 
 void onMenuActivate(GtkMenuItem*, gpointer callback) { reinterpret_cast<void (*)()>(callback)(); }
 
+// A copy: starting the file refills the menu, this item with it.
+void onRecentFileActivate(GtkMenuItem*, gpointer path) {
+    const std::string file = static_cast<const char*>(path);
+    OpenFileFromWindow(file.c_str());
+}
+void freeRecentPath(gpointer path, GClosure*) { g_free(path); }
+
+void addRecentFilesMenu(GtkWidget* fileMenu) {
+    GtkWidget* item = gtk_menu_item_new_with_label(kRecentFilesLabel);
+    recentFilesMenu = gtk_menu_new();
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), recentFilesMenu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(fileMenu), item);
+    RefreshRecentFilesMenu();
+}
+
 // Menus appear in the order of their first entry in the table.
-void buildMenuBar() {
+void buildMenuBar(GtkAccelGroup* shortcuts) {
     menu_bar = gtk_menu_bar_new();
     const char* currentMenu = nullptr;
+    GtkWidget* fileMenu = nullptr;
     for (const MenuEntry& entry : kMenuEntries) {
         if (!currentMenu || g_strcmp0(currentMenu, entry.menu) != 0) {
             currentMenu = entry.menu;
             submenu = gtk_menu_new();
+            gtk_menu_set_accel_group(GTK_MENU(submenu), shortcuts);
             GtkWidget* title = gtk_menu_item_new_with_label(entry.menu);
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), submenu);
             gtk_menu_shell_append(GTK_MENU_SHELL(menu_bar), title);
+            if (g_strcmp0(entry.menu, "File") == 0) fileMenu = submenu;
         }
         menu_item = gtk_menu_item_new_with_label(entry.item);
         g_signal_connect(menu_item, "activate", G_CALLBACK(onMenuActivate),
                          reinterpret_cast<gpointer>(entry.callback));
+        if (entry.key != 0) {
+            gtk_widget_add_accelerator(menu_item, "activate", shortcuts, entry.key, entry.modifiers,
+                                       GTK_ACCEL_VISIBLE);
+        }
         gtk_menu_shell_append(GTK_MENU_SHELL(submenu), menu_item);
     }
+    if (fileMenu) addRecentFilesMenu(fileMenu);
+}
+
+// A file dropped from a file manager runs as if chosen from the menu; of
+// several, the first.
+void onDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+                        guint time) {
+    const guchar* bytes = gtk_selection_data_get_data(data);
+    const gint length = gtk_selection_data_get_length(data);
+    std::vector<std::string> files;
+    if (bytes && length > 0) {
+        // The data need not end with a NUL.
+        const std::string uriList(reinterpret_cast<const char*>(bytes), size_t(length));
+        files = LocalFilesOfUriList(uriList.c_str());
+    }
+    gtk_drag_finish(context, !files.empty(), FALSE, time);
+    if (!files.empty()) OpenFileFromWindow(files.front().c_str());
+}
+
+void acceptDroppedFiles() {
+    static const GtkTargetEntry kUriList[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+    gtk_drag_dest_set(win, GTK_DEST_DEFAULT_ALL, kUriList, 1, GDK_ACTION_COPY);
+    g_signal_connect(win, "drag-data-received", G_CALLBACK(onDragDataReceived), nullptr);
 }
 
 GtkWidget* buildOutputPane() {
@@ -81,6 +147,8 @@ GtkWidget* buildOutputPane() {
     gtk_widget_set_name(EmuOutput, "EmuOutput");
     gtk_text_view_set_editable(GTK_TEXT_VIEW(EmuOutput), FALSE);
     gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(EmuOutput), FALSE);
+    // A read-only pane takes no text: files dropped on it go to the window.
+    gtk_drag_dest_unset(EmuOutput);
     gtk_container_add(GTK_CONTAINER(scrolled), EmuOutput);
     return scrolled;
 }
@@ -93,8 +161,11 @@ void onMainWindowDestroy(GtkWidget*, gpointer) {
 }
 
 void emuPaneSink(const char* text) {
-    PrintToWidget(text, EmuOutput);
-    SelfTestEcho(text);
+    if (PaneRepeatTake(emuPaneRepeats, text) == PaneEdit::RewriteLast) {
+        RewriteLastWidgetLine(PaneRepeatLine(emuPaneRepeats).c_str(), EmuOutput);
+    } else {
+        PrintToWidget(text, EmuOutput);
+    }
 }
 
 void onChooserResponse(GtkDialog* chooser, gint response, gpointer) {
@@ -137,7 +208,10 @@ void BuildMainWindow() {
 
     vbox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(win), vbox);
-    buildMenuBar();
+    GtkAccelGroup* shortcuts = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(win), shortcuts);
+    g_object_unref(shortcuts);
+    buildMenuBar(shortcuts);
     gtk_box_pack_start(GTK_BOX(vbox), menu_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(vbox), buildOutputPane(), TRUE, TRUE, 0);
     StatusBar = gtk_statusbar_new();
@@ -145,6 +219,75 @@ void BuildMainWindow() {
     exitMessageContext = gtk_statusbar_get_context_id(GTK_STATUSBAR(StatusBar), "ExitMsg");
     gtk_statusbar_get_context_id(GTK_STATUSBAR(StatusBar), "AboutMsg");
     gtk_statusbar_push(GTK_STATUSBAR(StatusBar), exitMessageContext, " ");
+    acceptDroppedFiles();
+}
+
+void RefreshRecentFilesMenu() {
+    if (!recentFilesMenu) return;
+    GList* old = gtk_container_get_children(GTK_CONTAINER(recentFilesMenu));
+    for (GList* child = old; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
+    g_list_free(old);
+    const std::vector<std::string> recent = ReadRecentFiles();
+    for (const std::string& path : recent) {
+        GtkWidget* item = gtk_menu_item_new_with_label(path.c_str());
+        // A file moved or deleted since stays listed, greyed, until newer ones push it out.
+        gtk_widget_set_sensitive(item, g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR));
+        g_signal_connect_data(item, "activate", G_CALLBACK(onRecentFileActivate), g_strdup(path.c_str()),
+                              freeRecentPath, GConnectFlags(0));
+        gtk_menu_shell_append(GTK_MENU_SHELL(recentFilesMenu), item);
+    }
+    if (recent.empty()) {
+        GtkWidget* none = gtk_menu_item_new_with_label("(none)");
+        gtk_widget_set_sensitive(none, FALSE);
+        gtk_menu_shell_append(GTK_MENU_SHELL(recentFilesMenu), none);
+    }
+    gtk_widget_show_all(recentFilesMenu);
+}
+
+void RememberRecentFile(const char* path) {
+    std::vector<std::string> recent = ReadRecentFiles();
+    RecentFilesAdd(recent, path);
+    if (!WriteRecentFiles(recent)) {
+        PrintfToEmuOutput("Emu:Cannot save the recent files in %s", ZorvanSettingsPath().c_str());
+    }
+    RefreshRecentFilesMenu();
+}
+
+void ShowProgramInTitle() {
+    if (win) gtk_window_set_title(GTK_WINDOW(win), ProgramWindowTitle().c_str());
+}
+
+void OpenFileFromWindow(const char* path) {
+    if (KindOfFile(path) == FileKind::DiscImage) {
+        InsertDiscImage(path);
+    } else {
+        StartProgramFromGui(path);
+    }
+}
+
+// As --cdvd does at start: the image reaches the disc plugin through the
+// environment. The program that runs starts again to find the disc, as a
+// console starts with a disc in the drive.
+void InsertDiscImage(const char* path) {
+    gchar* absolute = g_canonicalize_filename(path, nullptr);
+    // The plugins' entry gives no result: a file we cannot read is refused here.
+    if (!SIFRun_DVD || !g_file_test(absolute, G_FILE_TEST_IS_REGULAR) || access(absolute, R_OK) != 0) {
+        PrintfToEmuOutput("Emu:Cannot open the disc image %s", absolute);
+    } else {
+        setenv(DISC_IMAGE_VARIABLE, absolute, 1);
+        SIFRun_DVD();
+        PrintfToEmuOutput("Emu:Disc image %s in the drive", absolute);
+        RememberRecentFile(absolute);
+        if (ElfToExecute[0] != '\0') gtkcb_EmuReset();
+    }
+    g_free(absolute);
+}
+
+void ShowProgramEnded(u32 exitCode) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Program ended: Exit(%d)", int(s32(exitCode)));
+    PrintToEmuOutput(text);
+    PushStatusText(text);
 }
 
 void InstallMainWindowPrinters() { PrintTargets.EmuPane = emuPaneSink; }
@@ -158,10 +301,6 @@ void PushStatusText(const char* utf8Text) {
 }
 
 void ShowFatalDialog() {
-    if (SelfTestActive()) {
-        SelfTestReport("fatal dialog: Sorry, Emulator Error");
-        return;
-    }
     GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(win), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
                                             "Sorry, Emulator Error");
     gtk_dialog_run(GTK_DIALOG(box));
@@ -170,7 +309,6 @@ void ShowFatalDialog() {
 
 void ShowProgramRefused(const char* path, const char* problem) {
     PrintfToEmuOutput("zorvan: %s: %s", path, problem);
-    if (SelfTestActive()) return;
     GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(win), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
                                             GTK_BUTTONS_OK, "Cannot run %s", path);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", problem);
@@ -214,7 +352,21 @@ void gtkcb_EmuRun() { MipsCpu.RunState = RUNSTATE_RUNNING; }
 
 void gtkcb_EmuPause() { MipsCpu.RunState = RUNSTATE_PAUSED; }
 
-void gtkcb_ClearEmuOutput() { ClearTextView(EmuOutput); }
+// Starts the same program again from its file, as loading it again would:
+// the machine is reset, the options stay.
+void gtkcb_EmuReset() {
+    if (ElfToExecute[0] == '\0') {
+        PrintToEmuOutput("Emu:No program to reset");
+        return;
+    }
+    const std::string program = ElfToExecute;
+    StartProgramFromGui(program.c_str());
+}
+
+void gtkcb_ClearEmuOutput() {
+    ClearTextView(EmuOutput);
+    PaneRepeatReset(emuPaneRepeats);
+}
 
 void gtkcb_Outputfile() {
     PrintToEmuOutput(outputfilename);

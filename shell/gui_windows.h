@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include "base/types.h"
+
 extern GtkWidget* win;        // the main window
 extern GtkWidget* menu_bar;   // its menu bar
 extern GtkWidget* submenu;    // the menu being filled
@@ -25,12 +27,24 @@ void ShowFatalDialog();
 // in a dialog that leaves the window open.
 void ShowProgramRefused(const char* path, const char* problem);
 
+// A program started: its name in the title, first in the recent files.
+void ShowProgramInTitle();
+void RememberRecentFile(const char* path);
+void RefreshRecentFilesMenu();
+// A file chosen from the recent files or dropped: a disc image goes in the
+// drive, anything else starts as a program.
+void OpenFileFromWindow(const char* path);
+void InsertDiscImage(const char* path);
+// The program called Exit: its status in the status bar and the pane.
+void ShowProgramEnded(u32 exitCode);
+
 // Menu callbacks.
 void gtkcb_RunISO();
 void gtkcb_LoadElf();
 void Quitter(GtkWidget* window);
 void gtkcb_EmuRun();
 void gtkcb_EmuPause();
+void gtkcb_EmuReset();
 void gtkcb_ClearEmuOutput();
 void gtkcb_Outputfile();
 void gtkcb_GSConf();

@@ -20,9 +20,11 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
+#include "shell/run_log.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
 #include "shell/stop_signals.h"
@@ -235,13 +237,15 @@ int RunHeadless(int argc, char** argv) {
     }
     // Opened before the working directory moves: the name is the caller's.
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
+    if (options.audioOut && !UseAudioOut(absoluteProgramPath(options.audioOut).c_str())) return HEADLESS_STOPPED;
     planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.
     ChooseOffscreenVideo();
     installHeadlessSinks(options.trace);
-    if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
+    // A --log file already keeps every line; without one the run keeps its own log.
+    if (!options.logFile && OpenRunLog(nullptr)) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     LoadConfiguredPlugins();
     interceptVsync();

@@ -13,7 +13,8 @@ constexpr int HEADLESS_BAD_PROGRAM = 126;
 // zorvan --headless [OPTION]... PROGRAM.elf (the options: shell/command_line.cpp).
 // The program's writes to descriptors 1 and 2 go to standard output and
 // error byte for byte; the emulator's own lines (the output pane's texts) to
-// standard error, or to FILE. Returns the process exit status.
+// standard error and the run's own log, or to FILE alone. Returns the
+// process exit status.
 int RunHeadless(int argc, char** argv);
 
 // Pieces of the runner that benchmarks reuse: the program start (true once
@@ -41,6 +42,6 @@ void HeadlessPrintLine(std::FILE* stream, const char* text);
 // a message on standard error, when it is no existing folder.
 bool UseHostFolder(const char* folder);
 
-// Moves to the folder of the running executable, so that zorvan.ini,
-// output.txt and relative plugin paths resolve beside the program.
+// Moves to the folder of the running executable, so that zorvan.ini and
+// relative plugin paths resolve beside the program.
 bool ChangeToProgramDirectory(const char* argv0);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/print.h"
 #include "dma/DMA_main.h"
@@ -103,7 +104,8 @@ void openPlugins() {
         if (PAD1init) PAD1init(1);
     }
     if (GSopen) {
-        if (GSopen(&hWND, "Video Output") != 0) {
+        // The plugin titles its window after the program.
+        if (GSopen(&hWND, ProgramFileName()) != 0) {
             fatalStop("FATAL ERROR while graphics initialisation...Sorry Exiting");
             return;
         }
@@ -194,6 +196,17 @@ const char* ZorvanVersionText() {
     std::snprintf(text, sizeof text, "Zorvan %1.1d.%2.2d.%1.1d", ZORVAN_VERSION_MAJOR, ZORVAN_VERSION_MINOR,
                   ZORVAN_VERSION_RELEASE);
     return text;
+}
+
+const char* ProgramFileName() {
+    const char* slash = std::strrchr(ElfToExecute, '/');
+    return slash ? slash + 1 : ElfToExecute;
+}
+
+std::string ProgramWindowTitle() {
+    std::string title = ZorvanVersionText();
+    if (ElfToExecute[0] != '\0') title += std::string(" - ") + ProgramFileName();
+    return title;
 }
 
 void LoadConfiguredPlugins() {

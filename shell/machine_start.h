@@ -3,6 +3,8 @@
 // headless runner.
 #pragma once
 
+#include <string>
+
 #include "base/types.h"
 
 constexpr int ELF_PATH_SIZE = 1024;
@@ -17,6 +19,12 @@ extern void* hWND;           // window-handle slot filled by GSopen, handed to P
 
 // "Zorvan 0.07.0": the main window's title and the first line of each start.
 const char* ZorvanVersionText();
+
+// The chosen program's file name without its folder ("" before any).
+const char* ProgramFileName();
+// "Zorvan 0.07.0 - int_arith.elf": the main window's title while a program is
+// chosen; the bare version text before.
+std::string ProgramWindowTitle();
 
 // Steps 6 to 8 of start-up: load, report and initialise the GS, input and SIF
 // plugins named in the configuration.

@@ -12,16 +12,18 @@
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "kernel/r5900_syscalls.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_config.h"
+#include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
 #include "shell/gdb_stub.h"
-#include "shell/gui_selftest.h"
 #include "shell/gui_windows.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
+#include "shell/run_log.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
 
@@ -51,6 +53,11 @@ gboolean runLoopIdle(gpointer) {
     bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
     // Untraced batches never refresh the registers: show them where the machine stopped.
     if (paused && !wasPaused) RefreshDebugWindow();
+    if (paused && !wasPaused && GuestExit.Called) {
+        // The speed text would cover the status a second later.
+        StopSpeedMeter();
+        ShowProgramEnded(GuestExit.Code);
+    }
     if (paused && wasPaused) g_usleep(kPausedTurnRestUs);
     return TRUE;
 }
@@ -95,15 +102,26 @@ void installShellHooks() {
 }
 
 // The program named on the command line, made absolute while the working
-// directory is still the folder the user started from, and the --host
-// folder, checked the same way.
-bool useCommandLine(const CommandLine& line, std::string& program) {
+// directory is still the folder the user started from, the --log file made
+// absolute the same way, and the --host folder and the --audio-out file,
+// checked the same way.
+bool useCommandLine(const CommandLine& line, std::string& program, std::string& logFile) {
     if (line.program) {
         gchar* absolute = g_canonicalize_filename(line.program, nullptr);
         program = absolute;
         g_free(absolute);
     }
-    return !line.hostFolder || UseHostFolder(line.hostFolder);
+    if (line.logFile) {
+        gchar* absolute = g_canonicalize_filename(line.logFile, nullptr);
+        logFile = absolute;
+        g_free(absolute);
+    }
+    if (line.hostFolder && !UseHostFolder(line.hostFolder)) return false;
+    if (!line.audioOut) return true;
+    gchar* audioOut = g_canonicalize_filename(line.audioOut, nullptr);
+    const bool usable = UseAudioOut(audioOut);
+    g_free(audioOut);
+    return usable;
 }
 
 }  // namespace
@@ -120,6 +138,8 @@ bool StartProgramFromGui(const char* path) {
     if (!SetElfToExecute(path)) return false;
     RestartInitSequence();
     installIdle(initIdle, IdlePhase::Initialising);
+    ShowProgramInTitle();
+    RememberRecentFile(path);
     return true;
 }
 
@@ -150,17 +170,17 @@ int main(int argc, char** argv) {
     CommandLine line;
     int lineStatus = 0;
     if (!ReadCommandLine(argc, argv, line, lineStatus)) return lineStatus;
-    std::string program;
-    if (!useCommandLine(line, program)) return COMMAND_LINE_BAD;
+    std::string program, logFile;
+    if (!useCommandLine(line, program, logFile)) return COMMAND_LINE_BAD;
     const char* gdbEndpoint = line.gdbEndpoint;
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
-    if (OpenOutputFile("output.txt")) PrintToOutputFile("Zorvan - best psx2 emulator\n");
     ZorvanLoadConfig();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "zorvan: cannot open the display; without windows run: zorvan --headless PROGRAM.elf\n");
         return 1;
     }
+    if (OpenRunLog(logFile.empty() ? nullptr : logFile.c_str())) PrintToOutputFile("Zorvan - best psx2 emulator\n");
 
     installShellHooks();
     BuildMainWindow();
@@ -178,7 +198,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (!program.empty()) StartProgramFromGui(program.c_str());
-    if (SelfTestActive()) SelfTestStart();
     gtk_main();
     return 0;
 }

@@ -49,8 +49,9 @@ void GSshutdown() {
     GsShutdownWindow();
 }
 
-// Host, when a program starts: the output window; the key window goes into the slot.
-std::int32_t GSopen(void* windowHandleSlot, const char*) { return GsOpen(windowHandleSlot); }
+// Host, when a program starts: the output window, titled after the program
+// the host names (its file name); the key window goes into the slot.
+std::int32_t GSopen(void* windowHandleSlot, const char* programName) { return GsOpen(windowHandleSlot, programName); }
 
 // Host, when a program stops: hides the window.
 void GSclose() { GsClose(); }

@@ -128,16 +128,24 @@ void openFirstTime() {
 
 }  // namespace
 
-s32 GsOpen(void* windowHandleSlot) {
+std::string GsWindowTitle(const char* programName) {
+    if (!programName || programName[0] == '\0') return GS_WINDOW_TITLE;
+    return std::string(GS_WINDOW_TITLE) + " - " + programName;
+}
+
+s32 GsOpen(void* windowHandleSlot, const char* programName) {
     GsReadSettings();
     if (!windowHandleSlot) return -1;
     newKeyWindow(windowHandleSlot);
+    // Each start may run another program: the title follows it.
     if (GsPlugin.openedOnce && GsPlugin.window) {
+        GlWindowSetTitle(GsPlugin.window, GsWindowTitle(programName).c_str());
         showWindow();
         if (GsSettings.fullscreen) enterFullscreen();
         return 0;
     }
     openFirstTime();
+    GlWindowSetTitle(GsPlugin.window, GsWindowTitle(programName).c_str());
     return 0;
 }
 

@@ -90,6 +90,10 @@ void GlWindowShow(GlWindow* window) {
     if (window) SDL_ShowWindow(window->window);
 }
 
+void GlWindowSetTitle(GlWindow* window, const char* title) {
+    if (window && title) SDL_SetWindowTitle(window->window, title);
+}
+
 void GlWindowHide(GlWindow* window) {
     if (window) SDL_HideWindow(window->window);
 }

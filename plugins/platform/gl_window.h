@@ -31,6 +31,7 @@ void GlWindowDestroy(GlWindow* window);
 void GlWindowShow(GlWindow* window);
 void GlWindowHide(GlWindow* window);
 void GlWindowRaise(GlWindow* window);  // keyboard focus
+void GlWindowSetTitle(GlWindow* window, const char* title);
 // Asks for a new client size; the change arrives as a resize event.
 void GlWindowSetClientSize(GlWindow* window, int width, int height);
 // The OpenGL context of the window, created and made current; false with the

@@ -30,7 +30,19 @@ start_private_display() {
         exit 1
     fi
     export DISPLAY=":$(head -n 1 "$work/display")"
-    export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config"
+    export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+}
+
+# A private session bus carrying the accessibility interface, so that
+# zorvan_window.py (beside this file) can read and drive the windows of the
+# programs started after it; its pid in bus_pid, for the cleanup to kill.
+# Call after start_private_display, which turns the toolkit's bridge off.
+start_accessibility_bus() {
+    set -- $(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS=$1
+    bus_pid=$2
+    unset NO_AT_BRIDGE
+    window="/usr/bin/python3 $(dirname "$0")/zorvan_window.py"
 }
 
 # Windows are found by a part of their title (an extended regular
@@ -45,9 +57,9 @@ no_window() { ! has_window "$1"; }
 # Keys go to whichever window has the focus, as a user's would: $1 finds the
 # window (as has_window does), the rest are the keys.
 keys_to() {
-    window=$(window_id "$1")
-    [ -n "$window" ] || return 1
-    xdotool windowfocus --sync "$window"
+    keys_window=$(window_id "$1")
+    [ -n "$keys_window" ] || return 1
+    xdotool windowfocus --sync "$keys_window"
     shift
     xdotool key --delay 100 "$@"
 }

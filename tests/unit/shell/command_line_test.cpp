@@ -51,8 +51,13 @@ TEST(CommandLine, TheRecordHoldsWhatTheLineAsked) {
     const Parsed window = parse({"p.elf"});
     ASSERT_TRUE(window.goesOn);
     EXPECT_FALSE(window.line.headless);
+    EXPECT_EQ(window.line.logFile, nullptr);
     EXPECT_EQ(window.line.maxInstructions, DEFAULT_INSTRUCTION_BUDGET);
     EXPECT_TRUE(window.line.snapshotAt.empty());
+
+    const Parsed logged = parse({"--log", "w.log", "p.elf"});
+    ASSERT_TRUE(logged.goesOn) << "the window takes --log too";
+    EXPECT_NE(logged.line.logFile, nullptr);
 
     const Parsed bare = parse({});
     EXPECT_TRUE(bare.goesOn) << "the window starts without a program";
@@ -123,8 +128,9 @@ std::vector<std::string> lines(const std::string& text) {
 
 // Each option with its value placeholder, as its usage line begins.
 const char* const kUsageOptions[] = {
-    "-h, --help", "--headless",         "--gdb [HOST:]PORT", "--host DIR", "--cdvd IMAGE",    "--interpreter",
-    "--no-audio", "--max-instructions N", "--trace",         "--log FILE", "--snapshot-at N", "--snapshot-dir DIR",
+    "-h, --help",    "--headless",           "--gdb [HOST:]PORT", "--host DIR",      "--cdvd IMAGE",
+    "--interpreter", "--no-audio",           "--audio-out FILE.wav", "--max-instructions N", "--trace",
+    "--log FILE",    "--snapshot-at N",      "--snapshot-dir DIR",
 };
 // Two usage forms and the headings of the options both runners take and of
 // the headless runner's own.
@@ -155,6 +161,7 @@ TEST(CommandLineProgram, HelpListsEveryOptionOnStandardOutput) {
     }
     const std::string help = runZorvan("--help").out;
     EXPECT_LT(help.find("  --no-audio "), help.find("headless options:\n"));
+    EXPECT_LT(help.find("  --log "), help.find("headless options:\n")) << "both runners take --log";
     EXPECT_GT(help.find("  --trace "), help.find("headless options:\n")) << "headless-only options are told apart";
 }
 

@@ -319,7 +319,8 @@ TEST_F(PluginHost, LaterProgramStartReopensBothPluginsInOrder) {
     plugin.Reset();
     startProgram(kProgram.c_str());
     ASSERT_TRUE(hooks.runLoopInstalled);
-    EXPECT_STREQ(plugin.Log(), "GSopen;Video Output;PADopen(GS handle);");
+    EXPECT_STREQ(plugin.Log(), "GSopen;int_arith.elf;PADopen(GS handle);") << "the window is titled after the program";
+    EXPECT_EQ(ProgramWindowTitle(), "Zorvan 0.07.0 - int_arith.elf");
     EXPECT_EQ(hWND, plugin.HandleToken());
     EXPECT_TRUE(EmuOutputContains("GS:OK"));
     EXPECT_TRUE(EmuOutputContains("Input:OK"));
@@ -328,7 +329,7 @@ TEST_F(PluginHost, LaterProgramStartReopensBothPluginsInOrder) {
     startProgram(kProgram.c_str());
     ASSERT_TRUE(hooks.runLoopInstalled);
     EXPECT_STREQ(plugin.Log(),
-                 "GSclose;GSshutdown;GSinit;PADclose;PADshutdown;PADinit(1);GSopen;Video Output;PADopen(GS handle);");
+                 "GSclose;GSshutdown;GSinit;PADclose;PADshutdown;PADinit(1);GSopen;int_arith.elf;PADopen(GS handle);");
 }
 
 TEST_F(PluginHost, FailedGsOpenEndsTheApplication) {
