@@ -48,8 +48,8 @@ start_private_display gs_repaint_while_paused
 zorvan_pid=$!
 wait_for 200 viewable "$video" || fail "the program's video window did not open"
 # A few frames drawn (one sound block each), then F7 in the video window.
-wait_for 200 logged "[Nimbrel]:[RPC:sjpcm] SjPCM_Enqueue(left=0x001035C0, right=0x00102F80, size=800, wait=0) DUMMY" ||
-    fail "the demo did not reach its frames"
+enqueued() { cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | grep -qF "SjPCM_Enqueue("; }
+wait_for 200 enqueued || fail "the demo did not reach its frames"
 sleep 1
 keys_to "$video" F7
 wait_for 100 logged "Pause" || fail "F7 did not pause the program"
