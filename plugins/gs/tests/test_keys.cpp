@@ -28,20 +28,29 @@ void pushKey(Uint32 type, SDL_Keycode key) {
 TEST_F(GsGlTest, KeysReachTheKeyWindowWithoutAPump) {
     auto* keys = static_cast<KeyWindow*>(slot_);
     ASSERT_NE(keys, nullptr);
-    pushKey(SDL_KEYDOWN, SDLK_F6);
-    pushKey(SDL_KEYUP, SDLK_F6);
-    GatherPendingEvents();
+    // F6 a hot key; Tab, held, runs the machine unpaced: its release counts too.
+    const struct {
+        SDL_Keycode sdl;
+        std::uint32_t code;
+    } cases[] = {{SDLK_F6, VK_F6_CODE}, {SDLK_TAB, VK_TAB_CODE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        pushKey(SDL_KEYDOWN, c.sdl);
+        pushKey(SDL_KEYUP, c.sdl);
+        GatherPendingEvents();
 
-    keyEvent event{};
-    ASSERT_TRUE(KeyWindowTake(keys, &event));
-    EXPECT_EQ(event.key, VK_F6_CODE);
-    EXPECT_EQ(event.event, KEYPRESS);
-    ASSERT_TRUE(KeyWindowTake(keys, &event));
-    EXPECT_EQ(event.event, KEYRELEASE);
+        keyEvent event{};
+        ASSERT_TRUE(KeyWindowTake(keys, &event));
+        EXPECT_EQ(event.key, c.code);
+        EXPECT_EQ(event.event, KEYPRESS);
+        ASSERT_TRUE(KeyWindowTake(keys, &event));
+        EXPECT_EQ(event.key, c.code);
+        EXPECT_EQ(event.event, KEYRELEASE);
 
-    // The pump that runs at the vertical blank must not deliver them twice.
-    GSvsync();
-    EXPECT_FALSE(KeyWindowTake(keys, &event));
+        // The pump that runs at the vertical blank must not deliver them twice.
+        GSvsync();
+        EXPECT_FALSE(KeyWindowTake(keys, &event));
+    }
 }
 
 // Closing the video window (its close box or Alt+F4, or a quit notice) stops
