@@ -66,6 +66,15 @@ void runBatch(int limit) {
     }
 }
 
+// Next shows the instruction it executed whether or not the run is traced;
+// the trace switch stays as the user set it.
+void stepShown() {
+    const u8 tracing = debug_op;
+    debug_op = 1;
+    MipsUpdateCpu();
+    debug_op = tracing;
+}
+
 void advanceDevices() {
     DmaUpdate();
     GSUpdate();
@@ -85,7 +94,7 @@ bool ZorvanMainEmuProc() {
         runBatch(debug_op ? 1 : RUN_LOOP_BATCH);
         break;
     case RUNSTATE_SINGLE_STEP:
-        if (!stopsAtBreakpoint()) MipsUpdateCpu();
+        if (!stopsAtBreakpoint()) stepShown();
         MipsCpu.RunState = RUNSTATE_PAUSED;
         break;
     default:

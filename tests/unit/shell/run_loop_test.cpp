@@ -108,6 +108,32 @@ TEST_F(RunLoop, NextExecutesExactlyOneInstructionWithoutTheDevices) {
     }
 }
 
+// Next shows what it executed, each line once, whether or not the run is
+// traced, and leaves the trace switch as it was: an untraced Run afterwards
+// runs whole batches again.
+TEST_F(RunLoop, NextShowsItsInstructionsOnceAndKeepsTheTraceSwitch) {
+    const std::vector<std::string> shown = {"00100000: beq r0,r0,100010", "00100004: addiu t0,t0,   1"};
+    for (u8 tracing : {u8(0), u8(1)}) {
+        SCOPED_TRACE(int(tracing));
+        ResetMachine();
+        ClearCapturedOutput();
+        PutInstructions(kStart, {beqSelfPlus(3), addiu(8, 8, 1), kNop, kNop, kNop});
+        debug_op = tracing;
+        MipsCpu.RunState = RUNSTATE_SINGLE_STEP;
+        ZorvanMainEmuProc();
+        EXPECT_EQ(Captured().opcode, shown);
+        EXPECT_EQ(debug_op, tracing);
+    }
+    ClearCapturedOutput();
+    std::vector<u32> program(RUN_LOOP_BATCH + 8, addiu(8, 8, 1));
+    PutInstructions(kStart + 16, program);
+    MipsCpu.RunState = RUNSTATE_RUNNING;
+    debug_op = 0;
+    ZorvanMainEmuProc();
+    EXPECT_EQ(MipsCpu.InstrNumber, 2u + RUN_LOOP_BATCH);
+    EXPECT_TRUE(Captured().opcode.empty());
+}
+
 TEST_F(RunLoop, EveryVerticalBlankPresentsAndRaisesVBlankStart) {
     TestPlugin plugin = OpenTestPlugin("test_plugin.so");
     ASSERT_EQ(LoadGsPluggin(TestLibPath("test_plugin.so").c_str()), 0);
