@@ -3,7 +3,7 @@
  * SetGsCrt's mode 2), 147456000 / 50 PAL (mode 3). Waiting on a semaphore a
  * V-blank handler signals, or polling GS CSR for the vertical-blank bit, the
  * program lets hundreds of frames pass on a small budget of instructions:
- * the wait is not run.
+ * the wait is not run. Every frame raises V-blank start, and its end too.
  */
 #include "zorvan_guest.h"
 
@@ -29,12 +29,20 @@
 
 static s32 sema;
 static volatile u32 vblanks;
+static volatile u32 vblank_ends;
 
 static s32 vblank_handler(s32 cause)
 {
     (void)cause;
     ++vblanks;
     iSignalSema(sema);
+    return 0;
+}
+
+static s32 vblank_end_handler(s32 cause)
+{
+    (void)cause;
+    ++vblank_ends;
     return 0;
 }
 
@@ -73,9 +81,8 @@ int main(void)
     memset(&info, 0, sizeof info);
     info.max_count = 1;
     sema = CreateSema(&info);
-    /* Each vertical blank raises one of the two causes, alternately. */
     AddIntcHandler(CAUSE_VBLANK_START, vblank_handler, 0);
-    AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0);
+    AddIntcHandler(CAUSE_VBLANK_END, vblank_end_handler, 0);
     _EnableIntc(CAUSE_VBLANK_START);
     _EnableIntc(CAUSE_VBLANK_END);
     ZG_REG32(T1_COUNT) = 0;
@@ -91,6 +98,7 @@ int main(void)
     u32 start = vblanks;
     for (u32 i = 0; i < LONG_WAIT_FRAMES; ++i) wait_vblank();
     zcheck(vblanks - start >= LONG_WAIT_FRAMES, "hundreds of frames waited through");
+    zcheck(vblank_ends + 1 >= vblanks && vblank_ends <= vblanks, "each frame's V-blank ends once");
 
     poll_csr_vblank();
     u32 from = ZG_REG32(T1_COUNT);

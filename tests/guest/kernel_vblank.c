@@ -1,6 +1,6 @@
 /* Vertical blanks reach the program's handlers once their mask bits are
- * enabled: V-blank end first, then start and end alternating, one cause per
- * vertical blank, with a0 the cause. A timer 1 clocked by H-blanks (CLKS 3)
+ * enabled: each frame raises V-blank start at its vertical blank and V-blank
+ * end some lines later, with a0 the cause. A timer 1 clocked by H-blanks (CLKS 3)
  * counts 262.5 lines per vertical blank.
  */
 #include "zorvan_guest.h"
@@ -53,12 +53,12 @@ int main(void)
     while (events < EVENTS && lines_since(0) < (EVENTS + 2) * LINES_PER_TWO_FRAMES / 2) {
     }
     zcheck(events >= EVENTS, "four vertical blanks were delivered");
-    zcheck_eq(order[0], CAUSE_VBLANK_END, "the first vertical blank raises V-blank end");
-    zcheck_eq(order[1], CAUSE_VBLANK_START, "then V-blank start");
-    zcheck_eq(order[2], CAUSE_VBLANK_END, "alternating");
-    zcheck_eq(order[3], CAUSE_VBLANK_START, "alternating");
+    zcheck_eq(order[0], CAUSE_VBLANK_START, "the first vertical blank raises V-blank start");
+    zcheck_eq(order[1], CAUSE_VBLANK_END, "then its end");
+    zcheck_eq(order[2], CAUSE_VBLANK_START, "the next frame's start");
+    zcheck_eq(order[3], CAUSE_VBLANK_END, "and its end");
     u32 hblank_count = ZG_REG32(T1_COUNT);
-    zcheck(hblank_count >= (EVENTS - 1) * LINES_PER_TWO_FRAMES / 2 &&
+    zcheck(hblank_count >= LINES_PER_TWO_FRAMES &&
                hblank_count <= (events + 1) * LINES_PER_TWO_FRAMES / 2,
            "timer 1 counts the lines of the frames");
 
