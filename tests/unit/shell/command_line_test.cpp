@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ee/recompiler/recompiler.h"
+#include "shell/audio_option.h"
 #include "shell/command_line.h"
+#include "shell/disc_option.h"
 #include "support/snapshot_bitmap.h"
 
 namespace {
@@ -93,6 +96,39 @@ TEST(CommandLine, LinesThatEndTheRunBeforeItStarts) {
         EXPECT_FALSE(parsed.goesOn);
         EXPECT_EQ(parsed.status, c.status);
     }
+}
+
+// --cdvd, --no-audio and --interpreter change the whole process; a line that
+// is refused must leave it as it was, and only a taken line applies them.
+TEST(CommandLine, OnlyATakenLineChangesTheProcess) {
+    auto untouched = [] {
+        return !std::getenv(DISC_IMAGE_VARIABLE) && !std::getenv(NO_AUDIO_VARIABLE_NAME) && !InterpreterRequested;
+    };
+    unsetenv(DISC_IMAGE_VARIABLE);
+    unsetenv(NO_AUDIO_VARIABLE_NAME);
+    InterpreterRequested = false;
+    const std::vector<std::string> refused[] = {
+        {"--cdvd", "d.iso", "--no-audio", "--interpreter", "--bogus", "p.elf"},
+        {"--headless", "--cdvd", "d.iso", "--no-audio", "--interpreter"},  // no program
+        {"--interpreter", "--no-audio", "--cdvd", "d.iso", "p.elf", "q.elf"},
+        {"--cdvd", "d.iso", "--no-audio", "--interpreter", "--help"},
+    };
+    for (const std::vector<std::string>& words : refused) {
+        EXPECT_FALSE(parse(words).goesOn);
+        EXPECT_TRUE(untouched()) << words.front() << " ... " << words.back();
+    }
+
+    const Parsed taken = parse({"--cdvd", "d.iso", "--no-audio", "--interpreter", "p.elf"});
+    ASSERT_TRUE(taken.goesOn);
+    EXPECT_TRUE(taken.line.discImage && taken.line.noAudio && taken.line.interpreter);
+    const char* image = std::getenv(DISC_IMAGE_VARIABLE);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image[0], '/') << "made absolute at once";
+    EXPECT_NE(std::getenv(NO_AUDIO_VARIABLE_NAME), nullptr);
+    EXPECT_TRUE(InterpreterRequested);
+    unsetenv(DISC_IMAGE_VARIABLE);
+    unsetenv(NO_AUDIO_VARIABLE_NAME);
+    InterpreterRequested = false;
 }
 
 // The real program, without a display, its two streams kept apart.
