@@ -3,6 +3,8 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,10 +18,14 @@ namespace {
 // Where the parse in progress says why it refuses a line.
 std::FILE* messages = stderr;
 
+// Digits only from the first character: strtoull alone would take " -5" as a
+// huge number (it skips spaces, then negates) and clamp an overflow silently.
 bool parsePositive(const char* option, const char* text, unsigned long long& value) {
     char* end = nullptr;
+    errno = 0;
     value = std::strtoull(text, &end, 0);
-    if (!end || *end != '\0' || value == 0 || text[0] == '-') {
+    if (!end || *end != '\0' || value == 0 || !std::isdigit(static_cast<unsigned char>(text[0])) ||
+        errno == ERANGE) {
         std::fprintf(messages, "zorvan: %s takes a positive number, not '%s'\n", option, text);
         return false;
     }

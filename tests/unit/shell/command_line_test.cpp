@@ -82,6 +82,9 @@ TEST(CommandLine, LinesThatEndTheRunBeforeItStarts) {
         {{"--headless", "--log", "--trace", "p.elf"}, COMMAND_LINE_BAD},     // the value is an option
         {{"--headless", "--max-instructions", "0", "p.elf"}, COMMAND_LINE_BAD},
         {{"--headless", "--snapshot-at", "-3", "p.elf"}, COMMAND_LINE_BAD},
+        {{"--headless", "--snapshot-at", " -3", "p.elf"}, COMMAND_LINE_BAD},        // not a huge number
+        {{"--headless", "--max-instructions", "+7", "p.elf"}, COMMAND_LINE_BAD},
+        {{"--headless", "--max-instructions", "99999999999999999999", "p.elf"}, COMMAND_LINE_BAD},  // overflows
         {{"--headless", "p.elf", "q.elf"}, COMMAND_LINE_BAD},
         {{"--headless"}, COMMAND_LINE_BAD},                 // no program
         {{"--gdb", "1234"}, COMMAND_LINE_BAD},              // nothing to debug
