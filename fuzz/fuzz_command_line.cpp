@@ -51,13 +51,15 @@ bool isWord(const char* text, const std::vector<char*>& argv) {
 
 bool sameRecord(const CommandLine& a, const CommandLine& b) {
     return a.headless == b.headless && a.help == b.help && a.program == b.program && a.gdbEndpoint == b.gdbEndpoint &&
-           a.hostFolder == b.hostFolder && a.logFile == b.logFile && a.discImage == b.discImage &&
-           a.interpreter == b.interpreter && a.noAudio == b.noAudio && a.maxInstructions == b.maxInstructions &&
-           a.trace == b.trace && a.snapshotAt == b.snapshotAt && a.snapshotDir == b.snapshotDir;
+           a.hostFolder == b.hostFolder && a.audioOut == b.audioOut && a.logFile == b.logFile &&
+           a.discImage == b.discImage && a.interpreter == b.interpreter && a.noAudio == b.noAudio &&
+           a.maxInstructions == b.maxInstructions && a.trace == b.trace && a.snapshotAt == b.snapshotAt &&
+           a.snapshotDir == b.snapshotDir;
 }
 
 void checkRecord(const CommandLine& line, bool goesOn, int status, const std::vector<char*>& argv) {
-    for (const char* text : {line.program, line.gdbEndpoint, line.hostFolder, line.logFile, line.discImage,
+    for (const char* text : {line.program, line.gdbEndpoint, line.hostFolder, line.audioOut, line.logFile,
+                             line.discImage,
                              line.snapshotDir}) {
         if (!isWord(text, argv)) fail("a text in the record is not one of the words");
     }

@@ -1,6 +1,7 @@
 // Fuzz target: RPC calls into Nimbrel's services with random function
 // numbers, packet fields, send data and buffer placements, against a fake
-// guest RAM with a guard page behind it; also reset texts and bind records.
+// guest RAM with a guard page behind it; also reset texts, bind records and
+// the emulated clock.
 // Host files go to a private temporary folder.
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -27,7 +28,8 @@ void* fuzzGetMemoryPointer(u32 address) { return ram + (address & GUEST_RAM_MASK
 void fuzzSignalSema(s32) {}
 void fuzzLog(const char*) {}
 
-// SjPCM streams fill the ring but open no device; nothing drains it.
+// SjPCM streams open a stand-in device that never pulls; emulated time (an
+// input starting 0xFD) consumes their ring into the device's handoff.
 bool fuzzAudioOpen(int, AudioPullFn, void*) { return true; }
 void fuzzAudioNothing() {}
 void fuzzAudioPause(bool) {}
@@ -82,6 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         u32 at = placement(in, length);
         std::memcpy(ram + at, in.data, in.size < GUEST_RAM_SIZE - at ? in.size : GUEST_RAM_SIZE - at);
         IopVersionFromResetText(reinterpret_cast<char*>(ram + at));
+        return 0;
+    }
+    if (what == 0xFD) {
+        static u64 clock;
+        SjpcmAdvanceTime(clock += u64(in.take32()) * 64);
         return 0;
     }
     if (what == 0xFE) {

@@ -4,6 +4,8 @@
 // reaches outside its memory shows under the sanitizers.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,7 +23,14 @@ volatile u32 sink;
 
 void quiet(const char*) {}
 
+// The plugin is promised blocks that start on a quadword, wherever the
+// DIRECT code sat in the stream.
 void readBlock(const u32* words, u32 quadwords) {
+    if (reinterpret_cast<uintptr_t>(words) % 16 != 0) {
+        std::fprintf(stderr, "GIF block handed to the GS plugin at %p: not quadword-aligned\n",
+                     static_cast<const void*>(words));
+        std::abort();
+    }
     u32 sum = 0;
     for (u32 i = 0; i < quadwords * 4; ++i) sum += words[i];
     sink = sum;

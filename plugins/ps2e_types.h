@@ -106,6 +106,15 @@ using SIFSetMemoryWrittenFn = void (*)(NimbrelMemoryWrittenFn);
 // Initialize; the plugin never writes to the process's own streams.
 using NimbrelProgramOutputFn = void (*)(std::int32_t fd, const void* bytes, std::uint32_t size);
 using SIFSetProgramOutputFn = void (*)(NimbrelProgramOutputFn);
+// Optional: the emulated clock, in bus cycles (147.456 MHz) since the machine
+// started, monotonic; called once per run-loop turn while the machine runs.
+// The plugin's sound plays by it.
+using SIFAdvanceTimeFn = void (*)(std::uint64_t busCycles);
+// Optional: the WAV file (absolute path) that receives the program's sound
+// as it plays in emulated time, given at each program start before
+// Initialize; null at the stop finishes the file. 1 when done, 0 when the
+// file cannot be written.
+using SIFSetAudioOutFn = std::uint32_t (*)(const char* path);
 }
 
 // The reach of each RPC handler pointer: 64 KiB, far beyond any send or

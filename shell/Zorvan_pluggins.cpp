@@ -60,7 +60,10 @@ SIFRun_DVDFn SIFRun_DVD;
 SIFSetHostRootFn SIFSetHostRoot;
 SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 SIFSetProgramOutputFn SIFSetProgramOutput;
+SIFAdvanceTimeFn SIFAdvanceTime;
+SIFSetAudioOutFn SIFSetAudioOut;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
+char SifAudioOut[SIF_AUDIO_OUT_SIZE];
 
 SifInitializeCallbacks zorvanSifInitialize;
 SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
@@ -190,14 +193,17 @@ u8 LoadInputPluggin(const char* path) {
     return result;
 }
 
-// NimbrelSetHostRoot, NimbrelSetMemoryWritten and NimbrelSetProgramOutput are
-// optional: they are looked up, never required.
+// NimbrelSetHostRoot, NimbrelSetMemoryWritten, NimbrelSetProgramOutput,
+// NimbrelAdvanceTime and NimbrelSetAudioOut are optional: they are looked up,
+// never required.
 u8 LoadSifPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, sifEntries, &library);
     SIFSetHostRoot = reinterpret_cast<SIFSetHostRootFn>(optionalSymbol(library, "NimbrelSetHostRoot"));
     SIFSetMemoryWritten = reinterpret_cast<SIFSetMemoryWrittenFn>(optionalSymbol(library, "NimbrelSetMemoryWritten"));
     SIFSetProgramOutput = reinterpret_cast<SIFSetProgramOutputFn>(optionalSymbol(library, "NimbrelSetProgramOutput"));
+    SIFAdvanceTime = reinterpret_cast<SIFAdvanceTimeFn>(optionalSymbol(library, "NimbrelAdvanceTime"));
+    SIFSetAudioOut = reinterpret_cast<SIFSetAudioOutFn>(optionalSymbol(library, "NimbrelSetAudioOut"));
     connectPluginsToKernel();
     return result;
 }
@@ -215,6 +221,23 @@ bool SetSifHostRoot(const char* directory) {
     return true;
 }
 
+bool SetSifAudioOut(const char* path) {
+    if (!path) {
+        SifAudioOut[0] = '\0';
+        return true;
+    }
+    const int length = std::snprintf(SifAudioOut, sizeof SifAudioOut, "%s", path);
+    if (length < 0 || length >= int(sizeof SifAudioOut)) {
+        SifAudioOut[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+void FinishSifAudioOut() {
+    if (SIFSetAudioOut && SifAudioOut[0]) SIFSetAudioOut(nullptr);
+}
+
 void ForgetAllPlugins() {
     clearSlots(gsEntries);
     clearSlots(inputEntries);
@@ -223,6 +246,8 @@ void ForgetAllPlugins() {
     SIFSetHostRoot = nullptr;
     SIFSetMemoryWritten = nullptr;
     SIFSetProgramOutput = nullptr;
+    SIFAdvanceTime = nullptr;
+    SIFSetAudioOut = nullptr;
     ConnectGsPluginToMemoryMap();
     connectPluginsToKernel();
 }
@@ -247,6 +272,13 @@ u8 BindSifPluggin() {
     // The program's writes to descriptors 1 and 2 reach the host as bytes,
     // beside the log lines that show them in the panes.
     if (SIFSetProgramOutput) SIFSetProgramOutput(NimbrelProgramOutput);
+    // Each program start writes the --audio-out file afresh.
+    if (SifAudioOut[0]) {
+        if (!SIFSetAudioOut)
+            PrintfToEmuOutput("Emu:Plugin Sif : cannot write sound files, %s is not written", SifAudioOut);
+        else if (!SIFSetAudioOut(SifAudioOut))
+            PrintfToEmuOutput("Emu:Plugin Sif : cannot write the sound file %s", SifAudioOut);
+    }
     if (SIFInitialize) {
         SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
         OpenGivenDisc();

@@ -57,6 +57,8 @@ extern SIFRun_DVDFn SIFRun_DVD;
 extern SIFSetHostRootFn SIFSetHostRoot;
 extern SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 extern SIFSetProgramOutputFn SIFSetProgramOutput;
+extern SIFAdvanceTimeFn SIFAdvanceTime;
+extern SIFSetAudioOutFn SIFSetAudioOut;
 
 // The folder given with --host (absolute), or empty. BindSifPluggin hands it
 // to the plugin's NimbrelSetHostRoot before Initialize.
@@ -65,6 +67,16 @@ extern char SifHostRoot[SIF_HOST_ROOT_SIZE];
 // Sets (or with null clears) the folder; false, leaving it empty, when it
 // does not fit.
 bool SetSifHostRoot(const char* directory);
+
+// The file given with --audio-out (absolute), or empty. BindSifPluggin hands
+// it to the plugin's NimbrelSetAudioOut before Initialize; StopEmulation has
+// the plugin finish it.
+constexpr int SIF_AUDIO_OUT_SIZE = 4096;
+extern char SifAudioOut[SIF_AUDIO_OUT_SIZE];
+// Sets (or with null clears) the file; false, leaving it empty, when it does not fit.
+bool SetSifAudioOut(const char* path);
+// The plugin finishes the --audio-out file, if it writes one.
+void FinishSifAudioOut();
 
 // The host callbacks handed to the SIF plugin, in the order Initialize takes them.
 struct SifInitializeCallbacks {

@@ -1,6 +1,25 @@
-// The --no-audio command-line option, for the GUI and headless runs alike.
+// The --no-audio and --audio-out command-line options, for the GUI and headless runs alike.
 #include "shell/audio_option.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "shell/Zorvan_pluggins.h"
 
 void SilenceAudio() { setenv(NO_AUDIO_VARIABLE_NAME, "1", 1); }
+
+bool UseAudioOut(const char* path) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        std::fprintf(stderr, "zorvan: cannot write the sound file '%s': %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::fclose(file);
+    if (!SetSifAudioOut(path)) {
+        std::fprintf(stderr, "zorvan: --audio-out file path is too long: '%s'\n", path);
+        return false;
+    }
+    return true;
+}

@@ -72,6 +72,8 @@ const CommandLineOption kOptions[] = {
     {"--interpreter", nullptr, "run on the interpreter instead of the recompiler", BOTH_RUNS,
      setFlag<&CommandLine::interpreter>},
     {"--no-audio", nullptr, "run without sound", BOTH_RUNS, setFlag<&CommandLine::noAudio>},
+    {"--audio-out", "FILE.wav", "write the program's sound, as it plays in emulated time, to FILE.wav", BOTH_RUNS,
+     keepText<&CommandLine::audioOut>},
     {"--log", "FILE", "keep the log in FILE, not in $XDG_STATE_HOME/zorvan/ (headless: nor on standard error)",
      BOTH_RUNS, keepText<&CommandLine::logFile>},
     {"--max-instructions", "N", "stop after N instructions, status 124 (default 2000000000)", HEADLESS_RUN,

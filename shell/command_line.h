@@ -20,6 +20,7 @@ struct CommandLine {
     // Both modes.
     const char* gdbEndpoint = nullptr;  // --gdb [HOST:]PORT
     const char* hostFolder = nullptr;   // --host DIR
+    const char* audioOut = nullptr;     // --audio-out FILE.wav
     const char* logFile = nullptr;      // --log FILE: the run's log, instead of one in the state folder
     // Choices for the whole process, applied once the line is taken.
     const char* discImage = nullptr;    // --cdvd IMAGE

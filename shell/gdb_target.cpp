@@ -225,7 +225,23 @@ bool GdbWriteMemory(u32 address, const u8* in, u32 length) {
         const ViewByte view = viewByte(address + i, true);
         if (view.Byte == nullptr || !view.Writable) return false;
     }
-    for (u32 i = 0; i < length; ++i) *viewByte(address + i, true).Byte = in[i];
+    // Main-RAM bytes go through the code cache's notice, as every other
+    // writer's do: a patched instruction must not keep its old translation.
+    // Runs of consecutive RAM bytes are noted at once.
+    u32 runStart = 0, runLength = 0;
+    for (u32 i = 0; i < length; ++i) {
+        u8* byte = viewByte(address + i, true).Byte;
+        *byte = in[i];
+        const s64 ram = GdbMainRamIndex(address + i);
+        if (ram >= 0 && runLength != 0 && u32(ram) == runStart + runLength) {
+            ++runLength;
+            continue;
+        }
+        if (runLength != 0) NoteMainRamWriteRange(runStart, runLength);
+        runStart = ram >= 0 ? u32(ram) : 0;
+        runLength = ram >= 0 ? 1 : 0;
+    }
+    if (runLength != 0) NoteMainRamWriteRange(runStart, runLength);
     return true;
 }
 

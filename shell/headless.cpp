@@ -20,6 +20,7 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
@@ -236,6 +237,7 @@ int RunHeadless(int argc, char** argv) {
     }
     // Opened before the working directory moves: the name is the caller's.
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
+    if (options.audioOut && !UseAudioOut(absoluteProgramPath(options.audioOut).c_str())) return HEADLESS_STOPPED;
     planSnapshots(options);
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");

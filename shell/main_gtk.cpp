@@ -15,6 +15,7 @@
 #include "kernel/r5900_syscalls.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_config.h"
+#include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
@@ -103,7 +104,8 @@ void installShellHooks() {
 
 // The program named on the command line, made absolute while the working
 // directory is still the folder the user started from, the --log file made
-// absolute the same way, and the --host folder, checked the same way.
+// absolute the same way, and the --host folder and the --audio-out file,
+// checked the same way.
 bool useCommandLine(const CommandLine& line, std::string& program, std::string& logFile) {
     if (line.program) {
         gchar* absolute = g_canonicalize_filename(line.program, nullptr);
@@ -115,7 +117,12 @@ bool useCommandLine(const CommandLine& line, std::string& program, std::string& 
         logFile = absolute;
         g_free(absolute);
     }
-    return !line.hostFolder || UseHostFolder(line.hostFolder);
+    if (line.hostFolder && !UseHostFolder(line.hostFolder)) return false;
+    if (!line.audioOut) return true;
+    gchar* audioOut = g_canonicalize_filename(line.audioOut, nullptr);
+    const bool usable = UseAudioOut(audioOut);
+    g_free(audioOut);
+    return usable;
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ void advanceDevices() {
     SifDeliverAnswers();
     BiosUpdate();
     TimerUpdate();
+    // The SIF plugin's sound plays by the emulated clock.
+    if (SIFAdvanceTime) SIFAdvanceTime(ClockNow());
 }
 
 }  // namespace
@@ -116,6 +118,7 @@ void StopEmulation() {
         if (PAD1shutdown) PAD1shutdown();
     }
     ElfCloseFile();
+    FinishSifAudioOut();
     if (Shell.PushStatus) Shell.PushStatus("");
     PrintToEmuOutput("...Stop Interpreter");
     PrintfToEmuOutput("Stop at PC = 0x%8.8llx after %llu instructions", (unsigned long long)MipsCpu.PC,

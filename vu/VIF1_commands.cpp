@@ -3,7 +3,9 @@
 // plugin. One decoder serves both; a record per interface says where its
 // registers and memories are and what it can do. A VIFcode whose data runs
 // past the end of a transfer waits for the rest in the next one.
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "base/print.h"
 #include "memory/r5900_memory.h"
@@ -80,6 +82,21 @@ const VifInterface VIF1_INTERFACE = {"VIF1", VIF1_STAT_OFFSET, VectorUnit1.DataM
 const VifInterface VIF0_INTERFACE = {"VIF0", VIF0_STAT_OFFSET, VectorUnit0.DataMemory, VU0_MEMORY_SIZE,
                                      VectorUnit0.MicroMemory, VU0_MEMORY_SIZE, false, false, 0xFF, startVu0,
                                      &VU0_BudgetSpent, &VIF0_TransferAbandoned, &Vif0Decoder};
+
+// The GS plugin is promised blocks that start on a quadword, as the DMA
+// controller moves them. A DIRECT whose VIFcode is not the last word of its
+// quadword leaves its data off the quadword: the plugin gets an aligned copy.
+struct alignas(QUADWORD_BYTES) GifQuadword {
+    u32 words[WORDS_PER_QUADWORD];
+};
+std::vector<GifQuadword> directCopy;
+
+const u32* quadwordAligned(const u32* data, u32 quadwords) {
+    if (reinterpret_cast<uintptr_t>(data) % QUADWORD_BYTES == 0) return data;
+    if (directCopy.size() < quadwords) directCopy.resize(quadwords);
+    std::memcpy(directCopy.data(), data, size_t(quadwords) * QUADWORD_BYTES);
+    return directCopy.front().words;
+}
 
 // The registers live in the special-area image, where guest loads find them.
 u32 readRegister(const VifInterface& vif, u32 reg) { return SpecialAreaReadW(vif.registers + reg); }
@@ -229,7 +246,8 @@ void execute(const VifInterface& vif, u32 code, const u32* data) {
     case VIF_DIRECT:
     case VIF_DIRECTHL:
         if (MemoryDevices.GSgifTransfer) {
-            MemoryDevices.GSgifTransfer(data, immediate ? immediate : DIRECT_ZERO_QUADWORDS);
+            const u32 quadwords = immediate ? immediate : DIRECT_ZERO_QUADWORDS;
+            MemoryDevices.GSgifTransfer(quadwordAligned(data, quadwords), quadwords);
         }
         break;
     default: break;  // NOP and the flushes: the VU and the GS are always finished already

@@ -92,6 +92,40 @@ bool findFile(const DiscEntry& entry, void* context) {
     return false;
 }
 
+// Takes one sector from the request's bound; the first refusal is logged.
+bool chargeSector(DiscRequest& request) {
+    if (request.sectorsLeft != 0) {
+        --request.sectorsLeft;
+        return true;
+    }
+    if (!request.overBudget) {
+        NimbrelPrint("[CDVD] one request scanned %u folder sectors: the lookup ends as not found\n",
+                     DISC_REQUEST_SECTOR_BUDGET);
+    }
+    request.overBudget = true;
+    return false;
+}
+
+// Sector `index` of the folder starting at `first`: from the request's cache,
+// else read from the disc into it. Folders are scanned from their start, so
+// the cache holds a prefix and grows by one sector at a time. Null when the
+// sector cannot be read. Valid until the next call.
+const u8* folderSector(DiscRequest& request, u32 first, u32 index) {
+    if (request.cachedFolder != first) {
+        request.cachedFolder = first;
+        request.cachedSectors.clear();
+    }
+    const size_t at = size_t(index) * DISC_SECTOR;
+    if (at < request.cachedSectors.size()) return request.cachedSectors.data() + at;
+    if (at != request.cachedSectors.size() || first + index < first) return nullptr;
+    request.cachedSectors.resize(at + DISC_SECTOR);
+    if (!DiscReadSector(first + index, request.cachedSectors.data() + at)) {
+        request.cachedSectors.resize(at);
+        return nullptr;
+    }
+    return request.cachedSectors.data() + at;
+}
+
 }  // namespace
 
 SectorForm SectorFormOfMode(u32 mode) {
@@ -137,13 +171,16 @@ DiscPathParts DiscSplitPath(const std::string& path) {
     return {path.substr(0, cut), path.substr(cut + 1)};
 }
 
-bool DiscVisitDirectory(const DiscVolume& volume, const DiscDirectory& directory, DiscRecordVisitor visit,
+DiscRequest DiscStartRequest(const DiscVolume& volume) { return {volume, DISC_REQUEST_SECTOR_BUDGET, false, 0, {}}; }
+
+bool DiscVisitDirectory(DiscRequest& request, const DiscDirectory& directory, DiscRecordVisitor visit,
                         void* context) {
-    u8 sector[DISC_SECTOR];
     u32 recordIndex = 0;
     u32 sectors = directorySectors(directory.size);
     for (u32 s = 0; s < sectors; ++s) {
-        if (directory.sector + s < directory.sector || !DiscReadSector(directory.sector + s, sector)) return false;
+        if (!chargeSector(request)) return false;
+        const u8* sector = folderSector(request, directory.sector, s);
+        if (sector == nullptr) return false;
         u32 offset = 0;
         while (offset < DISC_SECTOR) {
             u32 length = sector[offset];
@@ -160,16 +197,16 @@ bool DiscVisitDirectory(const DiscVolume& volume, const DiscDirectory& directory
             }
             if (recordIndex++ < SELF_AND_PARENT) continue;
             DiscEntry entry;
-            decodeRecord(record, volume.wideNames, entry);
+            decodeRecord(record, request.volume.wideNames, entry);
             if (!visit(entry, context)) return true;
         }
     }
     return true;
 }
 
-s32 DiscWalkDirectory(const DiscVolume& volume, const std::string& directory, DiscDirectory& found,
+s32 DiscWalkDirectory(DiscRequest& request, const std::string& directory, DiscDirectory& found,
                       const char* linePrefix, bool logSteps) {
-    found = {volume.rootSector, volume.rootSize};
+    found = {request.volume.rootSector, request.volume.rootSize};
     size_t start = 0;
     while (start <= directory.size()) {
         size_t end = directory.find_first_of("\\/", start);
@@ -178,7 +215,8 @@ s32 DiscWalkDirectory(const DiscVolume& volume, const std::string& directory, Di
         start = end + 1;
         if (component.empty()) continue;
         ComponentSearch search{&component, {}, false};
-        if (!DiscVisitDirectory(volume, found, findDirectory, &search)) {
+        if (!DiscVisitDirectory(request, found, findDirectory, &search)) {
+            if (request.overBudget) return 0;
             NimbrelPrint("%sCouldn't Read from CD !\n", linePrefix);
             return -1;
         }
@@ -207,10 +245,13 @@ s32 DiscLookup(const std::string& path, DiscEntry& entry) {
         return -1;
     }
     DiscPathParts parts = DiscSplitPath(path);
+    DiscRequest request = DiscStartRequest(volume);
     DiscDirectory directory;
-    if (DiscWalkDirectory(volume, parts.directory, directory, "", false) != 1) return -1;
+    const s32 walked = DiscWalkDirectory(request, parts.directory, directory, "", false);
+    if (walked != 1) return walked;
     ComponentSearch search{&parts.file, {}, false};
-    if (!DiscVisitDirectory(volume, directory, findFile, &search)) {
+    if (!DiscVisitDirectory(request, directory, findFile, &search)) {
+        if (request.overBudget) return 0;
         NimbrelPrint("Couldn't Read from CD !\n");
         return -1;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/types.h"
 
@@ -60,25 +61,47 @@ struct DiscPathParts {
 };
 DiscPathParts DiscSplitPath(const std::string& path);
 
+// Folder sectors one request (an open, a search, a listing) may scan in all,
+// across every folder of its path and cached or not. A path of a thousand
+// characters through folders that claim the most and list themselves would
+// otherwise read millions of sectors inside one call while the machine
+// waits; this many still lets one request search the largest folder the
+// reader accepts to its end.
+constexpr u32 DISC_REQUEST_SECTOR_BUDGET = 8192;
+
+// The work of one request: its volume, the folder sectors it may still scan,
+// and the folder last scanned, kept so that a path naming one folder again
+// and again reads it from the disc once.
+struct DiscRequest {
+    DiscVolume volume;
+    u32 sectorsLeft;
+    bool overBudget;  // the bound was reached (logged once): the answer is "not found"
+    u32 cachedFolder;  // first sector of the folder held in cachedSectors
+    std::vector<u8> cachedSectors;  // its sectors read so far, in order
+};
+DiscRequest DiscStartRequest(const DiscVolume& volume);
+
 // The directory a path names, walked component by component from the root
-// (exact, case-sensitive names). 1 found, -1 missing or unreadable (logged
-// with linePrefix, e.g. "" or "[RPC:    ] ").
+// (exact, case-sensitive names). 1 found, 0 the request's bound was reached,
+// -1 missing or unreadable (logged with linePrefix, e.g. "" or "[RPC:    ] ").
 struct DiscDirectory {
     u32 sector;
     u32 size;
 };
-s32 DiscWalkDirectory(const DiscVolume& volume, const std::string& directory, DiscDirectory& found,
+s32 DiscWalkDirectory(DiscRequest& request, const std::string& directory, DiscDirectory& found,
                       const char* linePrefix, bool logSteps);
 
 // Visits every record of a directory after its "." and ".." entries, in disc
-// order; the visitor returns false to stop. False when a sector cannot be read.
+// order; the visitor returns false to stop. False when a sector cannot be read
+// or the request's bound is reached (request.overBudget).
 using DiscRecordVisitor = bool (*)(const DiscEntry& entry, void* context);
-bool DiscVisitDirectory(const DiscVolume& volume, const DiscDirectory& directory, DiscRecordVisitor visit,
+bool DiscVisitDirectory(DiscRequest& request, const DiscDirectory& directory, DiscRecordVisitor visit,
                         void* context);
 
 // True when a record's name, less a ";N" version and a trailing ".", equals
 // the wanted name (treated the same way) without regard to case.
 bool DiscNameMatches(const char* recordName, const std::string& wanted);
 
-// File lookup: 1 found (entry filled), 0 not found, -1 read failure.
+// File lookup, one request: 1 found (entry filled), 0 not found (also when the
+// request's bound is reached), -1 read failure.
 s32 DiscLookup(const std::string& path, DiscEntry& entry);

@@ -19,6 +19,7 @@
 #include "plugins/sif/rpc_fileio.h"
 #include "plugins/sif/sjdata_files.h"
 #include "plugins/sif/sjpcm_stream.h"
+#include "plugins/sif/wav_capture.h"
 
 #define NIMBREL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -69,6 +70,21 @@ NIMBREL_EXPORT void NimbrelSetMemoryWritten(NimbrelMemoryWrittenFn hook) { Nimbr
 
 // Host, before Initialize: who takes the program's writes to descriptors 1 and 2.
 NIMBREL_EXPORT void NimbrelSetProgramOutput(NimbrelProgramOutputFn hook) { NimbrelProgramOutputHook = hook; }
+
+// Host, once per run-loop turn: the emulated clock (bus cycles since the
+// machine started), by which the sound stream plays.
+NIMBREL_EXPORT void NimbrelAdvanceTime(u64 busCycles) { SjpcmAdvanceTime(busCycles); }
+
+// Host, at a program's start (a file) and at its stop (null): the file that
+// receives the sound stream as the program plays it. 1 when the file is
+// being written (or, for null, closed), 0 when it cannot be written.
+NIMBREL_EXPORT u32 NimbrelSetAudioOut(const char* path) {
+    if (!path) {
+        WavCaptureClose();
+        return 1;
+    }
+    return WavCaptureOpen(path) ? 1 : 0;
+}
 
 // Host start-up: the callbacks, the default CDVD plugin, a fresh IOP.
 NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, NimbrelSignalSemaFn signalSema,

@@ -36,13 +36,6 @@ bool firstBlockBegun(const PcmRing& ring) {
     return ring.blockCount && ring.firstBlockLeft < ring.blocks[ring.firstBlock];
 }
 
-s16 scaled(s16 sample, float gain) {
-    float value = float(sample) * gain;
-    if (value > 32767.0f) return 32767;
-    if (value < -32768.0f) return -32768;
-    return s16(value);
-}
-
 }  // namespace
 
 void PcmRingClear(PcmRing& ring) {
@@ -80,24 +73,36 @@ u32 PcmRingPush(PcmRing& ring, const s16* left, const s16* right, u32 count) {
     return dropped;
 }
 
+PcmBlockPlace PcmRingNextBlock(const PcmRing& ring) {
+    if (!ring.blockCount) return {false, 0};
+    const u32 length = ring.blocks[ring.firstBlock];
+    return {ring.firstBlockLeft == length, length};
+}
+
+u32 PcmRingTake(PcmRing& ring, s16* out, u32 count, float gain) {
+    if (!ring.frameCount) return 0;
+    u32 run = count < ring.firstBlockLeft ? count : ring.firstBlockLeft;
+    for (u32 i = 0; i < run; ++i) {
+        out[i * 2] = PcmScaled(ring.frames[ring.readFrame * 2], gain);
+        out[i * 2 + 1] = PcmScaled(ring.frames[ring.readFrame * 2 + 1], gain);
+        ring.readFrame = wrapFrame(ring.readFrame + 1);
+    }
+    ring.frameCount -= run;
+    ring.firstBlockLeft -= run;
+    if (ring.firstBlockLeft == 0) {
+        ring.firstBlock = wrapFrame(ring.firstBlock + 1);
+        --ring.blockCount;
+        ring.firstBlockLeft = ring.blockCount ? ring.blocks[ring.firstBlock] : 0;
+    }
+    return run;
+}
+
 u32 PcmRingPull(PcmRing& ring, s16* out, u32 count, float gain) {
     u32 taken = 0;
-    while (taken < count && ring.frameCount) {
-        u32 run = count - taken;
-        if (run > ring.firstBlockLeft) run = ring.firstBlockLeft;
-        for (u32 i = 0; i < run; ++i) {
-            out[(taken + i) * 2] = scaled(ring.frames[ring.readFrame * 2], gain);
-            out[(taken + i) * 2 + 1] = scaled(ring.frames[ring.readFrame * 2 + 1], gain);
-            ring.readFrame = wrapFrame(ring.readFrame + 1);
-        }
+    while (taken < count) {
+        const u32 run = PcmRingTake(ring, out + taken * 2, count - taken, gain);
+        if (!run) break;
         taken += run;
-        ring.frameCount -= run;
-        ring.firstBlockLeft -= run;
-        if (ring.firstBlockLeft == 0) {
-            ring.firstBlock = wrapFrame(ring.firstBlock + 1);
-            --ring.blockCount;
-            ring.firstBlockLeft = ring.blockCount ? ring.blocks[ring.firstBlock] : 0;
-        }
     }
     for (u32 i = taken * 2; i < count * 2; ++i) out[i] = 0;
     return taken;

@@ -49,7 +49,8 @@ void RPC_0B001337_SjPCM(void* packet, void* send, void* recv) {
         NimbrelPrint("[RPC:sjpcm] SjPCM_Enqueue(left=0x%08X, right=0x%08X, size=%d, wait=%d) DUMMY\n", SendWord(call, 0),
                      SendWord(call, 1), s32(SendWord(call, 2)), s32(SendWord(call, 3)));
         // wait asks the IOP to block until there is room; the ring makes room
-        // by dropping instead, so the emulation thread never waits.
+        // by dropping the oldest blocks instead, so the emulation thread never
+        // waits: a program that enqueues faster than the stream plays loses them.
         SjpcmEnqueue(SendWord(call, 0), SendWord(call, 1), s32(SendWord(call, 2)));
         break;
     case 7:
@@ -60,15 +61,15 @@ void RPC_0B001337_SjPCM(void* packet, void* send, void* recv) {
         NimbrelPrint("[RPC:sjpcm] SjPCM_Quit() DUMMY\n");
         SjpcmQuit();
         break;
-    // Available and Buffered stay 0: programs then enqueue at their own pace,
-    // which is the emulated clock the stream follows.
+    // The ring's room and fill in frames, as the IOP's buffer reports them:
+    // programs that pace themselves by them enqueue at the emulated rate.
     case 9:
         NimbrelPrint("[RPC:sjpcm] SjPCM_Available() DUMMY\n");
-        RpcAnswer(call, 0);
+        RpcAnswer(call, SjpcmAvailable());
         break;
     case 16:
         NimbrelPrint("[RPC:sjpcm] SjPCM_Buffered() DUMMY\n");
-        RpcAnswer(call, 0);
+        RpcAnswer(call, SjpcmBuffered());
         break;
     default:
         NimbrelPrint("[RPC:sjpcm] <%d> function is not implemented (version 3.0?!?)\n", s32(call.function));

@@ -126,11 +126,12 @@ void listDirectory(const RpcCall& call) {
         return RpcAnswer(call, RPC_ERROR);
     }
     NimbrelPrint("[RPC:cdvd] Getting Directory Listing for: \"%s\"\n", path.c_str());
-    if (DiscWalkDirectory(listing.volume, path, listing.directory, "[RPC:    ] ", true) != 1)
+    DiscRequest request = DiscStartRequest(listing.volume);
+    if (DiscWalkDirectory(request, path, listing.directory, "[RPC:    ] ", true) != 1)
         return RpcAnswer(call, RPC_ERROR);
     u32 count = 0;
-    if (!DiscVisitDirectory(listing.volume, listing.directory, countListed, &count)) {
-        NimbrelPrint("[RPC:    ] Couldn't Read from CD !\n");
+    if (!DiscVisitDirectory(request, listing.directory, countListed, &count)) {
+        if (!request.overBudget) NimbrelPrint("[RPC:    ] Couldn't Read from CD !\n");
         return RpcAnswer(call, RPC_ERROR);
     }
     listing.valid = true;
@@ -141,8 +142,9 @@ void fetchListing(const RpcCall& call) {
     u32 count = SendWord(call, 0);
     Fetch fetch{listing.fetched, count < FETCH_LIMIT ? count : FETCH_LIMIT, {}};
     if (!listing.valid || fetch.wanted == 0) return RpcAnswer(call, 0);
-    if (!DiscVisitDirectory(listing.volume, listing.directory, fetchListed, &fetch)) {
-        NimbrelPrint("[RPC:cdvd]\tCouldn't Read from CD !\n");
+    DiscRequest request = DiscStartRequest(listing.volume);
+    if (!DiscVisitDirectory(request, listing.directory, fetchListed, &fetch)) {
+        if (!request.overBudget) NimbrelPrint("[RPC:cdvd]\tCouldn't Read from CD !\n");
         return RpcAnswer(call, RPC_ERROR);
     }
     u32 copied = u32(fetch.bytes.size() / TOC_ENTRY_SIZE);

@@ -1,4 +1,5 @@
-// The SjPCM stream: guest blocks copied into the ring, played by the device.
+// The SjPCM stream: guest blocks copied into the ring, consumed in emulated
+// time, captured and handed to the device.
 #include "plugins/sif/sjpcm_stream.h"
 
 #include <unistd.h>
@@ -8,11 +9,13 @@
 
 #include "plugins/platform/settings_store.h"
 #include "plugins/sif/nimbrel_host.h"
+#include "plugins/sif/wav_capture.h"
 
 const SjpcmOutputTable SJPCM_DEVICE_OUTPUT = {AudioOutputOpen,  AudioOutputClose,  AudioOutputPause,
                                               AudioOutputLock, AudioOutputUnlock, AudioOutputError};
 SjpcmOutputTable SjpcmOutput = SJPCM_DEVICE_OUTPUT;
 SjpcmStreamRecord SjpcmStream;
+PcmHandoff SjpcmHandoff;
 
 namespace {
 
@@ -20,6 +23,10 @@ namespace {
 // addresses need not be aligned for s16).
 s16 leftBlock[PCM_RING_FRAMES];
 s16 rightBlock[PCM_RING_FRAMES];
+
+// Frames consumed at a time: the ring's frames on their way out, scaled.
+constexpr u32 CONSUME_CHUNK = 1024;
+s16 consumed[CONSUME_CHUNK * 2];
 
 bool noAudioRequested() {
     const char* value = std::getenv(NO_AUDIO_VARIABLE);
@@ -34,34 +41,78 @@ bool copyChannel(u32 address, u32 size, s16* target) {
     return true;
 }
 
+// The device's thread reads the handoff until the device is closed: only then
+// may it start afresh.
 void stopDevice() {
     if (!SjpcmStream.audible) return;
     SjpcmOutput.Close();
     SjpcmStream.audible = false;
+    PcmHandoffReset(SjpcmHandoff);
 }
 
-// The ring is shared with the device's thread only while a device is open.
-void lockRing() {
-    if (SjpcmStream.audible) SjpcmOutput.Lock();
-}
-void unlockRing() {
-    if (SjpcmStream.audible) SjpcmOutput.Unlock();
-}
-
-// Quitting a playing stream lets what is queued play out first (the ring holds
-// at most half a second), so a program that streams ahead of real time and
-// then quits is still heard to its end instead of being cut off.
+// Quitting a playing stream lets the device play out what it was handed
+// (at most the handoff's latency limit and a block), so that a run that
+// streams ahead of real time and then quits is heard to its end.
 constexpr int DRAIN_POLL_MICROSECONDS = 10000;
-constexpr int DRAIN_POLLS = 60;
+constexpr int DRAIN_POLLS = int((HANDOFF_LATENCY_LIMIT + PCM_RING_FRAMES) * 100 / PCM_RATE) + 10;
 
-void drainRing() {
+void drainDevice() {
     if (!SjpcmStream.audible || !SjpcmStream.playing) return;
-    for (int poll = 0; poll < DRAIN_POLLS; ++poll) {
-        lockRing();
-        const u32 held = SjpcmStream.ring.frameCount;
-        unlockRing();
-        if (held == 0) return;
-        usleep(DRAIN_POLL_MICROSECONDS);
+    PcmHandoffEnd(SjpcmHandoff);
+    for (int poll = 0; poll < DRAIN_POLLS && PcmHandoffHeld(SjpcmHandoff); ++poll) usleep(DRAIN_POLL_MICROSECONDS);
+}
+
+void resetStream() {
+    stopDevice();
+    SjpcmStream.initialised = false;
+    SjpcmStream.playing = false;
+    SjpcmStream.dropReported = false;
+    SjpcmStream.begun = false;
+    SjpcmStream.guestVolume = SJPCM_VOLUME_FULL;
+    SjpcmStream.settingsGain = 1.0f;
+    SjpcmStream.starvedFrames = 0;
+    PcmRingClear(SjpcmStream.ring);
+}
+
+float guestGain() { return float(SjpcmStream.guestVolume) / float(SJPCM_VOLUME_FULL); }
+
+// The stream had nothing to play: silence on the device now; in the capture
+// only once more frames come.
+void starve(u64 frames) {
+    if (!SjpcmStream.begun) return;
+    SjpcmStream.starvedFrames += frames;
+    if (!SjpcmStream.audible) return;
+    const u64 forDevice = frames < HANDOFF_LATENCY_LIMIT ? frames : HANDOFF_LATENCY_LIMIT;
+    PcmHandoffWrite(SjpcmHandoff, nullptr, u32(forDevice), true);
+}
+
+void captureSilence() {
+    if (!WavCaptureActive()) SjpcmStream.starvedFrames = 0;
+    while (SjpcmStream.starvedFrames) {
+        const u32 run = SjpcmStream.starvedFrames < CONSUME_CHUNK ? u32(SjpcmStream.starvedFrames) : CONSUME_CHUNK;
+        WavCaptureAppend(nullptr, run);
+        SjpcmStream.starvedFrames -= run;
+    }
+}
+
+void deliver(const s16* frames, u32 count, bool startsBlock) {
+    captureSilence();
+    SjpcmStream.begun = true;
+    WavCaptureAppend(frames, count);
+    if (SjpcmStream.audible) PcmHandoffWrite(SjpcmHandoff, frames, count, startsBlock);
+}
+
+// frames of emulated time at 48 kHz: the ring's oldest frames, at the
+// program's volume, then silence for what it lacked.
+void consume(u64 frames) {
+    const float gain = guestGain();
+    while (frames) {
+        const bool startsBlock = PcmRingNextBlock(SjpcmStream.ring).atStart;
+        const u32 wanted = frames < CONSUME_CHUNK ? u32(frames) : CONSUME_CHUNK;
+        const u32 taken = PcmRingTake(SjpcmStream.ring, consumed, wanted, gain);
+        if (!taken) return starve(frames);
+        deliver(consumed, taken, startsBlock);
+        frames -= taken;
     }
 }
 
@@ -78,26 +129,22 @@ NimbrelAudioSettings NimbrelAudioSettingsRead() {
 
 void SjpcmPull(s16* frames, int frameCount, void*) {
     if (frameCount <= 0) return;
-    float gain = SjpcmStream.settingsGain * float(SjpcmStream.guestVolume) / float(SJPCM_VOLUME_FULL);
-    PcmRingPull(SjpcmStream.ring, frames, u32(frameCount), gain);
+    PcmHandoffRead(SjpcmHandoff, frames, u32(frameCount), SjpcmStream.settingsGain);
 }
 
 void SjpcmReset() {
-    stopDevice();
-    SjpcmStream.initialised = false;
-    SjpcmStream.playing = false;
-    SjpcmStream.dropReported = false;
-    SjpcmStream.guestVolume = SJPCM_VOLUME_FULL;
-    SjpcmStream.settingsGain = 1.0f;
-    PcmRingClear(SjpcmStream.ring);
+    resetStream();
+    SjpcmStream.clockKnown = false;
+    SjpcmStream.clockCycles = 0;
+    SjpcmStream.cycleRemainder = 0;
 }
 
 void SjpcmInit() {
     // The device's thread must not outlive the process's globals at exit.
     static bool closeAtExit = std::atexit(SjpcmReset) == 0;
     (void)closeAtExit;
-    // A second Init starts a fresh stream on a fresh device.
-    SjpcmReset();
+    // A second Init starts a fresh stream on a fresh device; the clock goes on.
+    resetStream();
     SjpcmStream.initialised = true;
     NimbrelAudioSettings settings = NimbrelAudioSettingsRead();
     SjpcmStream.settingsGain = float(settings.volume) / float(AUDIO_VOLUME_FULL);
@@ -119,14 +166,11 @@ void SjpcmPlay() {
 
 void SjpcmPause() {
     SjpcmStream.playing = false;
+    WavCaptureFlush();
     if (SjpcmStream.audible) SjpcmOutput.Pause(true);
 }
 
-void SjpcmSetvol(u32 volume) {
-    lockRing();
-    SjpcmStream.guestVolume = volume < SJPCM_VOLUME_FULL ? volume : SJPCM_VOLUME_FULL;
-    unlockRing();
-}
+void SjpcmSetvol(u32 volume) { SjpcmStream.guestVolume = volume < SJPCM_VOLUME_FULL ? volume : SJPCM_VOLUME_FULL; }
 
 void SjpcmEnqueue(u32 left, u32 right, s32 size) {
     if (!SjpcmStream.initialised) {
@@ -146,11 +190,7 @@ void SjpcmEnqueue(u32 left, u32 right, s32 size) {
         NimbrelPrint("[RPC:sjpcm] SjPCM_Enqueue: a channel of %d samples runs past main RAM, block ignored\n", size);
         return;
     }
-    // Without a device nothing would ever drain the ring: the block counts as played.
-    if (!SjpcmStream.audible) return;
-    lockRing();
     u32 dropped = PcmRingPush(SjpcmStream.ring, leftBlock, rightBlock, u32(size));
-    unlockRing();
     if (dropped && !SjpcmStream.dropReported) {
         SjpcmStream.dropReported = true;
         NimbrelPrint("[RPC:sjpcm] stream overrun: the oldest %u samples were dropped (reported once per stream)\n",
@@ -158,13 +198,30 @@ void SjpcmEnqueue(u32 left, u32 right, s32 size) {
     }
 }
 
-void SjpcmClearbuff() {
-    lockRing();
-    PcmRingClear(SjpcmStream.ring);
-    unlockRing();
-}
+void SjpcmClearbuff() { PcmRingClear(SjpcmStream.ring); }
 
 void SjpcmQuit() {
-    drainRing();
-    SjpcmReset();
+    drainDevice();
+    resetStream();
+    WavCaptureFlush();
+}
+
+u32 SjpcmBuffered() { return SjpcmStream.initialised ? SjpcmStream.ring.frameCount : 0; }
+
+u32 SjpcmAvailable() { return SjpcmStream.initialised ? PCM_RING_FRAMES - SjpcmStream.ring.frameCount : 0; }
+
+void SjpcmAdvanceTime(u64 busCycles) {
+    SjpcmStreamRecord& stream = SjpcmStream;
+    // Unknown until first told; a clock that went back is a machine started afresh.
+    if (!stream.clockKnown || busCycles < stream.clockCycles) {
+        stream.clockKnown = true;
+        stream.clockCycles = busCycles;
+        stream.cycleRemainder = 0;
+        return;
+    }
+    const u64 cycles = stream.cycleRemainder + (busCycles - stream.clockCycles);
+    stream.clockCycles = busCycles;
+    if (!stream.initialised || !stream.playing) return;
+    stream.cycleRemainder = cycles % BUS_CYCLES_PER_PCM_FRAME;
+    consume(cycles / BUS_CYCLES_PER_PCM_FRAME);
 }

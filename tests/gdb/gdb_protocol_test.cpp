@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ee/r5900_cpu.h"
+#include "ee/recompiler/recompiler.h"
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
 #include "memory/r5900_memory.h"
@@ -479,6 +480,64 @@ TEST_F(GdbStubTest, KillEndsTheProgram) {
             EXPECT_NE(client.pending.find(frame("OK")), std::string::npos) << "vKill is answered";
         }
         // A fresh session for the second form.
+        TearDown();
+        client.reset();
+        SetUp();
+    }
+}
+
+// gdb's binary form: '#', '$', '}' and '*' go as '}' and the byte xor 0x20.
+std::string escapedBinary(u32 word) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        const char byte = char(word >> (8 * i));
+        if (byte == '#' || byte == '$' || byte == '}' || byte == '*') {
+            out += '}';
+            out += char(byte ^ 0x20);
+        } else {
+            out += byte;
+        }
+    }
+    return out;
+}
+
+TEST_F(GdbStubTest, CodeTheDebuggerRewritesRunsOnTheRecompilerToo) {
+    constexpr u32 kFunction = kStart + 0x100;
+    constexpr int V0 = 2, RA = 31;
+    const u32 returnTwo = addiu(V0, 0, 2), returnThree = addiu(V0, 0, 3);
+    struct Case {
+        const char* name;
+        std::string packet;
+        u32 newResult;
+    } cases[] = {
+        {"M", "M" + hex(kFunction) + ",4:" + hexLe(returnTwo, 4), 2},
+        // The opcode byte of addiu is '$': the binary form escapes it.
+        {"X", "X" + hex(kFunction) + ",4:" + escapedBinary(returnThree), 3},
+    };
+    ASSERT_TRUE(RecompilerInUse());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The loop calls a function returning 1 and stores what it returned.
+        PutInstructions(kStart, {EncodeJ(0x03, kFunction >> 2), 0, sw(V0, 0, kCounter), jump(kStart), 0});
+        PutInstructions(kFunction, {addiu(V0, 0, 1), EncodeR(RA, 0, 0, 0, 0x08), 0});
+        // Detached, the program runs translated.
+        const u64 translatedBefore = RecompilerStats.BlocksTranslated;
+        ASSERT_EQ(ask("D"), "OK");
+        turnUntil([] { return !GdbStub.Attached; });
+        for (int i = 0; i < 3; ++i) ZorvanMainEmuProc();
+        EXPECT_EQ(ramWord(kCounter), 1u);
+        EXPECT_GT(RecompilerStats.BlocksTranslated, translatedBefore);
+        // A debugger attaches, rewrites the function's first instruction and leaves.
+        client.reset();
+        ASSERT_TRUE(client.connectTo(GdbStubPort()));
+        ASSERT_TRUE(turnUntil([] { return GdbStub.Attached; }));
+        EXPECT_EQ(ask("?"), "T02thread:1;");
+        EXPECT_EQ(ask(c.packet), "OK");
+        EXPECT_EQ(ask("D"), "OK");
+        turnUntil([] { return !GdbStub.Attached; });
+        for (int i = 0; i < 3; ++i) ZorvanMainEmuProc();
+        EXPECT_EQ(ramWord(kCounter), c.newResult) << "the old translation ran";
+        // A fresh session for the next form.
         TearDown();
         client.reset();
         SetUp();

@@ -18,17 +18,23 @@ if [ "$status" -ne 0 ]; then
     echo "run_sjpcm_tone: exit status $status"
     exit 1
 fi
-# Every line once, in this order; the enqueues between Setvol and Available.
-grep -o '\[RPC:sjpcm\] [A-Za-z_]*([^)]*)' "$output" | sed 's/(left=0x[0-9A-F]*, right=0x[0-9A-F]*,/(/' | uniq >"$folder/sjpcm_order.txt"
+# Each line first comes in this order: the program asks for room before it
+# enqueues, and how much is held once every block is in; Quit comes last.
+grep -o '\[RPC:sjpcm\] [A-Za-z_]*([^)]*)' "$output" | sed 's/(left=0x[0-9A-F]*, right=0x[0-9A-F]*,/(/' |
+    awk '!seen[$0]++' >"$folder/sjpcm_order.txt"
 cat >"$folder/sjpcm_wanted.txt" <<'LINES'
 [RPC:sjpcm] SjPCM_Init(0)
 [RPC:sjpcm] SjPCM_Play()
 [RPC:sjpcm] SjPCM_Setvol(0x00003FFF)
-[RPC:sjpcm] SjPCM_Enqueue( size=1200, wait=0)
 [RPC:sjpcm] SjPCM_Available()
+[RPC:sjpcm] SjPCM_Enqueue( size=2400, wait=0)
 [RPC:sjpcm] SjPCM_Buffered()
 [RPC:sjpcm] SjPCM_Quit()
 LINES
+if [ "$(grep -o '\[RPC:sjpcm\] SjPCM_[A-Za-z]*' "$output" | tail -n 1)" != "[RPC:sjpcm] SjPCM_Quit" ]; then
+    echo "run_sjpcm_tone: SjPCM_Quit is not the last call"
+    exit 1
+fi
 if ! diff "$folder/sjpcm_wanted.txt" "$folder/sjpcm_order.txt"; then
     echo "run_sjpcm_tone: the SjPCM lines are not the ones wanted, in order"
     exit 1

@@ -1,7 +1,9 @@
-/* A 440 Hz tone streamed through the SjPCM server, one block per vertical
- * blank as a program paced by its own frames does. A block is 1200 samples:
- * exactly 11 periods at 48 kHz, so blocks dropped whole keep the tone's phase.
- * Left and right are a quarter period apart. */
+/* A 440 Hz tone streamed through the SjPCM server as a program paced by the
+ * IOP's buffer does: on each vertical blank it asks how much room there is and
+ * enqueues as many blocks as fit, then waits for the buffer to play out and
+ * quits. A block is 2400 samples: exactly 22 periods at 48 kHz, so blocks
+ * dropped whole keep the tone's phase. Left and right are a quarter period
+ * apart. The stream is two seconds long: 96,000 frames, all of them played. */
 #include "sif_rpc.h"
 
 #define SJPCM_SERVER 0x0B001337u
@@ -14,11 +16,14 @@
 #define SJPCM_BUFFERED 16
 
 #define CAUSE_VBLANK_START 2
-#define BLOCK 1200
-#define PERIODS_PER_BLOCK 11
-#define BLOCKS 360
+#define BLOCK 2400
+#define PERIODS_PER_BLOCK 22
+#define BLOCKS 40
 #define AMPLITUDE 12000
 #define SPIN_LIMIT 4000000
+#define RING 24000 /* the IOP buffer's frames */
+/* Ten seconds of frames at most to wait for room, or for the buffer to empty. */
+#define VBLANK_LIMIT 600
 
 static s16 left[BLOCK] __attribute__((aligned(64)));
 static s16 right[BLOCK] __attribute__((aligned(64)));
@@ -69,6 +74,15 @@ static void wait_vblank(void)
     zcheck(vblanks != seen, "a vertical blank came");
 }
 
+static void enqueue(void)
+{
+    send[0] = (u32)left;
+    send[1] = (u32)right;
+    send[2] = BLOCK;
+    send[3] = 0;
+    call(SJPCM_ENQUEUE, 4);
+}
+
 int main(void)
 {
     synthesise();
@@ -81,16 +95,22 @@ int main(void)
     call(SJPCM_PLAY, 0);
     send[0] = 0x3FFF;
     call(SJPCM_SETVOL, 1);
-    for (u32 block = 0; block < BLOCKS; ++block) {
+    zcheck_eq(call(SJPCM_AVAILABLE, 0), RING, "SjPCM_Available: an empty buffer has room for all of it");
+    u32 sent = 0;
+    for (u32 waited = 0; sent < BLOCKS && waited < VBLANK_LIMIT; ++waited) {
+        u32 room = call(SJPCM_AVAILABLE, 0);
+        zcheck(room <= RING, "SjPCM_Available: at most the buffer");
+        for (u32 fit = room / BLOCK; fit > 0 && sent < BLOCKS; --fit, ++sent) enqueue();
         wait_vblank();
-        send[0] = (u32)left;
-        send[1] = (u32)right;
-        send[2] = BLOCK;
-        send[3] = 0;
-        call(SJPCM_ENQUEUE, 4);
     }
-    zcheck_eq(call(SJPCM_AVAILABLE, 0), 0, "SjPCM_Available answers 0");
-    zcheck_eq(call(SJPCM_BUFFERED, 0), 0, "SjPCM_Buffered answers 0");
+    zcheck_eq(sent, BLOCKS, "every block enqueued");
+    u32 held = call(SJPCM_BUFFERED, 0);
+    zcheck(held > 0 && held <= RING, "SjPCM_Buffered: the last blocks are still held");
+    for (u32 waited = 0; held > 0 && waited < VBLANK_LIMIT; ++waited) {
+        wait_vblank();
+        held = call(SJPCM_BUFFERED, 0);
+    }
+    zcheck_eq(held, 0, "SjPCM_Buffered: the buffer plays out");
     call(SJPCM_QUIT, 0);
     return zdone();
 }

@@ -79,14 +79,29 @@ static void draw_thread(void *argument)
     }
 }
 
-/* Makes one frame's worth of the tune each turn and streams it. */
+/* The stream plays 48,000 samples a second: 800.8 a vertical blank at NTSC's
+ * 59.94 Hz. Each turn streams, in blocks of a frame's samples, what the blanks
+ * since the music began are due, a few blanks ahead, so that the IOP's buffer
+ * neither runs dry nor overflows however many blanks a frame takes. */
+#define LEAD_VBLANKS 4
+
+static u32 samples_due(u32 blanks)
+{
+    return (u32)((u64)blanks * 48000 * 1001 / 60000);
+}
+
 static void music_thread(void *argument)
 {
     (void)argument;
-    for (u32 position = 0;; position += SAMPLES_PER_FRAME) {
+    u32 first_vblank = 0, position = 0;
+    for (int started = 0;; started = 1) {
         while (!music_turn) WaitSema(music_turn_sema);
-        tune_render(left, right, SAMPLES_PER_FRAME, position);
-        sound_stream(left, right, SAMPLES_PER_FRAME);
+        if (!started) first_vblank = vblanks;
+        const u32 due = samples_due(vblanks - first_vblank + LEAD_VBLANKS);
+        for (; position + SAMPLES_PER_FRAME <= due; position += SAMPLES_PER_FRAME) {
+            tune_render(left, right, SAMPLES_PER_FRAME, position);
+            sound_stream(left, right, SAMPLES_PER_FRAME);
+        }
         music_turn = 0;
         SignalSema(draw_turn_sema);
     }

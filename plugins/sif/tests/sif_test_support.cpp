@@ -18,6 +18,7 @@
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rpc_fileio.h"
 #include "plugins/sif/sjpcm_stream.h"
+#include "plugins/sif/wav_capture.h"
 
 namespace sif_test {
 
@@ -128,6 +129,7 @@ void SifTest::SetUp() {
 void SifTest::TearDown() {
     FileioReset();
     SjpcmReset();
+    WavCaptureClose();
 }
 
 std::string MakeTempFolder() {

@@ -114,7 +114,8 @@ TEST(NimbrelLibrary, ExportsEveryEntryWithCLinkage) {
     void* library = dlopen(NIMBREL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char* name : {"GetDllInfo", "CloseDLL", "DllAbout", "DllTest", "DllConfig", "Initialize", "BindModule",
-                             "SetRPCVersion", "Run_DVD", "NimbrelSetHostRoot", "NimbrelSetMemoryWritten"})
+                             "SetRPCVersion", "Run_DVD", "NimbrelSetHostRoot", "NimbrelSetMemoryWritten",
+                             "NimbrelSetProgramOutput", "NimbrelAdvanceTime", "NimbrelSetAudioOut"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     // The platform layer and the services stay inside.
     EXPECT_EQ(dlsym(library, "PlatformMessageBox"), nullptr);

@@ -2,6 +2,7 @@
 // guest enqueues through a stand-in device, the [Audio] settings, and hostile
 // blocks against guest RAM with a guard page behind it.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -10,7 +11,11 @@
 #include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/pcm_ring.h"
 #include "plugins/sif/sjpcm_stream.h"
+#include "plugins/sif/wav_capture.h"
 #include "sif_test_support.h"
+
+// The plugin's export the host calls at a program's start and stop.
+extern "C" u32 NimbrelSetAudioOut(const char* path);
 
 namespace sif_test {
 namespace {
@@ -157,6 +162,18 @@ u32 enqueue(u32 left, u32 right, u32 size) {
     return CallService(RPC_0B001337_SjPCM, 6, Send().Word(left).Word(right).Word(size).Word(0));
 }
 
+// The emulated clock the tests tell the stream, in bus cycles.
+u64 testClock;
+void startClock() {
+    testClock = 1000000;
+    SjpcmAdvanceTime(testClock);
+}
+void advanceCycles(u64 cycles) { SjpcmAdvanceTime(testClock += cycles); }
+void advanceFrames(u64 frames) { advanceCycles(frames * BUS_CYCLES_PER_PCM_FRAME); }
+
+u32 buffered() { return CallService(RPC_0B001337_SjPCM, 16); }
+u32 available() { return CallService(RPC_0B001337_SjPCM, 9); }
+
 std::vector<s16> pullStream(u32 frames) {
     std::vector<s16> out(frames * 2, 0x5555);
     SjpcmPull(out.data(), int(frames), nullptr);
@@ -170,6 +187,8 @@ std::string enqueueLine(u32 left, u32 right, s32 size) {
     return line;
 }
 
+// The device hears what the stream consumed, once the handoff holds a prefill:
+// both channels interleaved, at the program's volume as it was when consumed.
 TEST_F(SjpcmTest, TheGuestsBlocksPlayInterleavedAtTheVolumeItSets) {
     EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 2, Send().Word(0)), 1u);
     EXPECT_EQ(Audio().opens, 1);
@@ -177,35 +196,79 @@ TEST_F(SjpcmTest, TheGuestsBlocksPlayInterleavedAtTheVolumeItSets) {
     EXPECT_TRUE(Audio().paused);
     CallService(RPC_0B001337_SjPCM, 3);
     EXPECT_FALSE(Audio().paused);
+    startClock();
 
     putSamples(LEFT_ADDRESS, {100, 200, 300});
     putSamples(RIGHT_ADDRESS, {-100, -200, -300});
     enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 3);
     // Uncached and mirrored addresses reach the same RAM.
     enqueue(LEFT_ADDRESS | 0x20000000, RIGHT_ADDRESS | 0x20000000, 1);
-    EXPECT_EQ(Audio().locks, 0);
-    EXPECT_EQ(pullStream(5), (std::vector<s16>{100, -100, 200, -200, 300, -300, 100, -100, 0, 0}));
-
+    advanceFrames(4);
     CallService(RPC_0B001337_SjPCM, 5, Send().Word(SJPCM_VOLUME_FULL / 2 + 1));
     enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 1);
-    EXPECT_EQ(pullStream(1), (std::vector<s16>{50, -50}));
+    advanceFrames(1);
     // Volumes past full are full.
     CallService(RPC_0B001337_SjPCM, 5, Send().Word(0xFFFFFFFF));
-    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 1);
-    EXPECT_EQ(pullStream(1), (std::vector<s16>{100, -100}));
+    std::vector<s16> filler(HANDOFF_PREFILL, 7);
+    putSamples(LEFT_ADDRESS + 0x1000, filler);
+    enqueue(LEFT_ADDRESS + 0x1000, LEFT_ADDRESS + 0x1000, HANDOFF_PREFILL);
+    advanceFrames(HANDOFF_PREFILL);
+    EXPECT_EQ(pullStream(6), (std::vector<s16>{100, -100, 200, -200, 300, -300, 100, -100, 50, -50, 7, 7}));
+    EXPECT_EQ(Audio().locks, 0);
 
     CallService(RPC_0B001337_SjPCM, 4);
     EXPECT_TRUE(Audio().paused);
-    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 3);
-    CallService(RPC_0B001337_SjPCM, 7);
-    EXPECT_EQ(pullStream(1), (std::vector<s16>{0, 0}));
-
-    EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 9), 0u);
-    EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 16), 0u);
     CallService(RPC_0B001337_SjPCM, 8);
     EXPECT_EQ(Audio().closes, 1);
     EXPECT_FALSE(Audio().open);
     EXPECT_EQ(Audio().locks, 0);
+}
+
+// What SjPCM_Buffered and SjPCM_Available answer as emulated time goes by:
+// 48,000 frames an emulated second (3,072 bus cycles each, the rest carried
+// over), only while the stream plays.
+TEST_F(SjpcmTest, TheBufferEmptiesAtFortyEightThousandFramesAnEmulatedSecond) {
+    const u32 full = PCM_RING_FRAMES;
+    const u64 second = 147456000;
+    struct Step {
+        const char* name;
+        u32 call;       // 0: advance the clock by cycles; else the SjPCM function
+        u64 cycles;
+        u32 buffered;   // answers afterwards
+    } steps[] = {
+        {"a whole ring, not yet playing", 0, second, full},
+        {"play", 3, 0, full},
+        {"a cycle short of a frame", 0, 3071, full},
+        {"the last cycle of it", 0, 1, full - 1},
+        {"a tenth of a second", 0, second / 10, full - 1 - 4800},
+        {"half a frame", 0, 1536, full - 4801},
+        {"the other half", 0, 1536, full - 4802},
+        {"paused", 4, 0, full - 4802},
+        {"time goes by while paused", 0, second, full - 4802},
+        {"played again", 3, 0, full - 4802},
+        {"the clock goes back: a new machine, nothing consumed", 0, 0, full - 4802},
+        {"a frame after it", 0, 3072, full - 4803},
+        {"a day later: empty", 0, second * 86400, 0},
+        {"cleared", 7, 0, 0},
+        {"quit", 8, 0, 0},
+    };
+    std::vector<s16> samples(full, 1);
+    putSamples(LEFT_ADDRESS, samples);
+    CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+    startClock();
+    enqueue(LEFT_ADDRESS, LEFT_ADDRESS, full);
+    for (const Step& step : steps) {
+        if (step.call) {
+            CallService(RPC_0B001337_SjPCM, step.call);
+        } else if (std::string(step.name).find("goes back") != std::string::npos) {
+            testClock = 5;
+            advanceCycles(0);
+        } else {
+            advanceCycles(step.cycles);
+        }
+        EXPECT_EQ(buffered(), step.buffered) << step.name;
+        EXPECT_EQ(available(), step.call == 8 ? 0 : full - step.buffered) << step.name;
+    }
 }
 
 // The plugin's export the host calls on the guest's IOP reset.
@@ -271,21 +334,26 @@ TEST_F(SjpcmTest, AnOverrunDropsTheOldestAudioAndSaysSoOncePerStream) {
         }
         EXPECT_EQ(LogLines(), expected) << "stream " << stream;
         EXPECT_EQ(SjpcmStream.ring.frameCount, 2 * block) << "stream " << stream;
-        EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 9), 0u);
-        EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 16), 0u);
+        EXPECT_EQ(available(), PCM_RING_FRAMES - 2 * block);
+        EXPECT_EQ(buffered(), 2 * block);
     }
 }
 
+// Without a device the stream still plays in emulated time, unheard.
 TEST_F(SjpcmTest, WithoutADeviceTheStreamRunsSilentlyWithOneLine) {
     Audio().openSucceeds = false;
-    putSamples(LEFT_ADDRESS, std::vector<s16>(PCM_RING_FRAMES, 3));
+    putSamples(LEFT_ADDRESS, std::vector<s16>(1000, 3));
     EXPECT_EQ(CallService(RPC_0B001337_SjPCM, 2, Send().Word(1)), 1u);
-    for (int i = 0; i < 4; ++i) enqueue(LEFT_ADDRESS, LEFT_ADDRESS, PCM_RING_FRAMES);
+    startClock();
+    for (int i = 0; i < 4; ++i) enqueue(LEFT_ADDRESS, LEFT_ADDRESS, 1000);
     CallService(RPC_0B001337_SjPCM, 3);
     EXPECT_EQ(LogLines()[0], "[RPC:sjpcm] SjPCM_Init(1)\n");
     EXPECT_EQ(LogLines()[1], "[RPC:sjpcm] no audio device (no sound card): the stream runs silently\n");
     EXPECT_EQ(LogLines().size(), 7u);  // Init, the device line, four enqueues, Play
-    EXPECT_EQ(SjpcmStream.ring.frameCount, 0u);
+    EXPECT_EQ(SjpcmStream.ring.frameCount, 4000u);
+    advanceFrames(3500);
+    EXPECT_EQ(SjpcmStream.ring.frameCount, 500u);
+    EXPECT_EQ(PcmHandoffHeld(SjpcmHandoff), 0u);
 }
 
 // Writes the [Audio] group, starts a stream, and says what came of it.
@@ -311,7 +379,7 @@ TEST_F(SjpcmTest, TheAudioSettingsAndNoAudioChooseWhetherAndHowLoud) {
     char* path = SettingsStorePath(NIMBREL_SETTINGS_FILE);
     std::string file = path;
     SettingsStoreFreePath(path);
-    putSamples(LEFT_ADDRESS, {1000});
+    putSamples(LEFT_ADDRESS, std::vector<s16>(HANDOFF_PREFILL, 1000));
     for (const AudioSettingsCase& c : cases) {
         std::remove(file.c_str());
         if (c.keyFile) {
@@ -324,7 +392,10 @@ TEST_F(SjpcmTest, TheAudioSettingsAndNoAudioChooseWhetherAndHowLoud) {
         Audio() = FakeAudio{};
         LogLines().clear();
         CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
-        enqueue(LEFT_ADDRESS, LEFT_ADDRESS, 1);
+        CallService(RPC_0B001337_SjPCM, 3);
+        startClock();
+        enqueue(LEFT_ADDRESS, LEFT_ADDRESS, HANDOFF_PREFILL);
+        advanceFrames(HANDOFF_PREFILL);
         unsetenv(NO_AUDIO_VARIABLE);
         EXPECT_EQ(Audio().opens, c.opens ? 1 : 0) << c.name;
         EXPECT_EQ(pullStream(1)[0], c.played) << c.name;
@@ -400,6 +471,133 @@ TEST_F(SjpcmTest, CallsBeforeInitTouchNoDevice) {
     EXPECT_EQ(Audio().opens, 0);
     EXPECT_EQ(SjpcmStream.ring.frameCount, 0u);
     EXPECT_EQ(pullStream(1), (std::vector<s16>{0, 0}));
+}
+
+// A WAV file as written: the header's fields, and the samples after it.
+struct WavFile {
+    std::string bytes;
+    u32 le32(size_t at) const {
+        return u32(u8(bytes[at])) | u32(u8(bytes[at + 1])) << 8 | u32(u8(bytes[at + 2])) << 16 |
+               u32(u8(bytes[at + 3])) << 24;
+    }
+    u32 le16(size_t at) const { return u32(u8(bytes[at])) | u32(u8(bytes[at + 1])) << 8; }
+    std::vector<s16> samples() const {
+        std::vector<s16> out;
+        for (size_t at = 44; at + 1 < bytes.size(); at += 2) out.push_back(s16(le16(at)));
+        return out;
+    }
+};
+WavFile readWav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+// The canonical header of 16-bit stereo at 48 kHz, sized for the frames in the file.
+void expectWavHeader(const WavFile& wav, u32 frames) {
+    ASSERT_GE(wav.bytes.size(), 44u);
+    EXPECT_EQ(wav.bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.le32(4), 36 + frames * 4);
+    EXPECT_EQ(wav.bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav.le32(16), 16u);
+    EXPECT_EQ(wav.le16(20), 1u);
+    EXPECT_EQ(wav.le16(22), 2u);
+    EXPECT_EQ(wav.le32(24), 48000u);
+    EXPECT_EQ(wav.le32(28), 192000u);
+    EXPECT_EQ(wav.le16(32), 4u);
+    EXPECT_EQ(wav.le16(34), 16u);
+    EXPECT_EQ(wav.bytes.substr(36, 4), "data");
+    EXPECT_EQ(wav.le32(40), frames * 4);
+    EXPECT_EQ(wav.bytes.size(), 44 + size_t(frames) * 4);
+}
+
+// The capture holds exactly what was consumed, at the program's volume: the
+// silence where the stream ran dry between frames, but none before its first
+// frame or after its last (that is when the program started and stopped).
+// No device is needed for it.
+TEST_F(SjpcmTest, TheCaptureHoldsWhatWasConsumedWithItsGapsButNotItsEdges) {
+    const std::string folder = MakeTempFolder();
+    const std::string path = folder + "/sound.wav";
+    ASSERT_EQ(NimbrelSetAudioOut(path.c_str()), 1u);
+    Audio().openSucceeds = false;
+    putSamples(LEFT_ADDRESS, {1000, 2000, 3000, 4000});
+    putSamples(RIGHT_ADDRESS, {-1000, -2000, -3000, -4000});
+
+    CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+    CallService(RPC_0B001337_SjPCM, 3);
+    startClock();
+    advanceFrames(100);  // nothing yet: no leading silence
+    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 3);
+    advanceFrames(5);  // three frames, then two lacking
+    CallService(RPC_0B001337_SjPCM, 5, Send().Word(SJPCM_VOLUME_FULL / 2 + 1));
+    enqueue(LEFT_ADDRESS + 6, RIGHT_ADDRESS + 6, 1);
+    advanceFrames(50);  // a frame at half, then the stream's tail
+    CallService(RPC_0B001337_SjPCM, 8);
+    // A stream that ends leaves a complete file, though the run goes on.
+    expectWavHeader(readWav(path), 6);
+    // A second stream in the same run follows on, without the gap between.
+    CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+    enqueue(LEFT_ADDRESS, RIGHT_ADDRESS, 2);
+    advanceFrames(10);  // not playing yet
+    CallService(RPC_0B001337_SjPCM, 3);
+    advanceFrames(2);
+    ASSERT_EQ(NimbrelSetAudioOut(nullptr), 1u);
+
+    const WavFile wav = readWav(path);
+    expectWavHeader(wav, 8);
+    EXPECT_EQ(wav.samples(), (std::vector<s16>{1000, -1000, 2000, -2000, 3000, -3000, 0, 0, 0, 0, 2000, -2000, 1000,
+                                               -1000, 2000, -2000}));
+    std::filesystem::remove_all(folder);
+}
+
+// Emulation far ahead of the device (nothing pulls): the device is handed
+// whole blocks up to its latency limit and misses the rest, while the program
+// sees its buffer play at the emulated rate and the capture gets every frame.
+// A stream that runs dry in emulated time is silence on the device, not a repeat.
+TEST_F(SjpcmTest, TheDeviceMissesWhatItCannotKeepUpWithAndNothingElseDoes) {
+    const std::string folder = MakeTempFolder();
+    const std::string path = folder + "/sound.wav";
+    ASSERT_EQ(NimbrelSetAudioOut(path.c_str()), 1u);
+    const u32 block = 2400;
+    putSamples(LEFT_ADDRESS, std::vector<s16>(block, 9));
+    CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
+    CallService(RPC_0B001337_SjPCM, 3);
+    startClock();
+    for (int b = 0; b < 20; ++b) {
+        enqueue(LEFT_ADDRESS, LEFT_ADDRESS, block);
+        advanceFrames(block);
+        EXPECT_EQ(buffered(), 0u) << "block " << b;
+        EXPECT_LE(PcmHandoffHeld(SjpcmHandoff), HANDOFF_LATENCY_LIMIT + block) << "block " << b;
+    }
+    EXPECT_GE(PcmHandoffHeld(SjpcmHandoff), HANDOFF_LATENCY_LIMIT);
+    EXPECT_EQ(PcmHandoffHeld(SjpcmHandoff) % block, 0u) << "whole blocks only";
+
+    std::vector<s16> heard = pullStream(PcmHandoffHeld(SjpcmHandoff));
+    EXPECT_EQ(heard, std::vector<s16>(heard.size(), 9));
+    advanceFrames(1000);  // run dry
+    EXPECT_EQ(pullStream(1000), std::vector<s16>(2000, 0));
+    ASSERT_EQ(NimbrelSetAudioOut(nullptr), 1u);
+    expectWavHeader(readWav(path), 20 * block);
+    std::filesystem::remove_all(folder);
+}
+
+// The header is brought up to date at every tenth of a second written, so a
+// run killed outright leaves a file that plays to there; closing writes the rest.
+TEST_F(SjpcmTest, TheCaptureFileIsAValidWavFileWhileItGrows) {
+    const std::string folder = MakeTempFolder();
+    const std::string path = folder + "/sound.wav";
+    ASSERT_EQ(NimbrelSetAudioOut(path.c_str()), 1u);
+    expectWavHeader(readWav(path), 0);
+    std::vector<s16> frames(2 * (WAV_CAPTURE_BUFFER_FRAMES + 10), 5);
+    WavCaptureAppend(frames.data(), WAV_CAPTURE_BUFFER_FRAMES + 10);
+    expectWavHeader(readWav(path), WAV_CAPTURE_BUFFER_FRAMES);
+    // A new start writes the file afresh.
+    ASSERT_EQ(NimbrelSetAudioOut(path.c_str()), 1u);
+    WavCaptureAppend(nullptr, 3);
+    ASSERT_EQ(NimbrelSetAudioOut(nullptr), 1u);
+    expectWavHeader(readWav(path), 3);
+    EXPECT_EQ(NimbrelSetAudioOut((folder + "/no/such/folder.wav").c_str()), 0u);
+    EXPECT_FALSE(WavCaptureActive());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

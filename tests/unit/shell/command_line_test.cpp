@@ -167,8 +167,9 @@ std::vector<std::string> lines(const std::string& text) {
 
 // Each option with its value placeholder, as its usage line begins.
 const char* const kUsageOptions[] = {
-    "-h, --help", "--headless",         "--gdb [HOST:]PORT", "--host DIR", "--cdvd IMAGE",    "--interpreter",
-    "--no-audio", "--max-instructions N", "--trace",         "--log FILE", "--snapshot-at N", "--snapshot-dir DIR",
+    "-h, --help",    "--headless",           "--gdb [HOST:]PORT", "--host DIR",      "--cdvd IMAGE",
+    "--interpreter", "--no-audio",           "--audio-out FILE.wav", "--max-instructions N", "--trace",
+    "--log FILE",    "--snapshot-at N",      "--snapshot-dir DIR",
 };
 // Two usage forms and the headings of the options both runners take and of
 // the headless runner's own.

@@ -1,6 +1,8 @@
 // VIF1's VIFcode interpreter, one stream per case: register image before,
 // the words handed to VIF1Transfer, and what must hold after.
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +120,43 @@ TEST_F(Vif1CommandTest, UploadsAndPackets) {
     for (const VifCase& c : cases) {
         SetUp();
         RunVifCase(c, VIF1Transfer);
+    }
+}
+
+// The plugin reads a DIRECT block as quadwords: it gets one that starts on a
+// quadword wherever the VIFcode sat in its own, also when the data came in
+// two transfers.
+TEST_F(Vif1CommandTest, DirectHandsTheGsAQuadwordAlignedBlock) {
+    struct Case {
+        const char* name;
+        u32 codeWord;    // the VIFcode's word in its quadword
+        u32 firstWords;  // words in the first transfer; the rest follow in a second
+    } cases[] = {
+        {"word 0", 0, 0}, {"word 1", 1, 0}, {"word 2", 2, 0}, {"word 3", 3, 0},
+        {"word 1, data split over two transfers", 1, 5},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.name);
+        const std::vector<u32> data = Counting(0x500, 8);
+        std::vector<u32> words(c.codeWord, VifCode(NOP, 0, 0));
+        words = Join({words, {VifCode(DIRECT, 0, 2)}, data, {VifCode(MARK, 0, 0x77)}});
+        alignas(16) u32 stream[16];
+        ASSERT_LE(words.size(), std::size(stream));
+        std::memcpy(stream, words.data(), words.size() * 4);
+        const u32 count = u32(words.size());
+        if (c.firstWords != 0) {
+            VIF1Transfer(stream, c.firstWords);
+            VIF1Transfer(stream + c.firstWords, count - c.firstWords);
+        } else {
+            VIF1Transfer(stream, count);
+        }
+        const auto blocks = Recorded();
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[0].pointer) % 16, 0u);
+        EXPECT_EQ(blocks[0].quadwords, 2u);
+        EXPECT_EQ(blocks[0].words, data);
+        EXPECT_EQ(SpecialAreaReadW(VIF1_MARK_OFFSET), 0x77u) << "decoding goes on after the block";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "plugins/sif/cdvd_plugin.h"
 #include "plugins/sif/disc_files.h"
 #include "plugins/sif/disc_reader.h"
+#include "plugins/sif/nimbrel_services.h"
 #include "plugins/sif/sjdata_files.h"
 #include "sif_test_support.h"
 
@@ -157,6 +158,86 @@ TEST_F(DiscHostileTest, LoopsAndHugeSizesEndTheWalk) {
     EXPECT_EQ(DiscFileRead(fd, GuestBlockAt(GUEST_RAM_SIZE - 100), 0x7FFFFFFF), 100);
     EXPECT_EQ(DiscFileRead(fd, GuestBlockAt(0x100000), 0x100000), 0);
     EXPECT_TRUE(logged("Couldn't Read from file for some reason"));
+}
+
+// A disc served from memory, counting the sectors read.
+const std::string* servedImage;
+u32 sectorsRead;
+u8 servedRaw[CDVD_RAW_SECTOR];
+
+s32 readServedSector(u8* msf) {
+    const u32 frames = (u32(msf[0]) * 60 + msf[1]) * 75 + msf[2];
+    const u64 at = u64(frames - CDVD_LEAD_IN_FRAMES) * 2048;
+    if (frames < CDVD_LEAD_IN_FRAMES || at >= servedImage->size()) return -1;
+    ++sectorsRead;
+    std::memcpy(servedRaw + RAW_USER_DATA, servedImage->data() + at, 2048);
+    return 0;
+}
+u8* servedBuffer() { return servedRaw; }
+
+// A root folder claiming `sectors` sectors that lists itself as "A" in its
+// last one: every component of "\A\A...\A" names the same large folder.
+Image selfListingRoot(u32 sectors) {
+    Image image(ROOT_SECTOR + sectors);
+    image.setRoot(ROOT_SECTOR, sectors * 2048);
+    image.setDirectory(ROOT_SECTOR + sectors - 1, record(ROOT_SECTOR, sectors * 2048, 2, "A"));
+    return image;
+}
+
+std::string repeatedA(u32 characters) {
+    std::string path;
+    while (path.size() + 2 <= characters) path += "\\A";
+    return path;
+}
+
+TEST_F(DiscHostileTest, OneRequestScansABoundedNumberOfFolderSectors) {
+    const std::string bigRoot = selfListingRoot(8192).bytes, smallRoot = selfListingRoot(64).bytes;
+    // The volume descriptors are read besides the folders.
+    constexpr u32 DESCRIPTORS = 4;
+    const std::string openPath = "cdrom0:" + repeatedA(1023 - 7);
+    const std::string searchPath = repeatedA(254) + "B";
+    const std::string lookupPath = repeatedA(1023);
+    struct Case {
+        const char* name;
+        const std::string* image;
+        s32 (*request)(const std::string& path);
+        const std::string* path;
+        s32 answer;
+        u32 mostReads;
+    } cases[] = {
+        {"open of a 1023-character path", &bigRoot,
+         [](const std::string& path) {
+             return s32(CallService(RPC_80000001_FileIO, 0, Send().Word(DISC_OPEN_READ).Text(4, path)));
+         },
+         &openPath, -1, DISC_REQUEST_SECTOR_BUDGET + DESCRIPTORS},
+        {"sceCdSearchFile of a 255-character path", &bigRoot,
+         [](const std::string& path) {
+             Send send;
+             send.Text(36, path).WordAt(292, 0x40000);
+             send.bytes.resize(300);
+             return s32(CallService(RPC_80000597_CdvdSearchFile, 0, send, 300));
+         },
+         &searchPath, 0, DISC_REQUEST_SECTOR_BUDGET + DESCRIPTORS},
+        // A small folder named again and again is read from the disc once.
+        {"lookup through a small folder", &smallRoot,
+         [](const std::string& path) {
+             DiscEntry entry;
+             return DiscLookup(path, entry);
+         },
+         &lookupPath, 0, 64 + DESCRIPTORS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        servedImage = c.image;
+        CdvdPluginUseEntries(readServedSector, servedBuffer);
+        LogLines().clear();
+        sectorsRead = 0;
+        EXPECT_EQ(c.request(*c.path), c.answer);
+        EXPECT_LE(sectorsRead, c.mostReads);
+        EXPECT_TRUE(logged("one request scanned 8192 folder sectors: the lookup ends as not found"));
+        EXPECT_FALSE(logged("Couldn't Read from CD"));
+    }
+    CdvdPluginShutdown();
 }
 
 TEST_F(DiscHostileTest, JolietNamesAreReadFromTheirLowBytes) {
