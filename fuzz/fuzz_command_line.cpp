@@ -59,8 +59,7 @@ bool sameRecord(const CommandLine& a, const CommandLine& b) {
 
 void checkRecord(const CommandLine& line, bool goesOn, int status, const std::vector<char*>& argv) {
     for (const char* text : {line.program, line.gdbEndpoint, line.hostFolder, line.audioOut, line.logFile,
-                             line.discImage,
-                             line.snapshotDir}) {
+                             line.discImage, line.snapshotDir}) {
         if (!isWord(text, argv)) fail("a text in the record is not one of the words");
     }
     if (!goesOn && status != 0 && status != COMMAND_LINE_BAD) fail("a refusal with an unknown status");

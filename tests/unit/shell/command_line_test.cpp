@@ -121,15 +121,20 @@ TEST(CommandLine, OnlyATakenLineChangesTheProcess) {
         EXPECT_TRUE(untouched()) << words.front() << " ... " << words.back();
     }
 
-    const Parsed taken = parse({"--cdvd", "d.iso", "--no-audio", "--interpreter", "p.elf"});
+    // A taken --cdvd would also have this process open the disc at start
+    // (the plugin-host tests' start-up), so only the parse sees it here.
+    CommandLine record;
+    int status = -1;
+    const char* const discWords[] = {"zorvan", "--cdvd", "d.iso", "p.elf"};
+    ASSERT_TRUE(ParseCommandLine(4, const_cast<char**>(discWords), record, status, stdout, stderr));
+    EXPECT_EQ(record.discImage, discWords[2]);
+    EXPECT_TRUE(untouched());
+
+    const Parsed taken = parse({"--no-audio", "--interpreter", "p.elf"});
     ASSERT_TRUE(taken.goesOn);
-    EXPECT_TRUE(taken.line.discImage && taken.line.noAudio && taken.line.interpreter);
-    const char* image = std::getenv(DISC_IMAGE_VARIABLE);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image[0], '/') << "made absolute at once";
+    EXPECT_TRUE(taken.line.noAudio && taken.line.interpreter);
     EXPECT_NE(std::getenv(NO_AUDIO_VARIABLE_NAME), nullptr);
     EXPECT_TRUE(InterpreterRequested);
-    unsetenv(DISC_IMAGE_VARIABLE);
     unsetenv(NO_AUDIO_VARIABLE_NAME);
     InterpreterRequested = false;
 }
