@@ -48,7 +48,9 @@ void checkReplyBytes(const char* bytes, size_t length) {
 
 void setUp() {
     zorvan_test::ResetMachine();
-    mainRam = new zorvan_test::GuardedBuffer(MAIN_RAM_SIZE);
+    // Main RAM with the guard the store keeps after it (the SIF plugin's
+    // buffers may reach into it), then the guard page.
+    mainRam = new zorvan_test::GuardedBuffer(MAIN_RAM_SIZE + MAIN_RAM_GUARD);
     scratchpad = new zorvan_test::GuardedBuffer(SPR_SIZE);
     std::free(MipsMemory);
     std::free(SPRMemory);
