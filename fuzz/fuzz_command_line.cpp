@@ -4,6 +4,7 @@
 // that point at the words themselves, nothing changed in the process (the
 // environment, the engine choice), and a record that keeps the parser's own
 // promises.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,19 @@ bool isWord(const char* text, const std::vector<char*>& argv) {
     return false;
 }
 
+// A number the parser took must be written out by one of the words, digits
+// first, in range: not a sign, a space or a clamped overflow read as one.
+bool writtenAsNumber(unsigned long long value, const std::vector<char*>& argv) {
+    for (const char* word : argv) {
+        if (!word || word[0] < '0' || word[0] > '9') continue;
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long written = std::strtoull(word, &end, 0);
+        if (*end == '\0' && errno == 0 && written == value) return true;
+    }
+    return false;
+}
+
 bool sameRecord(const CommandLine& a, const CommandLine& b) {
     return a.headless == b.headless && a.help == b.help && a.program == b.program && a.gdbEndpoint == b.gdbEndpoint &&
            a.hostFolder == b.hostFolder && a.audioOut == b.audioOut && a.logFile == b.logFile &&
@@ -68,8 +82,12 @@ void checkRecord(const CommandLine& line, bool goesOn, int status, const std::ve
     if (line.headless && !line.program) fail("a headless run without a program");
     if (line.gdbEndpoint && !line.program) fail("a debugger session without a program");
     if (line.maxInstructions == 0) fail("an instruction budget of 0");
+    if (line.maxInstructions != DEFAULT_INSTRUCTION_BUDGET && !writtenAsNumber(line.maxInstructions, argv)) {
+        fail("an instruction budget no word writes");
+    }
     for (unsigned long long vblank : line.snapshotAt) {
         if (vblank == 0) fail("a snapshot at vertical blank 0");
+        if (!writtenAsNumber(vblank, argv)) fail("a vertical blank no word writes");
     }
 }
 
