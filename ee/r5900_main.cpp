@@ -67,8 +67,10 @@ u64 slotBranchTarget = 0;
 // would never give the run loop back, so it pauses the machine instead.
 constexpr int MAX_DELAY_SLOT_CHAIN = 64;
 
+// An empty line was printed already: a taken branch prints its own line and
+// its delay slot's before its step ends.
 __attribute__((cold, noinline)) void refreshDebugWindow() {
-    PrintToOpcodeOutput(debugTempText);
+    if (debugTempText[0] != '\0') PrintToOpcodeOutput(debugTempText);
     PrintToRegistersOutput();
     PrintToCOP1RegistersOutput();
     PrintExtraStuff();
@@ -157,6 +159,8 @@ void TakeBranch(u64 target) {
         MipsCpu.PC = target;
         target = slotBranchTarget;
     }
+    // The slot's step printed its line: the branch's step must not repeat it.
+    debugTempText[0] = '\0';
     MipsCpu.PC = target;
 }
 

@@ -11,7 +11,7 @@ constexpr u32 INTC_MASK_OFFSET = 0xF010;  // bit n set: cause n is delivered
 enum class IntcCause : u32 {
     Gs = 0,           // end of a GIF DMA transfer
     Sbus = 1,
-    VBlankStart = 2,  // vertical blanks raise start and end alternately
+    VBlankStart = 2,  // every field: start at the vertical blank, end some lines later
     VBlankEnd = 3,
     Vif0 = 4,
     Vif1 = 5,

@@ -10,6 +10,7 @@
 #include "kernel/bios_threads.h"
 #include "kernel/ps2bios.h"
 #include "kernel/syscall_handlers.h"
+#include "kernel/timers_main.h"
 #include "memory/r5900_memory.h"
 
 u64 NbFlushCache = 0;
@@ -26,6 +27,8 @@ constexpr u64 MEMORY_SIZE = 0x2000000;
 constexpr u32 GS_IMR_ADDRESS = 0x12001010;
 // The guest library's video-mode word, cleared before the mode is set.
 constexpr u32 VIDEO_MODE_WORD = 0x8002F344;
+// SetGsCrt's mode for PAL (NTSC is 2): vertical blanks come at 50 Hz.
+constexpr u16 VIDEO_MODE_PAL = 3;
 
 constexpr u32 SMODE1 = 0x12000010, SMODE2 = 0x12000020, SRFSH = 0x12000030;
 constexpr u32 SYNCH1 = 0x12000040, SYNCH2 = 0x12000050, SYNCV = 0x12000060;
@@ -48,6 +51,7 @@ void SYSCALL_SetGsCrt() {
                     (unsigned long long)Arg64(1), (unsigned long long)Arg64(2));
     const bool interlaced = MipsCpu.GPR[REG_A0].UH[0] != 0;
     const u64 fieldFrame = MipsCpu.GPR[REG_A2].UH[0];
+    ClockSetVideoMode(MipsCpu.GPR[REG_A1].UH[0] == VIDEO_MODE_PAL);
     writeGuestWord(VIDEO_MODE_WORD, 0);
     writeGs(SMODE1, 0x0000000740834504ull);
     writeGs(SYNCH1, 0x0007F5B61F06F040ull);

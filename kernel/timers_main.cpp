@@ -1,7 +1,10 @@
-// Emulated time: the pacing counters that turn run-loop turns into vertical
-// blanks, pad polls and time slices; the clock of bus cycles and lines that
-// follows them; and EE timers 0-3, counted from that clock.
+// Emulated time: the clock of EE cycles the instructions executed advance,
+// the vertical blanks and pad polls at the video mode's frame rate, the jump
+// over time the program only waits through, and EE timers 0-3, counted from
+// that clock.
 #include "kernel/timers_main.h"
+
+#include <algorithm>
 
 #include "base/debug_switches.h"
 #include "base/print.h"
@@ -9,6 +12,7 @@
 #include "kernel/bios_threads.h"
 #include "kernel/intc.h"
 #include "kernel/kernel_reset.h"
+#include "kernel/sif_commands.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
@@ -47,12 +51,24 @@ struct PacerRule {
     u64 Limit;  // expires once Count is above it
 };
 constexpr int FIRST_PACER = 4, LAST_PACER = 7;
+// The vertical blank and the pad poll follow the clock (a frame each); the
+// other two count run-loop turns.
 constexpr PacerRule PACER_RULES[4] = {
-    {1000, 100000},  // 4 VBlankPacer: a vertical blank every 101 steps
-    {1000, 10000},   // 5 PadPacer: a pad poll every 11 steps
-    {1, 512},        // 6 PrescalePacer: kept for its period; the timers follow the clock
-    {1, 10},         // 7 SlicePacer: counts, switches nothing
+    {0, 0},     // 4 VBlankPacer: restarts the clock; the frames follow it
+    {0, 0},     // 5 PadPacer: the pads are read at each vertical blank
+    {1, 512},   // 6 PrescalePacer: kept for its period; the timers follow the clock
+    {1, 10},    // 7 SlicePacer: counts, switches nothing
 };
+
+// Two reads of GS CSR this close together are a program polling for the
+// vertical blank: a loop of a load, a test and a branch, with room to spare.
+constexpr u64 CSR_SPIN_INSTRUCTIONS = 64;
+// The kernel's idle loop (a branch to itself and its delay slot).
+constexpr u64 IDLE_LOOP_BYTES = 8;
+
+// Interrupts the timers and the vertical blank have raised: a turn end that
+// raised one is not idle, whatever thread it found running.
+u64 eventsRaised = 0;
 
 PaceTimer* pacer(int n) {
     switch (n) {
@@ -93,6 +109,7 @@ IntcCause timerCause(int t) { return IntcCause(u32(IntcCause::Timer0) + u32(t));
 void setFlag(int t, u8& flag, u8 enabled) {
     if (!enabled || flag) return;
     flag = 1;
+    ++eventsRaised;
     IntcRaise(timerCause(t));
     if (debugTimer) PrintfToEmuOutput("[TIMER_%d]:Interrupt\n", t);
 }
@@ -135,15 +152,102 @@ void syncTimer(int t) {
     if (now > timer.SyncedAt) timer.SyncedAt = now;
 }
 
-void verticalBlank() {
-    *pacer(4) = {0, PACER_RULES[0].Limit, 0};
+u64 frameLength() {
+    const u64 length = Ps2Bios.Clock.FrameLength;
+    return length != 0 ? length : NTSC_BUS_CYCLES_PER_FRAME;
+}
+
+u64 nextVerticalBlank() { return Ps2Bios.Clock.FrameStart + frameLength(); }
+
+// EE cycles now: the turn's start plus the instructions run since.
+u64 eeCyclesNow() {
+    const EmulatedClock& clock = Ps2Bios.Clock;
+    const u64 executed = MipsCpu.InstrNumber;
+    const u64 inTurn = executed > clock.TurnStartInstruction ? executed - clock.TurnStartInstruction : 0;
+    return clock.EeCycles + inTurn * EE_CYCLES_PER_INSTRUCTION;
+}
+
+bool verticalBlankDue() { return ClockNow() >= nextVerticalBlank(); }
+
+// A frame begins at each vertical blank; the pads are read once a frame.
+void startNextFrame() {
     EmulatedClock& clock = Ps2Bios.Clock;
-    clock.FrameStart += BUS_CYCLES_PER_FRAME;
-    clock.TurnsInFrame = 0;
+    clock.FrameStart = nextVerticalBlank();
+    clock.VBlankEndPending = 1;
+    ++clock.Frames;
+    Ps2Bios.PadPollDue = 1;
+}
+
+// A program that reads its vertical blanks from CSR gets them there only.
+void verticalBlank() {
+    startNextFrame();
+    ++eventsRaised;
     if (Ps2Bios.VSyncByCsr == 0) {
         Ps2Bios.VSyncPending = 1;
         if (MemoryDevices.GSUpdate) MemoryDevices.GSUpdate();
     }
+}
+
+u64 vblankEndAt() { return Ps2Bios.Clock.FrameStart + VBLANK_BUS_CYCLES; }
+
+// The blanking that the vertical blank began ends some lines later.
+void raiseVBlankEndIfDue() {
+    EmulatedClock& clock = Ps2Bios.Clock;
+    if (!clock.VBlankEndPending || ClockNow() < vblankEndAt()) return;
+    clock.VBlankEndPending = 0;
+    ++eventsRaised;
+    if (Ps2Bios.IntEnabled != 0 && SpecialAreaMemory) IntcRaise(IntcCause::VBlankEnd);
+}
+
+// The bus cycle at which a timer, synced now, has counted `ticks` more.
+u64 busCycleAfterTicks(const HwTimer& timer, u64 ticks) {
+    const u64 perCount = CYCLES_PER_COUNT[timer.CLKS & MODE_CLKS_MASK];
+    return (timer.SyncedAt / perCount + ticks) * perCount;
+}
+
+// When the timer raises its next interrupt; NEVER when it cannot.
+u64 nextTimerInterrupt(int t) {
+    syncTimer(t);
+    const HwTimer& timer = Ps2Bios.HwTimers[t];
+    if (!timer.CUE) return NEVER;
+    u64 at = NEVER;
+    if (timer.CMPE && !timer.EQUF) {
+        // Past COMP the count wraps before it comes back to it.
+        const u64 toComp = timer.Comp > timer.Count ? timer.Comp - timer.Count : COUNT_WRAP - timer.Count + timer.Comp;
+        at = busCycleAfterTicks(timer, toComp);
+    }
+    if (timer.OVFE && !timer.OVFF) at = std::min(at, busCycleAfterTicks(timer, COUNT_WRAP - timer.Count));
+    return at;
+}
+
+u64 nextAlarm() {
+    u64 at = NEVER;
+    for (const AlarmRecord& alarm : Ps2Bios.Handlers.Alarms) {
+        if (alarm.InUse) at = std::min(at, alarm.DueLine * BUS_CYCLES_PER_LINE);
+    }
+    return at;
+}
+
+// Moves the clock on to the next thing that can wake the program: the
+// vertical blank, a timer's interrupt or an alarm. Never backwards.
+void skipToNextEvent() {
+    u64 next = nextVerticalBlank();
+    if (Ps2Bios.Clock.VBlankEndPending) next = std::min(next, vblankEndAt());
+    for (int t = 0; t < TIMERS; ++t) next = std::min(next, nextTimerInterrupt(t));
+    next = std::min(next, nextAlarm());
+    const u64 target = next * EE_CYCLES_PER_BUS_CYCLE;
+    const u64 now = eeCyclesNow();
+    if (target <= now) return;
+    Ps2Bios.Clock.EeCycles += target - now;
+    Ps2Bios.Clock.SkippedCycles += target - now;
+}
+
+// Every thread waits: the kernel's idle loop runs, and no answer from the
+// I/O processor is queued to wake one.
+bool machineIdle() {
+    const u32 pc = u32(MipsCpu.PC);
+    return Ps2Bios.CurrentThread == IDLE_THREAD && pc >= IDLE_LOOP_ADDRESS && pc < IDLE_LOOP_ADDRESS + IDLE_LOOP_BYTES &&
+           SifLink.QueueCount == 0;
 }
 
 bool decodeOffset(u64 offset, int& t, u64& reg) {
@@ -220,29 +324,34 @@ void TimerInit(int n) {
     *counter = {0, PACER_RULES[n - FIRST_PACER].Limit, 0};
     if (n != 4) return;
     Ps2Bios.Clock = {};
+    Ps2Bios.Clock.TurnStartInstruction = MipsCpu.InstrNumber;
     for (HwTimer& timer : Ps2Bios.HwTimers) timer = {};
 }
 
-u64 ClockNow() {
-    const EmulatedClock& clock = Ps2Bios.Clock;
-    const u64 executed = MipsCpu.InstrNumber;
-    u64 inTurn = executed > clock.TurnStartInstruction ? executed - clock.TurnStartInstruction : 0;
-    if (inTurn > INSTRUCTIONS_PER_TURN) inTurn = INSTRUCTIONS_PER_TURN;
-    const u64 slots = clock.TurnsInFrame * INSTRUCTIONS_PER_TURN + inTurn;
-    u64 inFrame = slots * BUS_CYCLES_PER_FRAME / (TURNS_PER_FRAME * INSTRUCTIONS_PER_TURN);
-    // A turn past the frame's (the vertical blank comes at the next step) waits at its end.
-    if (inFrame >= BUS_CYCLES_PER_FRAME) inFrame = BUS_CYCLES_PER_FRAME - 1;
-    return clock.FrameStart + inFrame;
-}
+u64 ClockNow() { return eeCyclesNow() / EE_CYCLES_PER_BUS_CYCLE; }
 
 u64 ClockLine() { return ClockNow() / BUS_CYCLES_PER_LINE; }
 
+u64 ClockFrames() { return Ps2Bios.Clock.Frames; }
+
+void ClockSetVideoMode(bool pal) {
+    Ps2Bios.Clock.FrameLength = pal ? PAL_BUS_CYCLES_PER_FRAME : NTSC_BUS_CYCLES_PER_FRAME;
+}
+
+bool ClockCsrVerticalBlank() {
+    EmulatedClock& clock = Ps2Bios.Clock;
+    // Stored one up: 0 stands for no read yet.
+    const bool polling = clock.LastCsrRead != 0 && MipsCpu.InstrNumber + 1 - clock.LastCsrRead <= CSR_SPIN_INSTRUCTIONS;
+    clock.LastCsrRead = MipsCpu.InstrNumber + 1;
+    if (polling && !verticalBlankDue()) skipToNextEvent();
+    if (!verticalBlankDue()) return false;
+    startNextFrame();
+    return true;
+}
+
 void TimerInterrupt() {
-    if (Ps2Bios.VBlankPacer.Expired) verticalBlank();
-    if (Ps2Bios.PadPacer.Expired) {
-        TimerInit(5);
-        Ps2Bios.PadPollDue = 1;
-    }
+    raiseVBlankEndIfDue();
+    if (verticalBlankDue()) verticalBlank();
     if (Ps2Bios.PrescalePacer.Expired) TimerInit(6);
     // Threads of one priority are not time-sliced: one runs until it waits,
     // rotates or is preempted by a higher one. The pacer only keeps counting.
@@ -250,18 +359,25 @@ void TimerInterrupt() {
 }
 
 // The turn that ran is counted first: the timers count up to its end, and a
-// vertical blank due now starts the next frame there.
+// vertical blank due by then comes now. A turn spent wholly in the idle loop
+// after one that was so too moves the clock on to the next event, which the
+// next turn delivers: the host can wait for it in between.
 void TimerUpdate() {
     EmulatedClock& clock = Ps2Bios.Clock;
-    clock.TurnsInFrame += 1;
+    clock.EeCycles = eeCyclesNow();
     clock.TurnStartInstruction = MipsCpu.InstrNumber;
+    const u64 raisedBefore = eventsRaised;
     for (int t = 0; t < TIMERS; ++t) syncTimer(t);
     TimerInterrupt();
-    for (int n = FIRST_PACER; n <= LAST_PACER; ++n) {
+    for (int n = FIRST_PACER + 2; n <= LAST_PACER; ++n) {
         PaceTimer& counter = *pacer(n);
         counter.Count += PACER_RULES[n - FIRST_PACER].Step;
         if (counter.Count > counter.Limit) counter.Expired = 1;
     }
+    // What was raised now is delivered next turn: only after that may time jump.
+    const bool idle = machineIdle() && eventsRaised == raisedBefore;
+    if (idle && clock.IdleAtTurnEnd) skipToNextEvent();
+    clock.IdleAtTurnEnd = idle;
 }
 
 void TimerRegisterUpdate(u64* result) {

@@ -315,9 +315,9 @@ void MipsGSAreaMemWrite(const Reg128& value, DataType type, u32 ea) {
 }
 
 // A program that polls CSR in a loop is served the vertical blank as soon as
-// the timers declare one due.
+// the clock declares one due.
 void paceVerticalBlankOnCsr(void* dest, DataType type) {
-    if (!Ps2Bios.VBlankPacer.Expired) return;
+    if (!MemoryDevices.CsrVerticalBlank || !MemoryDevices.CsrVerticalBlank()) return;
     u8* bytes = static_cast<u8*>(dest);
     if (type == DataType::DW) {
         u32 low = 0;

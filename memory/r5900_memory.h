@@ -90,6 +90,8 @@ struct MemoryDeviceTable {
     void (*VIF1Update)();
     void (*DmaUpdate)();
     void (*GSUpdate)();
+    // A read of GS CSR: true when it shows a vertical blank (the clock decides).
+    bool (*CsrVerticalBlank)();
     void (*GSwrite32)(u32 address, u32 value);
     void (*GSwrite64)(u32 address, u64 value);
     u32 (*GSread32)(u32 address);

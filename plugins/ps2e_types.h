@@ -14,6 +14,7 @@ constexpr std::uint32_t KEYPRESS = 1;
 constexpr std::uint32_t KEYRELEASE = 2;
 
 // Windows virtual-key codes the host reacts to.
+constexpr std::uint32_t VK_TAB_CODE = 0x09;
 constexpr std::uint32_t VK_ESCAPE_CODE = 0x1B;
 constexpr std::uint32_t VK_F6_CODE = 0x75;
 constexpr std::uint32_t VK_F7_CODE = 0x76;

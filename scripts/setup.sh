@@ -16,7 +16,8 @@ libgtest-dev libgmock-dev
 libxbyak-dev
 gcc-mipsel-linux-gnu libn32gcc-12-dev-mipsel-cross
 genisoimage
-xvfb xauth x11-utils xdotool xdg-utils time
+xvfb xauth x11-utils xdotool xdg-utils time openbox
+dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 gdb-multiarch
 python3
 "

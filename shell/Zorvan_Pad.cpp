@@ -3,6 +3,7 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/kernel_reset.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/pacing.h"
 #include "shell/run_loop.h"
 
 namespace {
@@ -10,7 +11,22 @@ namespace {
 // Snapshots taken with F8 go below the program's folder.
 constexpr const char* kSnapshotDirectory = "screenshots/";
 
+bool isHotKey(u32 key) {
+    return key == VK_F6_CODE || key == VK_F7_CODE || key == VK_F8_CODE || key == VK_ESCAPE_CODE;
+}
+
 void handleKey(keyEvent* event) {
+    // Tab runs unpaced while it is held: its release matters as its press does.
+    if (event->key == VK_TAB_CODE) {
+        Pacing.UnpacedByKey = event->event == KEYPRESS;
+        return;
+    }
+    if (!isHotKey(event->key)) {
+        if (GSkeyEvent) GSkeyEvent(event);
+        return;
+    }
+    // A hot key acts once per press: its release does nothing.
+    if (event->event != KEYPRESS) return;
     switch (event->key) {
     case VK_F6_CODE:
         MipsCpu.RunState = RUNSTATE_RUNNING;
@@ -27,9 +43,6 @@ void handleKey(keyEvent* event) {
     case VK_F8_CODE:
         if (GSmakeSnapshot) GSmakeSnapshot(kSnapshotDirectory);
         break;
-    default:
-        if (GSkeyEvent) GSkeyEvent(event);
-        break;
     }
 }
 
@@ -38,7 +51,7 @@ void handleKey(keyEvent* event) {
 void PadAndKeyUpdate() {
     if (PAD1keyEvent) {
         keyEvent* event = PAD1keyEvent();
-        // Presses and releases are alike; an event word of 0 is no event.
+        // An event word of 0 is no event.
         if (event && event->event != 0) handleKey(event);
     }
     PadPollUpdate();

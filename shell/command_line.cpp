@@ -80,6 +80,8 @@ const CommandLineOption kOptions[] = {
      takeInstructionBudget},
     {"--trace", nullptr, "trace every instruction, DMA transfer and kernel call on standard error", HEADLESS_RUN,
      setFlag<&CommandLine::trace>},
+    {"--realtime", nullptr, "run at the console's pace (59.94 or 50 frames a second), not as fast as it goes",
+     HEADLESS_RUN, setFlag<&CommandLine::realtime>},
     {"--snapshot-at", "N", "snapshot the frame at vertical blank N (give it as often as needed)", HEADLESS_RUN,
      takeSnapshotAt},
     {"--snapshot-dir", "DIR", "write snapshots to DIR instead of screenshots/ beside zorvan", HEADLESS_RUN,

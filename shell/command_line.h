@@ -29,6 +29,7 @@ struct CommandLine {
     // Headless runs.
     unsigned long long maxInstructions = DEFAULT_INSTRUCTION_BUDGET;
     bool trace = false;
+    bool realtime = false;  // --realtime: held to host time as the window is
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
 };

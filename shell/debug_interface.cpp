@@ -210,8 +210,12 @@ GtkWidget* buildOpcodesColumn(GtkWidget* window) {
 
     GtkWidget* breakRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     HookupWidget(window, breakRow, "hboxBreakpoint");
-    gtk_box_pack_start(GTK_BOX(breakRow), namedLabel(window, "labelBreakpoint", "Break at :"), FALSE, FALSE, 0);
+    // Alt+B reaches the entry from the keyboard.
+    GtkWidget* breakLabel = gtk_label_new_with_mnemonic("_Break at :");
+    HookupWidget(window, breakLabel, "labelBreakpoint");
+    gtk_box_pack_start(GTK_BOX(breakRow), breakLabel, FALSE, FALSE, 0);
     dbg.breakEntry = gtk_entry_new();
+    gtk_label_set_mnemonic_widget(GTK_LABEL(breakLabel), dbg.breakEntry);
     gtk_entry_set_max_length(GTK_ENTRY(dbg.breakEntry), kBreakEntryMaxLength);
     HookupWidget(window, dbg.breakEntry, "entryBreakPointValue");
     g_signal_connect(dbg.breakEntry, "activate", G_CALLBACK(onBreakEntryActivate), nullptr);
@@ -355,22 +359,20 @@ void arreter_debugWindow() {
     dbg = {};
 }
 
-void gtkcb_DebugEmuRun() {
-    debug_op = 1;
-    MipsCpu.RunState = RUNSTATE_RUNNING;
-}
+// The "Opcodes" box is the one instruction-trace switch: Run, Pause and Next
+// leave it as the user set it. A traced run executes one instruction per
+// turn, so Run crawls only when the box asks for the trace; Next shows its
+// instruction either way (the run loop's single step).
+void gtkcb_DebugEmuRun() { MipsCpu.RunState = RUNSTATE_RUNNING; }
 
-void gtkcb_DebugEmuPause() {
-    debug_op = 0;
-    MipsCpu.RunState = RUNSTATE_PAUSED;
-}
+void gtkcb_DebugEmuPause() { MipsCpu.RunState = RUNSTATE_PAUSED; }
 
-void gtkcb_DebugEmuNextOp() {
-    debug_op = 1;
-    MipsCpu.RunState = RUNSTATE_SINGLE_STEP;
-}
+void gtkcb_DebugEmuNextOp() { MipsCpu.RunState = RUNSTATE_SINGLE_STEP; }
 
-void gtkcb_DbgWinOpcode() { debug_op = !debug_op; }
+void gtkcb_DbgWinOpcode() {
+    GtkWidget* box = Dbg_Window ? lookup_widget(Dbg_Window, "checkbuttonOpcodes") : nullptr;
+    debug_op = box && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box)) ? 1 : 0;
+}
 
 void gtkcb_DbgWinDMA() { debug_dma = !debug_dma; }
 

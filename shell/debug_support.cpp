@@ -32,8 +32,11 @@ GtkWidget* topLevelOf(GtkWidget* widget) {
 
 }  // namespace
 
+// The name is the accessible id too: tools that read the window from
+// outside (screen readers' scripts, the window tests) find the widget by it.
 void HookupWidget(GtkWidget* window, GtkWidget* widget, const char* name) {
     gtk_widget_set_name(widget, name);
+    atk_object_set_accessible_id(gtk_widget_get_accessible(widget), name);
     g_object_set_data_full(G_OBJECT(window), name, g_object_ref(widget), g_object_unref);
 }
 

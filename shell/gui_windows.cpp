@@ -15,9 +15,9 @@
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
 #include "shell/disc_option.h"
-#include "shell/gui_selftest.h"
 #include "shell/machine_start.h"
 #include "shell/main_gtk.h"
+#include "shell/pacing.h"
 #include "shell/pane_repeats.h"
 #include "shell/recent_files.h"
 
@@ -77,6 +77,19 @@ GtkWidget* recentFilesMenu;
 
 void onMenuActivate(GtkMenuItem*, gpointer callback) { reinterpret_cast<void (*)()>(callback)(); }
 
+void onUnpacedToggled(GtkCheckMenuItem* item, gpointer) { Pacing.UnpacedByMenu = gtk_check_menu_item_get_active(item); }
+
+// Emulation > Unpaced: the machine runs as fast as the host allows, as while
+// Tab is held in the GS window; Ctrl+U toggles it from the main window.
+void addUnpacedItem(GtkWidget* emulationMenu, GtkAccelGroup* shortcuts) {
+    GtkWidget* item = gtk_check_menu_item_new_with_label("Unpaced");
+    gtk_widget_set_name(item, "UnpacedItem");
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), Pacing.UnpacedByMenu);
+    gtk_widget_add_accelerator(item, "activate", shortcuts, GDK_KEY_u, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+    g_signal_connect(item, "toggled", G_CALLBACK(onUnpacedToggled), nullptr);
+    gtk_menu_shell_append(GTK_MENU_SHELL(emulationMenu), item);
+}
+
 // A copy: starting the file refills the menu, this item with it.
 void onRecentFileActivate(GtkMenuItem*, gpointer path) {
     const std::string file = static_cast<const char*>(path);
@@ -96,6 +109,7 @@ void addRecentFilesMenu(GtkWidget* fileMenu) {
 void buildMenuBar(GtkAccelGroup* shortcuts) {
     menu_bar = gtk_menu_bar_new();
     const char* currentMenu = nullptr;
+    GtkWidget* emulationMenu = nullptr;
     GtkWidget* fileMenu = nullptr;
     for (const MenuEntry& entry : kMenuEntries) {
         if (!currentMenu || g_strcmp0(currentMenu, entry.menu) != 0) {
@@ -105,6 +119,7 @@ void buildMenuBar(GtkAccelGroup* shortcuts) {
             GtkWidget* title = gtk_menu_item_new_with_label(entry.menu);
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), submenu);
             gtk_menu_shell_append(GTK_MENU_SHELL(menu_bar), title);
+            if (g_strcmp0(entry.menu, "Emulation") == 0) emulationMenu = submenu;
             if (g_strcmp0(entry.menu, "File") == 0) fileMenu = submenu;
         }
         menu_item = gtk_menu_item_new_with_label(entry.item);
@@ -116,6 +131,7 @@ void buildMenuBar(GtkAccelGroup* shortcuts) {
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(submenu), menu_item);
     }
+    if (emulationMenu) addUnpacedItem(emulationMenu, shortcuts);
     if (fileMenu) addRecentFilesMenu(fileMenu);
 }
 
@@ -167,7 +183,6 @@ void emuPaneSink(const char* text) {
     } else {
         PrintToWidget(text, EmuOutput);
     }
-    SelfTestEcho(text);
 }
 
 void onChooserResponse(GtkDialog* chooser, gint response, gpointer) {
@@ -303,10 +318,6 @@ void PushStatusText(const char* utf8Text) {
 }
 
 void ShowFatalDialog() {
-    if (SelfTestActive()) {
-        SelfTestReport("fatal dialog: Sorry, Emulator Error");
-        return;
-    }
     GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(win), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
                                             "Sorry, Emulator Error");
     gtk_dialog_run(GTK_DIALOG(box));
@@ -315,7 +326,6 @@ void ShowFatalDialog() {
 
 void ShowProgramRefused(const char* path, const char* problem) {
     PrintfToEmuOutput("zorvan: %s: %s", path, problem);
-    if (SelfTestActive()) return;
     GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(win), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
                                             GTK_BUTTONS_OK, "Cannot run %s", path);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", problem);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "base/debug_switches.h"
@@ -24,6 +25,7 @@
 #include "shell/command_line.h"
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
+#include "shell/pacing.h"
 #include "shell/run_log.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -33,6 +35,9 @@ namespace {
 
 // Where snapshots go unless --snapshot-dir says otherwise: the F8 folder.
 constexpr const char* kDefaultSnapshotDirectory = "screenshots/";
+
+// The longest single wait for host time (a frame and more is never needed).
+constexpr u64 kLongestPacedRestUs = 100000;
 
 // Snapshots asked for on the command line, taken from inside the GS plugin's
 // vertical-blank call so that they need no display.
@@ -135,6 +140,16 @@ void installHeadlessSinks(bool trace) {
     }
 }
 
+// Paced, a machine ahead of host time waits here; a signal cuts the wait
+// short, and the run loop's check then sees it.
+void waitForHostTime() {
+    const u64 ahead = PaceDelayMicroseconds();
+    if (ahead == 0) return;
+    const u64 rest = ahead < kLongestPacedRestUs ? ahead : kLongestPacedRestUs;
+    timespec duration{time_t(rest / 1000000), long(rest % 1000000) * 1000};
+    nanosleep(&duration, nullptr);
+}
+
 void installHeadlessHooks() {
     headless = {};
     Shell = {};
@@ -167,6 +182,7 @@ bool StartProgramHeadless(const char* path) {
 int RunUntilPaused(unsigned long long budget) {
     while (MipsCpu.RunState != RUNSTATE_PAUSED) {
         ZorvanMainEmuProc();
+        waitForHostTime();
         if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
         if (MipsCpu.InstrNumber >= budget && MipsCpu.RunState != RUNSTATE_PAUSED) {
             PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
@@ -239,6 +255,8 @@ int RunHeadless(int argc, char** argv) {
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
     if (options.audioOut && !UseAudioOut(absoluteProgramPath(options.audioOut).c_str())) return HEADLESS_STOPPED;
     planSnapshots(options);
+    Pacing = {};
+    Pacing.Paced = options.realtime;
 
     if (!ChangeToProgramDirectory(argv[0])) std::fprintf(stderr, "zorvan: cannot move to the program's folder\n");
     // The GS plugin renders offscreen unless the user chose a video driver.

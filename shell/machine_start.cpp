@@ -249,6 +249,7 @@ void InstallDeviceEntries() {
     MemoryDevices.VIF1Update = VIF1Update;
     MemoryDevices.DmaUpdate = DmaUpdate;
     MemoryDevices.GSUpdate = GSUpdate;
+    MemoryDevices.CsrVerticalBlank = ClockCsrVerticalBlank;
     MemoryDevices.DmacStatusWrite = DmacStatusAfterWrite;
     MemoryDevices.VifFifoWrite = VifFifoWrite;
     VuConnectMemoryWindow();

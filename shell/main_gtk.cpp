@@ -20,10 +20,10 @@
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
 #include "shell/gdb_stub.h"
-#include "shell/gui_selftest.h"
 #include "shell/gui_windows.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
+#include "shell/pacing.h"
 #include "shell/run_log.h"
 #include "shell/run_loop.h"
 #include "shell/shell_hooks.h"
@@ -39,6 +39,9 @@ constexpr int kMaxDrainIterations = 1000;
 // While paused the turn only polls the hot keys; resting between turns keeps
 // a paused machine from spinning a core.
 constexpr gulong kPausedTurnRestUs = 5000;
+// A machine ahead of host time waits in rests this short, so that the window
+// stays responsive: the main loop runs its events between two of them.
+constexpr u64 kPacedRestLimitUs = 2000;
 
 enum class IdlePhase { None, Initialising, Running };
 IdlePhase idlePhase = IdlePhase::None;
@@ -50,6 +53,13 @@ gboolean initIdle(gpointer) { return ZorvanInitProc(); }
 gboolean runLoopIdle(gpointer) {
     if (drainingEvents) return TRUE;
     bool wasPaused = MipsCpu.RunState == RUNSTATE_PAUSED;
+    // Ahead of host time, no turn runs (the next would deliver the event the
+    // clock has jumped to): the callback rests until host time catches up.
+    const u64 ahead = wasPaused ? 0 : PaceDelayMicroseconds();
+    if (ahead > 0) {
+        g_usleep(gulong(ahead < kPacedRestLimitUs ? ahead : kPacedRestLimitUs));
+        return TRUE;
+    }
     ZorvanMainEmuProc();
     bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
     // Untraced batches never refresh the registers: show them where the machine stopped.
@@ -184,6 +194,8 @@ int main(int argc, char** argv) {
     if (OpenRunLog(logFile.empty() ? nullptr : logFile.c_str())) PrintToOutputFile("Zorvan - best psx2 emulator\n");
 
     installShellHooks();
+    // The window shows the program at the console's pace.
+    Pacing.Paced = true;
     BuildMainWindow();
     InstallMainWindowPrinters();
     InstallDebugWindowPrinters();
@@ -199,7 +211,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (!program.empty()) StartProgramFromGui(program.c_str());
-    if (SelfTestActive()) SelfTestStart();
     gtk_main();
     return 0;
 }

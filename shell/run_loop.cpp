@@ -12,6 +12,7 @@
 #include "ee/r5900_exec.h"
 #include "ee/recompiler/recompiler.h"
 #include "kernel/bios_main.h"
+#include "kernel/emulated_clock.h"
 #include "kernel/ps2bios.h"
 #include "kernel/sif_commands.h"
 #include "kernel/timers_main.h"
@@ -28,6 +29,8 @@ namespace {
 GTimer* GTimer_IPS = nullptr;
 double PreviousTime = 0.0;
 u64 PreviousNbInstruction = 0;
+u64 PreviousFrames = 0;
+u64 PreviousBusCycles = 0;
 
 // Stops before the breakpoint's instruction, once: resuming executes it.
 bool stopsAtBreakpoint() {
@@ -63,6 +66,15 @@ void runBatch(int limit) {
     }
 }
 
+// Next shows the instruction it executed whether or not the run is traced;
+// the trace switch stays as the user set it.
+void stepShown() {
+    const u8 tracing = debug_op;
+    debug_op = 1;
+    MipsUpdateCpu();
+    debug_op = tracing;
+}
+
 void advanceDevices() {
     DmaUpdate();
     GSUpdate();
@@ -82,7 +94,7 @@ bool ZorvanMainEmuProc() {
         runBatch(debug_op ? 1 : RUN_LOOP_BATCH);
         break;
     case RUNSTATE_SINGLE_STEP:
-        if (!stopsAtBreakpoint()) MipsUpdateCpu();
+        if (!stopsAtBreakpoint()) stepShown();
         MipsCpu.RunState = RUNSTATE_PAUSED;
         break;
     default:
@@ -101,6 +113,10 @@ void ClearBreakpoint() { Breakpoint = {}; }
 void StartSpeedMeter() {
     StopSpeedMeter();
     GTimer_IPS = g_timer_new();
+    PreviousTime = 0.0;
+    PreviousNbInstruction = MipsCpu.InstrNumber;
+    PreviousFrames = ClockFrames();
+    PreviousBusCycles = ClockNow();
 }
 
 void StopSpeedMeter() {
@@ -125,6 +141,22 @@ void StopEmulation() {
                       (unsigned long long)MipsCpu.InstrNumber);
 }
 
+void FormatSpeedStatus(char* text, size_t size, double instructionsPerSecond, double framesPerSecond,
+                       double speedPercent) {
+    const float millions = float(instructionsPerSecond / 1000000.0);
+    if (millions == 0.0f) {
+        std::snprintf(text, size, "Emulation Stopped");
+        return;
+    }
+    char speed[24];
+    if (millions > 500.0f) {
+        std::snprintf(speed, sizeof speed, " ?");
+    } else {
+        std::snprintf(speed, sizeof speed, "%10.6f MI / s", millions);
+    }
+    std::snprintf(text, size, "CPU Speed:%s - %5.1f fps - speed %3.0f%%\n", speed, framesPerSecond, speedPercent);
+}
+
 void ComputeInstructionsPerSec() {
     if (!GTimer_IPS) return;
     double elapsed = g_timer_elapsed(GTimer_IPS, nullptr);
@@ -133,16 +165,17 @@ void ComputeInstructionsPerSec() {
     if (!(interval > 1.0)) return;
     double rate = double(MipsCpu.InstrNumber - PreviousNbInstruction) / interval;
     Ps2Bios.InstructionsPerSecond = u64(rate);
-    float millions = float(rate / 1000000.0);
-    char text[64];
-    if (millions > 500.0f) {
-        std::snprintf(text, sizeof text, "CPU Speed: ?\n");
-    } else if (millions == 0.0f) {
-        std::snprintf(text, sizeof text, "Emulation Stopped");
-    } else {
-        std::snprintf(text, sizeof text, "CPU Speed:%10.6f MI / s\n", millions);
-    }
+    // A new program's clock starts again from 0: count from there.
+    const u64 frames = ClockFrames(), busCycles = ClockNow();
+    if (frames < PreviousFrames || busCycles < PreviousBusCycles) PreviousFrames = PreviousBusCycles = 0;
+    const double framesPerSecond = double(frames - PreviousFrames) / interval;
+    // Emulated seconds per host second, as a share of the console's speed.
+    const double speedPercent = double(busCycles - PreviousBusCycles) / double(BUS_CLOCK_HZ) / interval * 100.0;
+    char text[128];
+    FormatSpeedStatus(text, sizeof text, rate, framesPerSecond, speedPercent);
     if (Shell.PushStatus) Shell.PushStatus(text);
     PreviousNbInstruction = MipsCpu.InstrNumber;
     PreviousTime = elapsed;
+    PreviousFrames = frames;
+    PreviousBusCycles = busCycles;
 }

@@ -3,6 +3,8 @@
 // speed meter.
 #pragma once
 
+#include <cstddef>
+
 #include "base/types.h"
 
 // Instructions per untraced turn: bounds how long the interface stays busy.
@@ -19,12 +21,13 @@ void PadAndKeyUpdate();
 void StopEmulation();
 // Updates the status-bar speed text about once a second.
 void ComputeInstructionsPerSec();
+// That text: the instructions per second, then the vertical blanks per second
+// and the emulated time per host time as a share of the console's.
+void FormatSpeedStatus(char* text, size_t size, double instructionsPerSecond, double framesPerSecond,
+                       double speedPercent);
 // Starts the speed meter's timer (program start) / drops it (stop).
 void StartSpeedMeter();
 void StopSpeedMeter();
-
-// Which vertical-blank status bit the next vertical blank raises (1: bit 3).
-extern u8 Toggle_VBLANK;
 
 // The debug window's "Break at :" address: the machine pauses before
 // executing the instruction there.

@@ -8,8 +8,10 @@
 # error carry only what the program wrote to descriptors 1 and 2: byte for byte
 # the file its source names on a line ZORVAN_EXPECT_STDOUT <file> (beside the
 # source), or nothing; the same for standard error with ZORVAN_EXPECT_STDERR.
-# Lines ZORVAN_EXPECT_OUTPUT <text> must each appear in the log.
+# Lines ZORVAN_EXPECT_OUTPUT <text> must each appear in the log. A line
+# ZORVAN_MAX_INSTRUCTIONS <N> sets the instruction budget (400 million else).
 zorvan=$1 program=$2 expected=$3 source=$4 engine=${5:-}
+budget=$(sed -n 's/.*ZORVAN_MAX_INSTRUCTIONS[ \t]*\([0-9]*\).*/\1/p' "$source" | head -n 1)
 work=$(mktemp -d)
 output="$work/stdout" errors="$work/stderr" log="$work/log"
 # Plugin settings go to a private folder, never the user's own; so do the
@@ -19,7 +21,7 @@ host_root="$work/root"
 mkdir "$config_home" "$host_root" "$host_root/host"
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$config_home"
-"$zorvan" --headless $engine --host "$host_root" --log "$log" --max-instructions 400000000 "$program" \
+"$zorvan" --headless $engine --host "$host_root" --log "$log" --max-instructions "${budget:-400000000}" "$program" \
     >"$output" 2>"$errors"
 status=$?
 cat "$log"

@@ -6,9 +6,11 @@
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_registers.h"
 #include "plugins/gs/gs_settings.h"
+#include "plugins/gs/gs_shown_frame.h"
 #include "plugins/gs/gs_status_line.h"
 #include "plugins/gs/gs_window.h"
 #include "plugins/platform/gl_window.h"
+#include "plugins/platform/hires_counter.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ u32 displayedHeight(const DisplayReg& display) {
 void flushAndSwap() {
     glFlush();
     GlWindowSwap(GsPlugin.window);
+    GsShownFramePresented(MillisecondsNow());
 }
 
 // Speed mode swaps only when the history says the drawn buffer is the one

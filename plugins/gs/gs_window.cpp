@@ -8,10 +8,12 @@
 #include "plugins/gs/gs_plugin.h"
 #include "plugins/gs/gs_present.h"
 #include "plugins/gs/gs_settings.h"
+#include "plugins/gs/gs_shown_frame.h"
 #include "plugins/gs/gs_texture_cache.h"
 #include "plugins/gs/gs_transfer.h"
 #include "plugins/platform/event_pump.h"
 #include "plugins/platform/gl_window.h"
+#include "plugins/platform/hires_counter.h"
 #include "plugins/platform/key_window.h"
 #include "plugins/platform/message_box.h"
 
@@ -31,6 +33,14 @@ void destroyKeyWindow() {
 }
 
 void onKey(u32 virtualKey, u32 eventType) { KeyWindowPost(GsPlugin.keyWindow, virtualKey, eventType); }
+
+// Closing the video window stops the program as Escape in it does: the host
+// reads the key window, stops the machine and hides this window through
+// GSclose, and the main window stays. The key window lives on until then, so
+// the pad and the hot keys work to the last.
+void onCloseRequested() { KeyWindowPost(GsPlugin.keyWindow, VK_ESCAPE_CODE, KEYPRESS); }
+
+void onTick() { GsShownFrameTick(MillisecondsNow()); }
 
 void newKeyWindow(void* windowHandleSlot) {
     destroyKeyWindow();
@@ -82,7 +92,7 @@ bool createWindow() {
         GlVideoStop();
         return false;
     }
-    WatchWindowKeys(GlWindowId(GsPlugin.window), onKey);
+    WatchWindow({GlWindowId(GsPlugin.window), onKey, onCloseRequested, GsRepaintShownFrame, onTick});
     return true;
 }
 
@@ -151,9 +161,10 @@ void GsShutdownWindow() {
     GsTextureCacheRelease();
     if (!GsPlugin.window) return;
     leaveFullscreen();
+    GsReleaseShownFrame();
     GsPlugin.glReady = false;
     GlWindowMakeNothingCurrent(GsPlugin.window);
-    StopWatchingWindowKeys();
+    StopWatchingWindow();
     GlWindowDestroy(GsPlugin.window);
     GsPlugin.window = nullptr;
     GlVideoStop();
@@ -161,7 +172,7 @@ void GsShutdownWindow() {
 
 void GsPumpMessages() {
     if (!GsPlugin.window) return;
-    // Keys travel through the key watch, which also works while nobody pumps.
-    WindowEventHandlers handlers = {GlWindowId(GsPlugin.window), onResized, destroyKeyWindow, nullptr};
+    // Keys and close requests travel through the watch, which also works while nobody pumps.
+    WindowEventHandlers handlers = {GlWindowId(GsPlugin.window), onResized, nullptr, nullptr};
     PumpWindowEvents(handlers);
 }

@@ -29,18 +29,43 @@ void handleKeyEvent(const SDL_KeyboardEvent& event, const WindowEventHandlers& h
     handlers.key(virtualKey, event.type == SDL_KEYDOWN ? KEYPRESS : KEYRELEASE);
 }
 
-struct KeyWatch {
-    unsigned windowId;
-    void (*key)(std::uint32_t virtualKey, std::uint32_t eventType);
-    bool installed;
-};
-KeyWatch keyWatch;
+WindowWatch keyWatch;
+bool watchInstalled = false;
+
+// Each plugin links its own copy of this layer, so the watch may live in
+// another plugin than the one gathering events (the input plugin gathers, the
+// video plugin watches). Time passing reaches it as this event, pushed through
+// SDL, which runs every watch at once, and taken off the queue again.
+constexpr Uint32 kTimePassesEvent = SDL_USEREVENT;
 
 // Gathering events costs a window-system round trip: often enough for keys.
 constexpr Uint32 kGatherIntervalMs = 10;
 Uint32 lastGatherTicks = 0;
 
+bool closesWatchedWindow(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) return true;
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+           event.window.windowID == keyWatch.windowId;
+}
+
+bool exposesWatchedWindow(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+           event.window.windowID == keyWatch.windowId;
+}
+
 int watchKeys(void*, SDL_Event* event) {
+    if (event->type == kTimePassesEvent) {
+        if (keyWatch.tick) keyWatch.tick();
+        return 1;
+    }
+    if (closesWatchedWindow(*event)) {
+        if (keyWatch.closed) keyWatch.closed();
+        return 1;
+    }
+    if (exposesWatchedWindow(*event)) {
+        if (keyWatch.exposed) keyWatch.exposed();
+        return 1;
+    }
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
     if (!keyWatch.key || event->key.windowID != keyWatch.windowId) return 1;
     std::uint32_t virtualKey = VirtualKeyFromSdlKeycode(event->key.keysym.sym);
@@ -50,15 +75,15 @@ int watchKeys(void*, SDL_Event* event) {
 
 }  // namespace
 
-void WatchWindowKeys(unsigned windowId, void (*key)(std::uint32_t, std::uint32_t)) {
-    keyWatch.windowId = windowId;
-    keyWatch.key = key;
-    if (!keyWatch.installed) SDL_AddEventWatch(watchKeys, nullptr);
-    keyWatch.installed = true;
+void WatchWindow(const WindowWatch& watch) {
+    keyWatch = watch;
+    if (!watchInstalled) SDL_AddEventWatch(watchKeys, nullptr);
+    watchInstalled = true;
 }
 
-void StopWatchingWindowKeys() {
-    if (keyWatch.installed) SDL_DelEventWatch(watchKeys, nullptr);
+void StopWatchingWindow() {
+    if (watchInstalled) SDL_DelEventWatch(watchKeys, nullptr);
+    watchInstalled = false;
     keyWatch = {};
 }
 
@@ -68,6 +93,11 @@ void GatherPendingEvents() {
     if (now - lastGatherTicks < kGatherIntervalMs) return;
     lastGatherTicks = now;
     SDL_PumpEvents();
+    SDL_Event timePasses;
+    SDL_zero(timePasses);
+    timePasses.type = kTimePassesEvent;
+    SDL_PushEvent(&timePasses);
+    SDL_FlushEvent(kTimePassesEvent);
 }
 
 void PumpWindowEvents(const WindowEventHandlers& handlers) {

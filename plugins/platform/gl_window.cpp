@@ -1,6 +1,11 @@
 #include "plugins/platform/gl_window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
 
 struct GlWindow {
     SDL_Window* window;
@@ -165,4 +170,41 @@ int GlListDisplayModes(int* widths, int* heights, int capacity) {
         ++count;
     }
     return count;
+}
+
+namespace {
+
+// Reading a window that is not all on screen is an X protocol error, which
+// would end the process through Xlib's default handler: it is caught instead.
+bool readFailed = false;
+int noteReadFailure(Display*, XErrorEvent*) {
+    readFailed = true;
+    return 0;
+}
+
+}  // namespace
+
+bool GlWindowReadShown(GlWindow* window, int width, int height, std::uint8_t* pixels) {
+    if (!window || width <= 0 || height <= 0) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    readFailed = false;
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(noteReadFailure);
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!image) return false;
+    const bool usable = !readFailed && image->bits_per_pixel == 32 && image->width >= width && image->height >= height;
+    if (usable) {
+        const std::size_t rowBytes = std::size_t(width) * 4;
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(pixels + std::size_t(height - 1 - row) * rowBytes,
+                        image->data + std::size_t(row) * std::size_t(image->bytes_per_line), rowBytes);
+        }
+    }
+    XDestroyImage(image);
+    return usable;
 }

@@ -4,6 +4,8 @@
 // which is how tests and headless runs draw.
 #pragma once
 
+#include <cstdint>
+
 struct GlWindow;
 
 // Pixel format asked of the context.
@@ -46,6 +48,12 @@ unsigned GlWindowId(const GlWindow* window);
 bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable);
 void GlWindowLeaveFullscreen(GlWindow* window);
 void GlShowCursor(bool visible);
+
+// What the window shows on screen, its client area's top-left width x height
+// pixels, as 4 bytes each (blue, green, red, unused) from the bottom row up,
+// as OpenGL lays out an image. False when the window system cannot say (not
+// X11, the area not all on screen). Costs a round trip: not for every frame.
+bool GlWindowReadShown(GlWindow* window, int width, int height, std::uint8_t* pixels);
 
 // Address of an OpenGL entry point; null when the driver lacks it.
 void* GlProcAddress(const char* name);

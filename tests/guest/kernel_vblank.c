@@ -12,11 +12,26 @@
 #define MODE_CUE 0x80
 #define MODE_CLKS_HBLANK 3
 #define EVENTS 4
-#define SPIN_LIMIT 4000000
 #define LINES_PER_TWO_FRAMES 525
+#define COUNT_MASK 0xFFFF
 
 static volatile u32 events;
 static volatile s32 order[EVENTS];
+
+/* Lines timer 1 has counted since `from`: waits are measured in time, not in
+ * loop turns, whatever an instruction is worth. */
+static u32 lines_since(u32 from)
+{
+    return (ZG_REG32(T1_COUNT) - from) & COUNT_MASK;
+}
+
+/* Two frames pass: a vertical blank comes in them whatever the phase. */
+static void wait_two_frames(void)
+{
+    u32 from = ZG_REG32(T1_COUNT);
+    while (lines_since(from) < LINES_PER_TWO_FRAMES) {
+    }
+}
 
 static s32 vblank_handler(s32 cause)
 {
@@ -35,7 +50,7 @@ int main(void)
     ZG_REG32(T1_COUNT) = 0;
     ZG_REG32(T1_MODE) = MODE_CUE | MODE_CLKS_HBLANK;
 
-    for (u32 spin = 0; spin < SPIN_LIMIT && events < EVENTS; ++spin) {
+    while (events < EVENTS && lines_since(0) < (EVENTS + 2) * LINES_PER_TWO_FRAMES / 2) {
     }
     zcheck(events >= EVENTS, "four vertical blanks were delivered");
     zcheck_eq(order[0], CAUSE_VBLANK_END, "the first vertical blank raises V-blank end");
@@ -50,8 +65,7 @@ int main(void)
     _DisableIntc(CAUSE_VBLANK_START);
     _DisableIntc(CAUSE_VBLANK_END);
     u32 masked = events;
-    for (volatile u32 spin = 0; spin < 300000; ++spin) {
-    }
+    wait_two_frames();
     zcheck_eq(events, masked, "nothing is delivered while the causes are masked");
     _EnableIntc(CAUSE_VBLANK_START);
     _EnableIntc(CAUSE_VBLANK_END);
@@ -62,8 +76,7 @@ int main(void)
     zcheck_eq(RemoveIntcHandler(CAUSE_VBLANK_START, start_id), 0, "removed by id");
     zcheck_eq(RemoveIntcHandler(CAUSE_VBLANK_END, end_id), 0, "removed by id");
     u32 frozen = events;
-    for (volatile u32 spin = 0; spin < 300000; ++spin) {
-    }
+    wait_two_frames();
     zcheck_eq(events, frozen, "removed handlers no longer run");
     zprintf("vblanks %u hblank timer %u\n", events, hblank_count);
     return zdone();

@@ -25,11 +25,14 @@ rm -f "$folder"/capture-*.wav
 "$wav_check" "$folder/capture-interpreter.wav" || fail "the interpreter's file"
 cmp "$folder/capture-recompiler.wav" "$folder/capture-interpreter.wav" || fail "the two engines wrote different files"
 
-# Stopped half-way through the instructions of a whole run: the header matches
-# what was written.
+# Stopped part-way through a whole run: the header matches what was written.
+# Most of the instructions make the tone before the first block; the blocks
+# then play while the program waits for vertical blanks, a wait the clock
+# jumps over in a few instructions a frame: the last tenth of the
+# instructions holds most of the sound.
 whole=$(sed -n 's/^Stop at PC = 0x[0-9a-f]* after \([0-9]*\) instructions$/\1/p' "$folder/capture.log")
 [ -n "$whole" ] || fail "no instruction count in the interpreter run's log"
-"$zorvan" --headless --max-instructions $((whole / 2)) --audio-out "$folder/capture-stopped.wav" "$program" \
+"$zorvan" --headless --max-instructions $((whole * 9 / 10)) --audio-out "$folder/capture-stopped.wav" "$program" \
     >"$folder/capture.log" 2>&1
 status=$?
 [ "$status" -eq 124 ] || fail "a run out of budget: exit status $status, wanted 124"

@@ -20,7 +20,6 @@
 #define PERIODS_PER_BLOCK 22
 #define BLOCKS 40
 #define AMPLITUDE 12000
-#define SPIN_LIMIT 4000000
 #define RING 24000 /* the IOP buffer's frames */
 /* Ten seconds of frames at most to wait for room, or for the buffer to empty. */
 #define VBLANK_LIMIT 600
@@ -31,11 +30,13 @@ static u32 send[16] __attribute__((aligned(64)));
 static u32 receive[16] __attribute__((aligned(64)));
 static sif_client_t sjpcm;
 static volatile u32 vblanks;
+static s32 vblank_sema;
 
 static s32 on_vblank(s32 cause)
 {
     (void)cause;
     ++vblanks;
+    iSignalSema(vblank_sema);
     return 0;
 }
 
@@ -66,12 +67,11 @@ static u32 call(u32 function, u32 send_words)
     return receive[0];
 }
 
+/* Waiting on the semaphore lets the frame's time pass without running it. */
 static void wait_vblank(void)
 {
     u32 seen = vblanks;
-    for (u32 spin = 0; vblanks == seen && spin < SPIN_LIMIT; ++spin) {
-    }
-    zcheck(vblanks != seen, "a vertical blank came");
+    while (vblanks == seen) WaitSema(vblank_sema);
 }
 
 static void enqueue(void)
@@ -86,6 +86,10 @@ static void enqueue(void)
 int main(void)
 {
     synthesise();
+    ee_sema_t info;
+    memset(&info, 0, sizeof info);
+    info.max_count = 1;
+    vblank_sema = CreateSema(&info);
     zcheck(AddIntcHandler(CAUSE_VBLANK_START, on_vblank, 0) > 0, "V-blank handler");
     _EnableIntc(CAUSE_VBLANK_START);
     zcheck_eq(sif_bind(&sjpcm, SJPCM_SERVER), 0, "bind SjPCM");

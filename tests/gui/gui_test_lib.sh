@@ -32,3 +32,55 @@ start_private_display() {
     export DISPLAY=":$(head -n 1 "$work/display")"
     export NO_AT_BRIDGE=1 GDK_BACKEND=x11 XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 }
+
+# A private session bus carrying the accessibility interface, so that
+# zorvan_window.py (beside this file) can read and drive the windows of the
+# programs started after it; its pid in bus_pid, for the cleanup to kill.
+# Call after start_private_display, which turns the toolkit's bridge off.
+start_accessibility_bus() {
+    set -- $(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS=$1
+    bus_pid=$2
+    unset NO_AT_BRIDGE
+    window="/usr/bin/python3 $(dirname "$0")/zorvan_window.py"
+}
+
+# Windows are found by a part of their title (an extended regular
+# expression), so a title that also names the running program still matches.
+# xwininfo reads every title; xdotool's search misses the video window's.
+window_id() {
+    xwininfo -root -tree | grep -E "^ *0x[0-9a-f]+ \"[^\"]*($1)[^\"]*\":" | head -n 1 | awk '{print $1}'
+}
+has_window() { [ -n "$(window_id "$1")" ]; }
+no_window() { ! has_window "$1"; }
+
+# Keys go to whichever window has the focus, as a user's would: $1 finds the
+# window (as has_window does), the rest are the keys.
+keys_to() {
+    keys_window=$(window_id "$1")
+    [ -n "$keys_window" ] || return 1
+    xdotool windowfocus --sync "$keys_window"
+    shift
+    xdotool key --delay 100 "$@"
+}
+# Opens the item of the main window's menus: $1 menus right of File, $2 items down.
+open_menu_item() {
+    rights=$1 downs=$2
+    keys=F10
+    while [ "$rights" -gt 0 ]; do keys="$keys Right"; rights=$((rights - 1)); done
+    while [ "$downs" -gt 0 ]; do keys="$keys Down"; downs=$((downs - 1)); done
+    # shellcheck disable=SC2086
+    keys_to "Zorvan 0.07.0" $keys Return
+}
+# A GTK file chooser: the typed location, then Open. While the name is
+# offered for completion the first Return can go to the completion list.
+choose_file() {
+    wait_for 100 has_window "$1" || return 1
+    keys_to "$1" ctrl+l
+    xdotool type --delay 30 "$2"
+    for try in 1 2 3; do
+        xdotool key Return
+        wait_for 20 no_window "$1" && return 0
+    done
+    return 1
+}

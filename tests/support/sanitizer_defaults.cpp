@@ -15,6 +15,7 @@ const char* __lsan_default_suppressions() {
            "leak:libcairo\n"
            "leak:libfontconfig.so\n"
            "leak:libatk\n"
+           "leak:libatspi\n"
            "leak:libgio-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:libSDL2\n"

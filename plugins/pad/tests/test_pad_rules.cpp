@@ -51,7 +51,8 @@ TEST(PadKeyMapDialog, RefusesReservedAndUnusableKeys) {
         {vk::KEY_A, nullptr},     {vk::SPACE, nullptr},     {vk::F1, nullptr},
         {vk::OEM_102, nullptr},   {vk::ESCAPE, "That key is taken by the emulator."},
         {vk::F6, "That key is taken by the emulator."},     {vk::F7, "That key is taken by the emulator."},
-        {vk::F8, "That key is taken by the emulator."},     {vk::HOME, "That key is taken by the emulator."},
+        {vk::F8, "That key is taken by the emulator."},     {vk::TAB, "That key is taken by the emulator."},
+        {vk::HOME, "That key is taken by the emulator."},
         {vk::INSERT, "That key is taken by the emulator."}, {vk::DELETE_KEY, "That key is taken by the emulator."},
         {0, "That key cannot be used."}, {256, "That key cannot be used."},
     };

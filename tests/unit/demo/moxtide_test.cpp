@@ -59,11 +59,11 @@ struct DemoRun {
 };
 
 DemoRun runMoxtide(const TempDir& dir, const std::string& binFolder, const std::string& environment,
-                   const char* budget = kInstructionBudget) {
+                   const char* budget = kInstructionBudget, const std::string& options = "") {
     DemoRun run;
     const std::string output = dir.path() + "/output.txt", shots = dir.path() + "/shots";
     run.status = shell(environment + " XDG_CONFIG_HOME='" + dir.path() + "/config' '" + binFolder +
-                       "/zorvan' --headless --max-instructions " + budget + " --snapshot-at " +
+                       "/zorvan' --headless " + options + " --max-instructions " + budget + " --snapshot-at " +
                        kSnapshotFrame + " --snapshot-dir '" + shots + "' '" + ZORVAN_BIN_DIR +
                        "/demos/moxtide.elf' >'" + output + "' 2>&1");
     std::ifstream file(output);
@@ -171,10 +171,10 @@ constexpr double kMelody[] = {C4, E4, G4, E4, A4, G4, E4, C4, D4, F4, A4, F4, G4
 constexpr int kSteps = int(std::size(kMelody));
 // Well inside half the semitone (about 6%) between E4 and F4, the tune's nearest two pitches.
 constexpr double kPitchTolerance = 0.015;
-// The disk driver plays in real time while the emulator runs faster or slower:
-// about 200 frames of tune (3.3 s, all of it), so that a slow run still makes
-// every note and a fast one lasts long enough to be heard through its drops.
-constexpr const char* kAudioBudget = "60000000";
+// The disk driver plays in real time, and so does the run (--realtime), unless
+// the host is too slow: about 200 frames of tune (3.3 s, all of it), so that a
+// slow run still makes every note.
+constexpr const char* kAudioBudget = "12000000";
 // Blocks dropped when the emulator runs ahead leave pieces of notes, down to
 // one 800-sample block each (a low note's holds four periods, one of them
 // maybe cut by a splice); this many periods of one pitch make a note heard.
@@ -260,7 +260,7 @@ TEST(Moxtide, PlaysTheTunesNotesInOrder) {
     const std::string sound = dir.path() + "/moxtide.raw";
     DemoRun run = runMoxtide(dir, ZORVAN_BIN_DIR,
                              "unset ZORVAN_NO_AUDIO; SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "'",
-                             kAudioBudget);
+                             kAudioBudget, "--realtime");
     ASSERT_EQ(run.status, kBudgetSpent) << run.output;
     EXPECT_EQ(run.output.find("[RPC:sjpcm] audio is off"), std::string::npos) << run.output;
     StereoSound heard;

@@ -152,9 +152,9 @@ TEST(EeStep, NoRefreshOutsideTraceMode) {
     EXPECT_TRUE(refreshEvents.empty());
 }
 
-// A taken branch prints its own line before its slot; the pane then shows the
-// slot's line twice (the slot's step, then the branch's step).
-TEST(EeStep, TakenBranchPrintsItsLineBeforeItsDelaySlot) {
+// A taken branch prints its own line before its slot, and the slot's line
+// once: the branch's step ends without printing it again.
+TEST(EeStep, TakenBranchPrintsItsLineBeforeItsDelaySlotOnce) {
     Prepare({}, {Imm(OP_BEQ, R0, R0, 3), Addiu(T0, R0, 1)});
     recordRefreshes();
     debug_op = 1;
@@ -164,8 +164,7 @@ TEST(EeStep, TakenBranchPrintsItsLineBeforeItsDelaySlot) {
     for (const std::string& event : refreshEvents) {
         if (event.rfind("opcode:", 0) == 0) lines.push_back(event.substr(7));
     }
-    const std::vector<std::string> expected = {"00100000: beq r0,r0,100010", "00100004: addiu t0,r0,   1",
-                                               "00100004: addiu t0,r0,   1"};
+    const std::vector<std::string> expected = {"00100000: beq r0,r0,100010", "00100004: addiu t0,r0,   1"};
     EXPECT_EQ(lines, expected);
 }
 

@@ -332,6 +332,9 @@ TEST_F(BiosUpdateTest, MaskCalls) {
 
 // Alarms run once, after the lines asked for, with a0 = id, a1 = lines,
 // a2 = argument; a released one never runs.
+// Time passes with the instructions run: a turn of these is about half a line.
+constexpr u64 kTurnInstructions = 10000;
+
 TEST_F(BiosUpdateTest, AlarmsRunAfterTheirLines) {
     // Logs a0, a1 and a2.
     zorvan_test::PutInstructions(OTHER_HANDLER,
@@ -355,6 +358,7 @@ TEST_F(BiosUpdateTest, AlarmsRunAfterTheirLines) {
     std::vector<u64> linesAtRun;
     for (int turn = 0; turn < 200 && logged().size() < 6; ++turn) {
         const size_t before = logged().size();
+        MipsCpu.InstrNumber += kTurnInstructions;
         TimerUpdate();
         BiosUpdate();
         if (logged().size() != before) linesAtRun.push_back(ClockLine());
@@ -366,6 +370,7 @@ TEST_F(BiosUpdateTest, AlarmsRunAfterTheirLines) {
     EXPECT_GE(linesAtRun[1], 20u);
     EXPECT_LT(linesAtRun[1], 20u + 3);
     for (int turn = 0; turn < 50; ++turn) {
+        MipsCpu.InstrNumber += kTurnInstructions;
         TimerUpdate();
         BiosUpdate();
     }

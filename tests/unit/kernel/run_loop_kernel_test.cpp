@@ -1,10 +1,13 @@
-// The kernel as the run loop drives it: vertical blanks every 101 turns
-// delivered to the guest's handlers, no time slices, and the idle loop.
+// The kernel as the run loop drives it: vertical blanks once a frame of
+// instructions delivered to the guest's handlers, no time slices, and the idle
+// loop, whose waiting time is skipped.
 #include <gtest/gtest.h>
 
 #include "dma/DMA_main.h"
 #include "kernel/bios_threads.h"
+#include "kernel/emulated_clock.h"
 #include "kernel/ps2bios.h"
+#include "kernel/timers_main.h"
 #include "kernel_test_support.h"
 #include "shell/run_loop.h"
 
@@ -17,11 +20,18 @@ constexpr u32 WORKER_LOOP = 0x00200000;
 constexpr u32 LOG = 0x00400000;
 constexpr u32 LOG_HANDLER = 0x00300000;
 
+// Instructions in a turn of a branch-to-self loop: each step of the batch is
+// the branch and its delay slot.
+constexpr u64 TURN_INSTRUCTIONS = 2 * RUN_LOOP_BATCH;
+constexpr u64 TURN_BUS_CYCLES = TURN_INSTRUCTIONS * EE_CYCLES_PER_INSTRUCTION / EE_CYCLES_PER_BUS_CYCLE;
+
+// The turn whose end reaches a time: its devices raise what is due then.
+int turnReaching(u64 busCycles) { return int((busCycles + TURN_BUS_CYCLES - 1) / TURN_BUS_CYCLES); }
+
 class RunLoopKernel : public ::testing::Test {
 protected:
     void SetUp() override {
         zorvan_test::ResetMachine();
-        Toggle_VBLANK = 1;
         // The main thread also resumes just after a kernel call made at MAIN_LOOP.
         zorvan_test::PutInstructions(MAIN_LOOP, {BranchToSelf(), Nop, zorvan_test::EncodeI(4, 0, 0, 0xFFFD), Nop});
         zorvan_test::PutInstructions(WORKER_LOOP, {BranchToSelf(), Nop});
@@ -41,7 +51,9 @@ protected:
     }
 };
 
-TEST_F(RunLoopKernel, VerticalBlankHandlersRunEvery101Turns) {
+// Raised at the end of the turn that reaches the frame's end, delivered by the
+// next turn's devices.
+TEST_F(RunLoopKernel, VerticalBlankHandlersRunOnceAFrame) {
     Call(ADD_INTC_HANDLER, {2, LOG_HANDLER, 0});
     Call(ADD_INTC_HANDLER, {3, LOG_HANDLER, 0});
     Call(ENABLE_INTC, {2});
@@ -49,15 +61,22 @@ TEST_F(RunLoopKernel, VerticalBlankHandlersRunEvery101Turns) {
     MipsCpu.PC = MAIN_LOOP;
     std::vector<int> deliveredAt;
     size_t seen = 0;
-    for (int turn = 1; turn <= 320; ++turn) {
+    const int turns = turnReaching(3 * BUS_CYCLES_PER_FRAME) + 10;
+    for (int turn = 1; turn <= turns; ++turn) {
         ZorvanMainEmuProc();
         if (logged().size() != seen) {
             seen = logged().size();
             deliveredAt.push_back(turn);
         }
     }
-    EXPECT_EQ(logged(), (std::vector<u32>{3, 2, 3})) << "V-blank end first, then alternating";
-    EXPECT_EQ(deliveredAt, (std::vector<int>{103, 204, 305}));
+    EXPECT_EQ(logged(), (std::vector<u32>{2, 3, 2, 3, 2})) << "V-blank start at each blank, its end 22 lines later";
+    std::vector<int> expected;
+    for (u64 frame = 1; frame <= 3; ++frame) {
+        expected.push_back(turnReaching(frame * BUS_CYCLES_PER_FRAME) + 1);
+        if (frame < 3) expected.push_back(turnReaching(frame * BUS_CYCLES_PER_FRAME + VBLANK_BUS_CYCLES) + 1);
+    }
+    EXPECT_EQ(deliveredAt, expected);
+    EXPECT_EQ(deliveredAt[0], 2462) << "4.9 million instructions to a frame";
     EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
     EXPECT_TRUE(inLoop(MAIN_LOOP)) << "the interrupted loop goes on";
 }
@@ -88,7 +107,11 @@ TEST_F(RunLoopKernel, WithEveryThreadWaitingTheCpuIdlesUntilAHandlerWakesOne) {
         if (Ps2Bios.CurrentThread == MAIN_ID) wokenAt = turn;
         else ASSERT_EQ(u32(MipsCpu.PC) & ~0xFu, IDLE_LOOP_ADDRESS & ~0xFu) << "turn " << turn;
     }
-    EXPECT_EQ(wokenAt, 204) << "the first V-blank start";
+    // A turn to settle in the idle loop, a turn that jumps to the blank, the
+    // blank, its delivery: the first V-blank start wakes the thread.
+    EXPECT_EQ(wokenAt, 4) << "the first V-blank start, a few turns in";
+    EXPECT_GE(ClockNow(), BUS_CYCLES_PER_FRAME);
+    EXPECT_LT(MipsCpu.InstrNumber, 10 * TURN_INSTRUCTIONS) << "the wait was not run";
     EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
     EXPECT_TRUE(inLoop(MAIN_LOOP)) << "the main thread goes on after its SleepThread";
 }

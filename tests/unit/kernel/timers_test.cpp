@@ -1,9 +1,11 @@
-// Timers: the pacing periods, the emulated clock that follows them, timers
-// 0-3 counting that clock (bus clock divided, or lines), compare and overflow
-// interrupts, and the register window.
+// Timers: the emulated clock counted from the instructions run, the frames at
+// the video mode's rate, the jump over waiting time, timers 0-3 counting that
+// clock (bus clock divided, or lines), compare and overflow interrupts, and
+// the register window.
 #include <gtest/gtest.h>
 
 #include "dma/DMA_main.h"
+#include "kernel/bios_threads.h"
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
@@ -20,6 +22,13 @@ constexpr u32 TIMER_ADDRESSES[4] = {T0, T1, T2, T3};
 constexpr u32 COUNT = 0x00, MODE = 0x10, COMP = 0x20, HOLD = 0x30;
 constexpr u32 ZRET = 1u << 6, CUE = 1u << 7, CMPE = 1u << 8, OVFE = 1u << 9, EQUF = 1u << 10, OVFF = 1u << 11;
 constexpr u64 CYCLES_PER_COUNT[4] = {1, 16, 256, BUS_CYCLES_PER_LINE};
+// A step of the tests: a turn of this many instructions, 24357 bus cycles
+// (about a hundredth of a frame).
+constexpr u64 STEP_INSTRUCTIONS = 48714;
+constexpr u64 STEP_BUS_CYCLES = 24357;
+// Somewhere in a program, away from the kernel's idle loop.
+constexpr u32 PROGRAM_PC = 0x00100000;
+constexpr u32 GS_CSR = 0x12001000;
 
 u32 intcStatus() { return SpecialAreaReadW(INTC_STAT_OFFSET); }
 
@@ -51,47 +60,66 @@ protected:
         vblankSteps.clear();
         stepNumber = 0;
         MemoryDevices.GSUpdate = recordVerticalBlank;
+        MipsCpu.PC = PROGRAM_PC;
+        Ps2Bios.CurrentThread = MAIN_THREAD;
+        MipsCpu.InstrNumber = 0;
+        TimerInit(4);
     }
     void TearDown() override { InstallDeviceEntries(); }
 
     // Runs steps, numbering them from 1 since the program start.
-    void step(int count) {
+    void step(int count, u64 instructions = STEP_INSTRUCTIONS) {
         for (int i = 0; i < count; ++i) {
             ++stepNumber;
+            MipsCpu.InstrNumber += instructions;
             TimerUpdate();
         }
     }
 };
 
-TEST_F(Timers, PacerPeriods) {
-    std::vector<int> padSteps, sliceSteps;
-    for (int i = 0; i < 320; ++i) {
-        step(1);
-        if (Ps2Bios.PadPollDue) {
-            padSteps.push_back(stepNumber);
-            Ps2Bios.PadPollDue = 0;
-        }
-        if (Ps2Bios.SlicePacer.Count == 1 && stepNumber > 1) sliceSteps.push_back(stepNumber);
+// Each instruction is an EE cycle, two of them a bus cycle; a frame is
+// 147456000 / 59.94 bus cycles NTSC (the default), 147456000 / 50 PAL. The
+// vertical blank comes at the end of the turn that reaches it, with a pad
+// read, and the next frame counts from the blank's own time.
+TEST_F(Timers, FramesFollowTheClockAtTheVideoModesRate) {
+    EXPECT_EQ(NTSC_BUS_CYCLES_PER_FRAME, 2460057u);
+    EXPECT_EQ(PAL_BUS_CYCLES_PER_FRAME, 2949120u);
+    const struct {
+        const char* mode;
+        int setMode;  // -1: SetGsCrt never called
+        u64 frame;
+    } cases[] = {{"default", -1, 2460057}, {"NTSC", 0, 2460057}, {"PAL", 1, 2949120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SetUp();
+        if (c.setMode >= 0) ClockSetVideoMode(c.setMode == 1);
+        MipsCpu.InstrNumber += 1000;
+        EXPECT_EQ(ClockNow(), 500u) << "a thousand instructions are 500 bus cycles";
+        step(1, 2 * c.frame - 1000 - 2);
+        EXPECT_EQ(ClockNow(), c.frame - 1);
+        EXPECT_TRUE(vblankSteps.empty()) << "one bus cycle early";
+        EXPECT_EQ(Ps2Bios.PadPollDue, 0);
+        step(1, 4);
+        EXPECT_EQ(vblankSteps, std::vector<int>{2});
+        EXPECT_EQ(ClockFrames(), 1u);
+        EXPECT_EQ(Ps2Bios.PadPollDue, 1) << "the pads are read once a frame";
+        step(1, 2 * c.frame - 2);
+        EXPECT_EQ(vblankSteps, (std::vector<int>{2, 3})) << "the next frame counts from the blank";
+        EXPECT_EQ(ClockFrames(), 2u);
     }
-    EXPECT_EQ(vblankSteps, (std::vector<int>{102, 203, 304})) << "a vertical blank every 101 steps";
-    ASSERT_GE(padSteps.size(), 3u);
-    EXPECT_EQ(padSteps[0], 12);
-    EXPECT_EQ(padSteps[1] - padSteps[0], 11) << "pads every 11 steps";
-    EXPECT_EQ(padSteps[2] - padSteps[1], 11);
-    ASSERT_GE(sliceSteps.size(), 2u);
-    EXPECT_EQ(sliceSteps[0], 12);
-    EXPECT_EQ(sliceSteps[1] - sliceSteps[0], 11) << "a time slice every 11 steps";
 }
 
 TEST_F(Timers, TimerInitOfTheVerticalBlankCounterRestartsTheClock) {
     Ps2Bios.VBlankPacer = {5, 1, 1};
-    Ps2Bios.Clock = {7 * BUS_CYCLES_PER_FRAME, 40, 0};
+    step(3);
+    ClockSetVideoMode(true);
     Ps2Bios.HwTimers[2].Count = 9;
     TimerInit(4);
-    EXPECT_EQ(Ps2Bios.VBlankPacer.Count, 0u);
-    EXPECT_EQ(Ps2Bios.VBlankPacer.Limit, 100000u);
     EXPECT_EQ(Ps2Bios.VBlankPacer.Expired, 0);
     EXPECT_EQ(ClockNow(), 0u);
+    EXPECT_EQ(ClockFrames(), 0u);
+    step(1, 2 * NTSC_BUS_CYCLES_PER_FRAME);
+    EXPECT_EQ(ClockFrames(), 1u) << "back to NTSC frames";
     EXPECT_EQ(Ps2Bios.HwTimers[2].Count, 0u);
     const PaceTimer before[] = {Ps2Bios.VBlankPacer, Ps2Bios.PadPacer, Ps2Bios.PrescalePacer, Ps2Bios.SlicePacer};
     TimerInit(3);
@@ -102,21 +130,111 @@ TEST_F(Timers, TimerInitOfTheVerticalBlankCounterRestartsTheClock) {
     EXPECT_EQ(Ps2Bios.SlicePacer.Limit, 10u);
 }
 
-// A frame of bus cycles (262.5 lines) passes between two vertical blanks,
-// spread evenly over the turns and the instructions of a turn.
-TEST_F(Timers, TheClockFollowsTheVerticalBlanks) {
-    EXPECT_EQ(BUS_CYCLES_PER_FRAME, 2460150u);
-    step(10);
-    EXPECT_EQ(ClockNow(), 243579u) << "ten turns of 1000 instructions";
-    MipsCpu.InstrNumber += 500;
-    EXPECT_EQ(ClockNow(), 10500 * BUS_CYCLES_PER_FRAME / 101000);
-    MipsCpu.InstrNumber += 5000;
-    EXPECT_EQ(ClockNow(), 11000 * BUS_CYCLES_PER_FRAME / 101000) << "a turn counts at most 1000 instructions";
-    while (vblankSteps.empty()) step(1);
-    EXPECT_EQ(ClockNow(), BUS_CYCLES_PER_FRAME) << "the vertical blank starts the next frame";
-    EXPECT_EQ(ClockLine(), 262u);
-    while (vblankSteps.size() < 2) step(1);
-    EXPECT_EQ(ClockLine(), 525u) << "two frames are 525 lines";
+void enterIdleLoop() {
+    Ps2Bios.CurrentThread = IDLE_THREAD;
+    MipsCpu.PC = IDLE_LOOP_ADDRESS;
+}
+
+// A turn wholly in the idle loop after another such turn moves the clock on
+// to the next event without the instructions: the next turn delivers it.
+TEST_F(Timers, IdleTurnsJumpToTheNextEvent) {
+    step(1, 1000);
+    enterIdleLoop();
+    step(1, 1000);
+    EXPECT_EQ(ClockNow(), 1000u) << "the first idle turn only counts its instructions";
+    step(1, 1000);
+    EXPECT_EQ(ClockNow(), NTSC_BUS_CYCLES_PER_FRAME) << "the second jumps to the vertical blank";
+    EXPECT_TRUE(vblankSteps.empty()) << "delivered a turn later, after the host may wait";
+    step(1, 1000);
+    EXPECT_EQ(vblankSteps, std::vector<int>{4});
+    EXPECT_EQ(ClockNow(), NTSC_BUS_CYCLES_PER_FRAME + 500);
+    step(1, 1000);
+    EXPECT_EQ(ClockNow(), NTSC_BUS_CYCLES_PER_FRAME + 1000) << "no jump in the turn after an event";
+    step(1, 1000);
+    EXPECT_EQ(ClockNow(), NTSC_BUS_CYCLES_PER_FRAME + VBLANK_BUS_CYCLES) << "then to the blanking's end";
+    EXPECT_EQ(intcStatus() & 0x8, 0u);
+    step(1, 1000);
+    EXPECT_EQ(intcStatus() & 0x8, 0x8u) << "V-blank end, raised at the turn's end";
+    step(2, 1000);
+    EXPECT_EQ(ClockNow(), 2 * NTSC_BUS_CYCLES_PER_FRAME);
+    EXPECT_LT(MipsCpu.InstrNumber, 10000u) << "two frames for a few thousand instructions";
+    MipsCpu.PC = IDLE_LOOP_ADDRESS + 4;
+    step(3, 1000);
+    EXPECT_EQ(vblankSteps.size(), 2u);
+    EXPECT_EQ(ClockNow(), 2 * NTSC_BUS_CYCLES_PER_FRAME + VBLANK_BUS_CYCLES) << "the delay slot is the idle loop too";
+    MipsCpu.PC = PROGRAM_PC;
+    const u64 before = ClockNow();
+    step(3, 1000);
+    EXPECT_EQ(ClockNow(), before + 1500) << "a running program is never skipped";
+}
+
+// The next event is the earliest of the vertical blank, an enabled timer's
+// compare or overflow, and an alarm; a disabled or flagged one does not count.
+TEST_F(Timers, TheJumpStopsAtTheEarliestEvent) {
+    constexpr u64 FRAME = NTSC_BUS_CYCLES_PER_FRAME;
+    struct Case {
+        const char* what;
+        u32 mode, comp, count;  // timer 0, bus clock / 256
+        u64 alarmLine;          // 0: none
+        u64 target;
+    };
+    const Case cases[] = {
+        {"vertical blank", 0, 0, 0, 0, FRAME},
+        {"compare", CUE | CMPE | 2, 100, 0, 0, 100 * 256},
+        {"compare past the count wraps first", CUE | CMPE | 1, 100, 200, 0, (0x10000 - 200 + 100) * 16},
+        {"compare without CMPE", CUE | 2, 100, 0, 0, FRAME},
+        {"compare with its flag set", CUE | CMPE | 2, 0, 0, 0, FRAME},
+        {"stopped timer", CMPE | 2, 100, 0, 0, FRAME},
+        {"overflow", CUE | OVFE | 1, 0, 0xFF00, 0, 0x100 * 16},
+        {"alarm", 0, 0, 0, 10, 10 * BUS_CYCLES_PER_LINE},
+        {"alarm later than the blank", 0, 0, 0, 400, FRAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        writeTimer(T0 + COMP, c.comp);
+        writeTimer(T0 + COUNT, c.count);
+        writeTimer(T0 + MODE, c.mode);
+        if (c.comp == 0 && (c.mode & CMPE)) Ps2Bios.HwTimers[0].EQUF = 1;
+        if (c.alarmLine) Ps2Bios.Handlers.Alarms[3] = {1, c.alarmLine, 0, 0, 0, 0};
+        enterIdleLoop();
+        step(2, 2);
+        EXPECT_EQ(ClockNow(), c.target);
+    }
+}
+
+// CSR read in a tight loop: the clock jumps to the vertical blank and the
+// same read shows it, once; a lone read shows nothing and moves nothing.
+TEST_F(Timers, PollingCsrJumpsToTheVerticalBlank) {
+    EXPECT_EQ(readTimer(GS_CSR) & 8, 0u);
+    EXPECT_EQ(ClockNow(), 0u) << "one read is no wait";
+    MipsCpu.InstrNumber += 1000;
+    EXPECT_FALSE(ClockCsrVerticalBlank());
+    MipsCpu.InstrNumber += 100;
+    EXPECT_FALSE(ClockCsrVerticalBlank()) << "reads 100 instructions apart are not a wait";
+    EXPECT_EQ(ClockNow(), 550u);
+    MipsCpu.InstrNumber += 5;
+    EXPECT_TRUE(ClockCsrVerticalBlank());
+    EXPECT_EQ(ClockNow(), NTSC_BUS_CYCLES_PER_FRAME);
+    EXPECT_EQ(ClockFrames(), 1u);
+    MipsCpu.InstrNumber += 5;
+    writeTimer(T0 + COMP, 100);
+    writeTimer(T0 + MODE, CUE | CMPE | 2);
+    EXPECT_FALSE(ClockCsrVerticalBlank()) << "an earlier timer interrupt stops the jump";
+    EXPECT_EQ(ClockNow(), NTSC_BUS_CYCLES_PER_FRAME + 100 * 256 - NTSC_BUS_CYCLES_PER_FRAME % 256);
+    step(1, 0);
+    EXPECT_EQ(intcStatus(), 1u << 9) << "raised at the turn's end";
+    MipsCpu.InstrNumber += 5;
+    EXPECT_FALSE(ClockCsrVerticalBlank()) << "the blanking's end comes first";
+    EXPECT_EQ(ClockNow(), NTSC_BUS_CYCLES_PER_FRAME + VBLANK_BUS_CYCLES);
+    step(1, 0);
+    EXPECT_EQ(intcStatus() & 0x8, 0x8u) << "V-blank end, raised at the turn's end";
+    MipsCpu.InstrNumber += 5;
+    EXPECT_TRUE(ClockCsrVerticalBlank());
+    EXPECT_EQ(ClockNow(), 2 * NTSC_BUS_CYCLES_PER_FRAME);
+    step(1, 2);
+    EXPECT_TRUE(vblankSteps.empty()) << "the turn's end does not deliver it again";
+    EXPECT_EQ(ClockFrames(), 2u);
 }
 
 TEST_F(Timers, EachClockSelectCountsItsShareOfTheBusClock) {
@@ -129,11 +247,10 @@ TEST_F(Timers, EachClockSelectCountsItsShareOfTheBusClock) {
             EXPECT_EQ(readTimer(TIMER_ADDRESSES[t] + COUNT), expected) << "timer " << t << " CLKS " << clks;
         }
     }
-    EXPECT_EQ((243579u / 256), 951u);
     writeTimer(T1 + MODE, 0x82);
     writeTimer(T1 + COUNT, 0);
     step(1);
-    EXPECT_EQ(readTimer(T1 + COUNT), 11 * BUS_CYCLES_PER_FRAME / 101 / 256 - 951)
+    EXPECT_EQ(readTimer(T1 + COUNT), 11 * STEP_BUS_CYCLES / 256 - 10 * STEP_BUS_CYCLES / 256)
         << "a count written starts from the clock's present";
     writeTimer(T1 + MODE, 0x02);  // CUE 0
     const u64 stopped = readTimer(T1 + COUNT);

@@ -21,6 +21,7 @@ void fakeVif0() { ++calls.vif0; }
 void fakeVif1() { ++calls.vif1; }
 void fakeDma() { ++calls.dma; }
 void fakeGsUpdate() { ++calls.gsUpdate; }
+bool fakeCsrVerticalBlank() { return calls.csrVerticalBlank; }
 void fakeGsWrite32(u32 address, u32 value) {
     ++calls.gsWrite32;
     calls.gsAddress = address;
@@ -53,6 +54,7 @@ FakeDevices::FakeDevices() : saved_(MemoryDevices) {
     MemoryDevices.VIF1Update = fakeVif1;
     MemoryDevices.DmaUpdate = fakeDma;
     MemoryDevices.GSUpdate = fakeGsUpdate;
+    MemoryDevices.CsrVerticalBlank = fakeCsrVerticalBlank;
     MemoryDevices.GSwrite32 = fakeGsWrite32;
     MemoryDevices.GSwrite64 = fakeGsWrite64;
     MemoryDevices.GSread32 = fakeGsRead32;

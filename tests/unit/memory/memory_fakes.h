@@ -18,6 +18,7 @@ struct DeviceCalls {
     int vif1 = 0;
     int dma = 0;
     int gsUpdate = 0;
+    bool csrVerticalBlank = false;  // what the clock answers a CSR read
     int gsWrite32 = 0;
     int gsWrite64 = 0;
     u32 gsAddress = 0;

@@ -574,7 +574,7 @@ TEST_F(MemoryMap, CsrReadServesADueVerticalBlank) {
         zorvan_test::ResetMachine();
         FakeDevices fakes;
         Calls().gsReadValue = 0x100;
-        Ps2Bios.VBlankPacer.Expired = c.expired;
+        Calls().csrVerticalBlank = c.expired;
         EXPECT_EQ(ReadLow64(c.type, c.address), c.expected);
         EXPECT_EQ(Calls().gsUpdate, c.vblanks);
         EXPECT_EQ(Ps2Bios.VSyncPending, u64(c.vblanks));

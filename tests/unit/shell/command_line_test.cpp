@@ -39,7 +39,7 @@ Parsed parse(std::vector<std::string> words) {
 }
 
 TEST(CommandLine, TheRecordHoldsWhatTheLineAsked) {
-    const Parsed headless = parse({"--headless", "--max-instructions", "0x100", "--trace", "--snapshot-at", "3",
+    const Parsed headless = parse({"--headless", "--max-instructions", "0x100", "--trace", "--realtime", "--snapshot-at", "3",
                                    "--snapshot-at", "7", "--snapshot-dir", "shots", "--log", "run.log", "--gdb", ":0",
                                    "--host", "files", "p.elf"});
     ASSERT_TRUE(headless.goesOn);
@@ -47,6 +47,7 @@ TEST(CommandLine, TheRecordHoldsWhatTheLineAsked) {
     EXPECT_STREQ(headless.line.program, "<program>");
     EXPECT_EQ(headless.line.maxInstructions, 0x100u);
     EXPECT_TRUE(headless.line.trace);
+    EXPECT_TRUE(headless.line.realtime);
     EXPECT_EQ(headless.line.snapshotAt, (std::vector<unsigned long long>{3, 7}));
     EXPECT_TRUE(headless.line.snapshotDir && headless.line.logFile && headless.line.gdbEndpoint &&
                 headless.line.hostFolder);
@@ -174,7 +175,7 @@ std::vector<std::string> lines(const std::string& text) {
 const char* const kUsageOptions[] = {
     "-h, --help",    "--headless",           "--gdb [HOST:]PORT", "--host DIR",      "--cdvd IMAGE",
     "--interpreter", "--no-audio",           "--audio-out FILE.wav", "--max-instructions N", "--trace",
-    "--log FILE",    "--snapshot-at N",      "--snapshot-dir DIR",
+    "--log FILE",    "--realtime",           "--snapshot-at N",      "--snapshot-dir DIR",
 };
 // Two usage forms and the headings of the options both runners take and of
 // the headless runner's own.

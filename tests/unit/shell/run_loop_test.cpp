@@ -12,6 +12,7 @@
 #include "shell/Zorvan_pluggins.h"
 #include "shell/breakpoint_entry.h"
 #include "shell/machine_start.h"
+#include "shell/pacing.h"
 #include "shell/run_loop.h"
 #include "support/test_support.h"
 #include "unit/shell/shell_test_libs.h"
@@ -107,37 +108,62 @@ TEST_F(RunLoop, NextExecutesExactlyOneInstructionWithoutTheDevices) {
     }
 }
 
-TEST_F(RunLoop, VerticalBlanksRaiseBitThreeThenBitTwo) {
+// Next shows what it executed, each line once, whether or not the run is
+// traced, and leaves the trace switch as it was: an untraced Run afterwards
+// runs whole batches again.
+TEST_F(RunLoop, NextShowsItsInstructionsOnceAndKeepsTheTraceSwitch) {
+    const std::vector<std::string> shown = {"00100000: beq r0,r0,100010", "00100004: addiu t0,t0,   1"};
+    for (u8 tracing : {u8(0), u8(1)}) {
+        SCOPED_TRACE(int(tracing));
+        ResetMachine();
+        ClearCapturedOutput();
+        PutInstructions(kStart, {beqSelfPlus(3), addiu(8, 8, 1), kNop, kNop, kNop});
+        debug_op = tracing;
+        MipsCpu.RunState = RUNSTATE_SINGLE_STEP;
+        ZorvanMainEmuProc();
+        EXPECT_EQ(Captured().opcode, shown);
+        EXPECT_EQ(debug_op, tracing);
+    }
+    ClearCapturedOutput();
+    std::vector<u32> program(RUN_LOOP_BATCH + 8, addiu(8, 8, 1));
+    PutInstructions(kStart + 16, program);
+    MipsCpu.RunState = RUNSTATE_RUNNING;
+    debug_op = 0;
+    ZorvanMainEmuProc();
+    EXPECT_EQ(MipsCpu.InstrNumber, 2u + RUN_LOOP_BATCH);
+    EXPECT_TRUE(Captured().opcode.empty());
+}
+
+TEST_F(RunLoop, EveryVerticalBlankPresentsAndRaisesVBlankStart) {
     TestPlugin plugin = OpenTestPlugin("test_plugin.so");
     ASSERT_EQ(LoadGsPluggin(TestLibPath("test_plugin.so").c_str()), 0);
-    Toggle_VBLANK = 1;
     Ps2Bios.IntEnabled = 1;
     Ps2Bios.VSyncPending = 1;
     GSUpdate();
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x8u);
+    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x4u);
     EXPECT_EQ(Ps2Bios.VSyncPending, 0u);
+    SpecialAreaWriteW(INTC_STAT_OFFSET, 0);
     GSUpdate();  // nothing pending: nothing happens
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x8u);
+    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x0u);
     Ps2Bios.VSyncPending = 1;
     GSUpdate();
-    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0xCu);
+    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0x4u) << "each field raises its own V-blank start";
     EXPECT_STREQ(plugin.Log(), "GSvsync;GSvsync;");
 }
 
 TEST_F(RunLoop, VerticalBlankWithInterruptsOffOnlyPresents) {
     TestPlugin plugin = OpenTestPlugin("test_plugin.so");
     ASSERT_EQ(LoadGsPluggin(TestLibPath("test_plugin.so").c_str()), 0);
-    Toggle_VBLANK = 1;
     Ps2Bios.IntEnabled = 0;
     Ps2Bios.VSyncPending = 1;
     GSUpdate();
     EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0u);
-    EXPECT_EQ(Toggle_VBLANK, 1);
     EXPECT_STREQ(plugin.Log(), "GSvsync;");
 }
 
-// F6, F7, Escape and F8 belong to the emulator, presses and releases alike;
-// every other event goes on to the GS plugin.
+// F6, F7, Escape and F8 belong to the emulator and act once per press, never
+// on the release; Tab runs unpaced from its press to its release; every other
+// event goes on to the GS plugin.
 TEST_F(RunLoop, HotKeysAreTakenAndOtherKeysPassedToTheGsPlugin) {
     const struct {
         const char* what;
@@ -145,19 +171,27 @@ TEST_F(RunLoop, HotKeysAreTakenAndOtherKeysPassedToTheGsPlugin) {
         u8 runStateBefore, runStateAfter;
         const char* gsLog;
         const char* printed;  // null: nothing expected
+        bool unpacedBefore, unpacedAfter;
     } cases[] = {
-        {"F6 runs", VK_F6_CODE, KEYPRESS, RUNSTATE_PAUSED, RUNSTATE_RUNNING, "", "Run"},
-        {"F6 release runs too", VK_F6_CODE, KEYRELEASE, RUNSTATE_PAUSED, RUNSTATE_RUNNING, "", "Run"},
-        {"F7 pauses", VK_F7_CODE, KEYPRESS, RUNSTATE_RUNNING, RUNSTATE_PAUSED, "", "Pause"},
+        {"F6 runs", VK_F6_CODE, KEYPRESS, RUNSTATE_PAUSED, RUNSTATE_RUNNING, "", "Run", false, false},
+        {"F6 release does nothing", VK_F6_CODE, KEYRELEASE, RUNSTATE_PAUSED, RUNSTATE_PAUSED, "", nullptr, false, false},
+        {"F7 pauses", VK_F7_CODE, KEYPRESS, RUNSTATE_RUNNING, RUNSTATE_PAUSED, "", "Pause", false, false},
+        {"F7 release does nothing", VK_F7_CODE, KEYRELEASE, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "", nullptr, false, false},
         {"Escape stops", VK_ESCAPE_CODE, KEYPRESS, RUNSTATE_RUNNING, RUNSTATE_PAUSED, "GSclose;PADshutdown;",
-         "...Stop Interpreter"},
+         "...Stop Interpreter", false, false},
+        {"Escape release does nothing", VK_ESCAPE_CODE, KEYRELEASE, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "", nullptr,
+         false, false},
         {"F8 snapshots", VK_F8_CODE, KEYPRESS, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "GSmakeSnapshot;screenshots/;",
-         nullptr},
-        {"F8 release snapshots", VK_F8_CODE, KEYRELEASE, RUNSTATE_RUNNING, RUNSTATE_RUNNING,
-         "GSmakeSnapshot;screenshots/;", nullptr},
+         nullptr, false, false},
+        {"F8 release does nothing", VK_F8_CODE, KEYRELEASE, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "", nullptr, false, false},
+        {"Tab held runs unpaced", VK_TAB_CODE, KEYPRESS, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "", nullptr, false, true},
+        {"Tab released runs paced", VK_TAB_CODE, KEYRELEASE, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "", nullptr, true,
+         false},
         {"other keys go to the GS plugin", 0x24, KEYPRESS, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "GSkeyEvent(24);",
-         nullptr},
-        {"event word 0 is no event", VK_F7_CODE, 0, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "", nullptr},
+         nullptr, false, false},
+        {"and their releases too", 0x24, KEYRELEASE, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "GSkeyEvent(24);", nullptr,
+         false, false},
+        {"event word 0 is no event", VK_F7_CODE, 0, RUNSTATE_RUNNING, RUNSTATE_RUNNING, "", nullptr, false, false},
     };
     TestPlugin plugin = OpenTestPlugin("test_plugin.so");
     std::string path = TestLibPath("test_plugin.so");
@@ -169,12 +203,16 @@ TEST_F(RunLoop, HotKeysAreTakenAndOtherKeysPassedToTheGsPlugin) {
         ClearCapturedOutput();
         GSAlreadyLoad = 1;
         MipsCpu.RunState = c.runStateBefore;
+        Pacing.UnpacedByKey = c.unpacedBefore;
         plugin.QueueKey(c.key, c.event);
         PadAndKeyUpdate();
         EXPECT_EQ(MipsCpu.RunState, c.runStateAfter);
+        EXPECT_EQ(Pacing.UnpacedByKey, c.unpacedAfter);
         EXPECT_STREQ(plugin.Log(), c.gsLog);
         if (c.printed) {
             EXPECT_TRUE(EmuOutputContains(c.printed));
+        } else {
+            EXPECT_FALSE(EmuOutputContains("Run") || EmuOutputContains("Pause") || EmuOutputContains("Stop"));
         }
         // One event per turn: the queue is empty now.
         plugin.Reset();
@@ -260,3 +298,26 @@ TEST(BreakpointEntryText, ReadsHexadecimalInstructionAddresses) {
         }
     }
 }
+
+namespace {
+
+// The status bar's speed line keeps its instruction rate first and adds the
+// frames per second and the speed against the console's.
+TEST(SpeedStatus, InstructionRateThenFramesAndSpeed) {
+    const struct {
+        double instructions, frames, percent;
+        const char* text;
+    } cases[] = {
+        {147000000, 59.94, 100.0, "CPU Speed:147.000000 MI / s -  59.9 fps - speed 100%\n"},
+        {12500000, 30.0, 50.2, "CPU Speed: 12.500000 MI / s -  30.0 fps - speed  50%\n"},
+        {900000000, 1314.0, 2192.0, "CPU Speed: ? - 1314.0 fps - speed 2192%\n"},
+        {0, 0, 0, "Emulation Stopped"},
+    };
+    for (const auto& c : cases) {
+        char text[128];
+        FormatSpeedStatus(text, sizeof text, c.instructions, c.frames, c.percent);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+/* Waits for 60 vertical blanks, a second of console time, and ends. */
+#include "zorvan_guest.h"
+
+#define CAUSE_VBLANK_START 2
+#define CAUSE_VBLANK_END 3
+#define FRAMES 60
+
+static s32 sema;
+static volatile u32 vblanks;
+
+static s32 vblank_handler(s32 cause)
+{
+    (void)cause;
+    ++vblanks;
+    iSignalSema(sema);
+    return 0;
+}
+
+int main(void)
+{
+    ee_sema_t info;
+    memset(&info, 0, sizeof info);
+    info.max_count = 1;
+    sema = CreateSema(&info);
+    /* Each vertical blank raises one of the two causes, alternately. */
+    AddIntcHandler(CAUSE_VBLANK_START, vblank_handler, 0);
+    AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0);
+    _EnableIntc(CAUSE_VBLANK_START);
+    _EnableIntc(CAUSE_VBLANK_END);
+    while (vblanks < FRAMES) WaitSema(sema);
+    return 0;
+}
