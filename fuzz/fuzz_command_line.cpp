@@ -67,8 +67,8 @@ bool sameRecord(const CommandLine& a, const CommandLine& b) {
     return a.headless == b.headless && a.help == b.help && a.program == b.program && a.gdbEndpoint == b.gdbEndpoint &&
            a.hostFolder == b.hostFolder && a.audioOut == b.audioOut && a.logFile == b.logFile &&
            a.discImage == b.discImage && a.interpreter == b.interpreter && a.noAudio == b.noAudio &&
-           a.maxInstructions == b.maxInstructions && a.trace == b.trace && a.snapshotAt == b.snapshotAt &&
-           a.snapshotDir == b.snapshotDir;
+           a.maxInstructions == b.maxInstructions && a.trace == b.trace && a.realtime == b.realtime &&
+           a.snapshotAt == b.snapshotAt && a.snapshotDir == b.snapshotDir;
 }
 
 void checkRecord(const CommandLine& line, bool goesOn, int status, const std::vector<char*>& argv) {
