@@ -70,11 +70,14 @@ bool setUpOnce() {
         return false;
     }
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    void* block = mmap(nullptr, MAIN_RAM_SIZE + 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // The store is followed by its guard, as MipsMemoryAlloc leaves it: the
+    // plugin's buffers may reach into it, and it is zeroed after each call.
+    const std::size_t store = MAIN_RAM_SIZE + MAIN_RAM_GUARD;
+    void* block = mmap(nullptr, store + 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return false;
     guardedRam = static_cast<std::uint8_t*>(block);
     mprotect(guardedRam, page, PROT_NONE);
-    mprotect(guardedRam + page + MAIN_RAM_SIZE, page, PROT_NONE);
+    mprotect(guardedRam + page + store, page, PROT_NONE);
     allocatedMainRam = MipsMemory;
     MipsMemory = guardedRam + page;
     static SifBindRecord records[32];

@@ -3,6 +3,8 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,19 +15,26 @@
 
 namespace {
 
+// Where the parse in progress says why it refuses a line.
+std::FILE* messages = stderr;
+
+// Digits only from the first character: strtoull alone would take " -5" as a
+// huge number (it skips spaces, then negates) and clamp an overflow silently.
 bool parsePositive(const char* option, const char* text, unsigned long long& value) {
     char* end = nullptr;
+    errno = 0;
     value = std::strtoull(text, &end, 0);
-    if (!end || *end != '\0' || value == 0 || text[0] == '-') {
-        std::fprintf(stderr, "zorvan: %s takes a positive number, not '%s'\n", option, text);
+    if (!end || *end != '\0' || value == 0 || !std::isdigit(static_cast<unsigned char>(text[0])) ||
+        errno == ERANGE) {
+        std::fprintf(messages, "zorvan: %s takes a positive number, not '%s'\n", option, text);
         return false;
     }
     return true;
 }
 
-// What the options do. Most keep a flag or a text in the record; the few
-// that change the whole process (audio, the disc, the interpreter) do so
-// here, as the run starts.
+// What the options do: each keeps a flag or a text in the record. The few
+// that change the whole process (audio, the disc, the interpreter) are
+// applied by applyProcessChoices once the whole line is taken.
 template <bool CommandLine::*flag>
 bool setFlag(CommandLine& line, const char*) {
     line.*flag = true;
@@ -49,21 +58,6 @@ bool takeSnapshotAt(CommandLine& line, const char* value) {
     return true;
 }
 
-bool takeDiscImage(CommandLine&, const char* value) {
-    UseDiscImage(value);
-    return true;
-}
-
-bool takeInterpreter(CommandLine&, const char*) {
-    InterpreterRequested = true;
-    return true;
-}
-
-bool takeNoAudio(CommandLine&, const char*) {
-    SilenceAudio();
-    return true;
-}
-
 // Within each group of the usage (see PrintUsage), in this order.
 const CommandLineOption kOptions[] = {
     {"--help", nullptr, "print this help and exit", BOTH_RUNS, setFlag<&CommandLine::help>, "-h"},
@@ -73,9 +67,11 @@ const CommandLineOption kOptions[] = {
      keepText<&CommandLine::gdbEndpoint>},
     {"--host", "DIR", "serve the program's host0: files from DIR instead of host/ beside zorvan", BOTH_RUNS,
      keepText<&CommandLine::hostFolder>},
-    {"--cdvd", "IMAGE", "start with the disc IMAGE (.iso or .bin) in the drive", BOTH_RUNS, takeDiscImage},
-    {"--interpreter", nullptr, "run on the interpreter instead of the recompiler", BOTH_RUNS, takeInterpreter},
-    {"--no-audio", nullptr, "run without sound", BOTH_RUNS, takeNoAudio},
+    {"--cdvd", "IMAGE", "start with the disc IMAGE (.iso or .bin) in the drive", BOTH_RUNS,
+     keepText<&CommandLine::discImage>},
+    {"--interpreter", nullptr, "run on the interpreter instead of the recompiler", BOTH_RUNS,
+     setFlag<&CommandLine::interpreter>},
+    {"--no-audio", nullptr, "run without sound", BOTH_RUNS, setFlag<&CommandLine::noAudio>},
     {"--audio-out", "FILE.wav", "write the program's sound, as it plays in emulated time, to FILE.wav", BOTH_RUNS,
      keepText<&CommandLine::audioOut>},
     {"--log", "FILE", "keep the log in FILE, not in $XDG_STATE_HOME/zorvan/ (headless: nor on standard error)",
@@ -114,7 +110,7 @@ std::string optionColumn(const CommandLineOption& option) {
 }
 
 bool refuse(int& exitStatus) {
-    PrintUsage(stderr);
+    PrintUsage(messages);
     exitStatus = COMMAND_LINE_BAD;
     return false;
 }
@@ -124,12 +120,12 @@ bool takeOption(int argc, char** argv, int& i, CommandLine& line) {
     const char* arg = argv[i];
     const CommandLineOption* option = findOption(arg);
     if (!option) {
-        std::fprintf(stderr, "zorvan: unknown option '%s'\n", arg);
+        std::fprintf(messages, "zorvan: unknown option '%s'\n", arg);
         return false;
     }
     const OptionModes mode = line.headless ? HEADLESS_RUN : WINDOW_RUN;
     if (!(option->modes & mode)) {
-        std::fprintf(stderr, "zorvan: %s works only %s\n", arg,
+        std::fprintf(messages, "zorvan: %s works only %s\n", arg,
                      option->modes == HEADLESS_RUN ? "with --headless" : "in the window");
         return false;
     }
@@ -137,12 +133,48 @@ bool takeOption(int argc, char** argv, int& i, CommandLine& line) {
     if (option->value) {
         value = valueAfter(argc, argv, i);
         if (!value) {
-            std::fprintf(stderr, "zorvan: %s is missing its value %s\n", arg, option->value);
+            std::fprintf(messages, "zorvan: %s is missing its value %s\n", arg, option->value);
             return false;
         }
         ++i;
     }
     return option->take(line, value);
+}
+
+void applyProcessChoices(const CommandLine& line) {
+    if (line.discImage) UseDiscImage(line.discImage);
+    if (line.interpreter) InterpreterRequested = true;
+    if (line.noAudio) SilenceAudio();
+}
+
+bool parseLine(int argc, char** argv, CommandLine& line, int& exitStatus, std::FILE* out) {
+    line = {};
+    line.headless = WantsHeadless(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' && arg[1] != '\0') {
+            if (!takeOption(argc, argv, i, line)) return refuse(exitStatus);
+        } else if (!line.program) {
+            line.program = arg;
+        } else {
+            std::fprintf(messages, "zorvan: only one program can be run, '%s' is extra\n", arg);
+            return refuse(exitStatus);
+        }
+    }
+    if (line.help) {
+        PrintUsage(out);
+        exitStatus = 0;
+        return false;
+    }
+    if (!line.program && line.headless) {
+        std::fprintf(messages, "zorvan: --headless needs the program to run\n");
+        return refuse(exitStatus);
+    }
+    if (!line.program && line.gdbEndpoint) {
+        std::fprintf(messages, "zorvan: --gdb needs the program to debug\n");
+        return refuse(exitStatus);
+    }
+    return true;
 }
 
 }  // namespace
@@ -154,33 +186,17 @@ bool WantsHeadless(int argc, char** argv) {
     return false;
 }
 
+bool ParseCommandLine(int argc, char** argv, CommandLine& line, int& exitStatus, std::FILE* out,
+                      std::FILE* errors) {
+    messages = errors;
+    const bool goesOn = parseLine(argc, argv, line, exitStatus, out);
+    messages = stderr;
+    return goesOn;
+}
+
 bool ReadCommandLine(int argc, char** argv, CommandLine& line, int& exitStatus) {
-    line = {};
-    line.headless = WantsHeadless(argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (arg[0] == '-' && arg[1] != '\0') {
-            if (!takeOption(argc, argv, i, line)) return refuse(exitStatus);
-        } else if (!line.program) {
-            line.program = arg;
-        } else {
-            std::fprintf(stderr, "zorvan: only one program can be run, '%s' is extra\n", arg);
-            return refuse(exitStatus);
-        }
-    }
-    if (line.help) {
-        PrintUsage(stdout);
-        exitStatus = 0;
-        return false;
-    }
-    if (!line.program && line.headless) {
-        std::fprintf(stderr, "zorvan: --headless needs the program to run\n");
-        return refuse(exitStatus);
-    }
-    if (!line.program && line.gdbEndpoint) {
-        std::fprintf(stderr, "zorvan: --gdb needs the program to debug\n");
-        return refuse(exitStatus);
-    }
+    if (!ParseCommandLine(argc, argv, line, exitStatus, stdout, stderr)) return false;
+    applyProcessChoices(line);
     return true;
 }
 

@@ -22,6 +22,10 @@ struct CommandLine {
     const char* hostFolder = nullptr;   // --host DIR
     const char* audioOut = nullptr;     // --audio-out FILE.wav
     const char* logFile = nullptr;      // --log FILE: the run's log, instead of one in the state folder
+    // Choices for the whole process, applied once the line is taken.
+    const char* discImage = nullptr;    // --cdvd IMAGE
+    bool interpreter = false;           // --interpreter
+    bool noAudio = false;               // --no-audio
     // Headless runs.
     unsigned long long maxInstructions = DEFAULT_INSTRUCTION_BUDGET;
     bool trace = false;
@@ -52,7 +56,13 @@ bool WantsHeadless(int argc, char** argv);
 // Reads argv into line. True when the run goes on; otherwise exitStatus is
 // what the process ends with: 0 after --help printed the usage on standard
 // output, COMMAND_LINE_BAD after a message and the usage on standard error.
+// A line that goes on then has its process-wide choices applied (the disc,
+// the engine, the sound); a refused one changes nothing.
 bool ReadCommandLine(int argc, char** argv, CommandLine& line, int& exitStatus);
+// The parse alone, a function of argv only: the usage for --help goes to
+// out, messages and the usage of a refused line to errors.
+bool ParseCommandLine(int argc, char** argv, CommandLine& line, int& exitStatus, std::FILE* out,
+                      std::FILE* errors);
 
 // The usage: two synopsis lines, then one line per option of the table.
 void PrintUsage(std::FILE* stream);

@@ -46,6 +46,7 @@ namespace {
 
 GdbPacketReader reader;
 std::string lastReply;  // framed, for a resend after '-'
+GdbSendSink sendSink = nullptr;  // replaces the connection for a session in memory
 u16 listeningPort = 0;
 std::string listeningHost;
 
@@ -97,6 +98,10 @@ bool sendAll(int fd, const char* data, size_t length) {
 void dropClient(const char* why);
 
 void sendRaw(const std::string& bytes) {
+    if (sendSink) {
+        sendSink(bytes.data(), bytes.size());
+        return;
+    }
     if (GdbStub.ClientFd < 0) return;
     if (!sendAll(GdbStub.ClientFd, bytes.data(), bytes.size())) dropClient("stopped reading");
 }
@@ -218,7 +223,7 @@ void readClient() {
             if (errno != EAGAIN && errno != EWOULDBLOCK) dropClient("connection failed");
             return;
         }
-        for (ssize_t i = 0; i < got && GdbStub.ClientFd >= 0; ++i) handleInput(GdbFeedByte(reader, chunk[i]));
+        GdbStubReceive(chunk, size_t(got));
     }
 }
 
@@ -321,6 +326,21 @@ bool GdbStubListen(const char* endpoint) {
     return true;
 }
 
+void GdbStubAttachSink(GdbSendSink sink) {
+    GdbStubShutdown();
+    GdbStub.Enabled = true;
+    GdbStub.HoldAtStart = true;
+    sendSink = sink;
+    takeClient(-1, "memory");
+}
+
+void GdbStubReceive(const u8* bytes, size_t length) {
+    // A dropped connection ends the chunk; a session in memory has none to drop.
+    for (size_t i = 0; i < length && (sendSink || GdbStub.ClientFd >= 0); ++i) {
+        handleInput(GdbFeedByte(reader, bytes[i]));
+    }
+}
+
 u16 GdbStubPort() { return listeningPort; }
 
 std::string GdbStubEndpoint() {
@@ -333,6 +353,7 @@ void GdbStubShutdown() {
     closeFd(GdbStub.ListenFd);
     GdbClearBreakAndWatch();
     GdbStub = closedState();
+    sendSink = nullptr;
 }
 
 void GdbStubTurn() {

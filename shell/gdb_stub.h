@@ -4,6 +4,7 @@
 // from the run-loop turn, so the window and the plugins keep being served.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,14 @@ u16 GdbStubPort();
 std::string GdbStubEndpoint();
 // Closes the connection and the port and forgets the session.
 void GdbStubShutdown();
+
+// A session without a socket (tests, fuzz targets): a fresh session attached
+// as if a debugger had just connected, the sink taking every byte the stub
+// sends, GdbStubReceive feeding bytes as if read from the connection.
+// GdbStubShutdown ends it.
+using GdbSendSink = void (*)(const char* bytes, size_t length);
+void GdbStubAttachSink(GdbSendSink sink);
+void GdbStubReceive(const u8* bytes, size_t length);
 
 // Run-loop hooks: GdbStubTurn at the start of every turn (connections,
 // packets, the stop reply owed); GdbRunBatch replaces the untraced batch

@@ -606,3 +606,41 @@ TEST(GdbFraming, ReaderHandlesSplitsNoiseAndOverflow) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reader.Body), reader.Length), "g");
     EXPECT_EQ(GdbFramePacket("a#b$c}d*"), frame("a}\x03" "b}\x04" "c}]d}\x0a"));
 }
+
+namespace {
+
+std::string sentToSink;
+void keepSent(const char* bytes, size_t length) { sentToSink.append(bytes, length); }
+
+}  // namespace
+
+// The session without a socket that the fuzz target drives: bytes in through
+// GdbStubReceive, every byte out through the sink, the machine run by the
+// caller's turns; the same answers as over the connection.
+TEST(GdbSessionInMemory, AnswersThroughTheSinkAndRunsToABreakpoint) {
+    ResetMachine();
+    PutInstructions(kStart, kLoop);
+    sentToSink.clear();
+    GdbStubAttachSink(keepSent);
+    EXPECT_TRUE(GdbStub.Attached);
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+    auto send = [](const std::string& bytes) {
+        GdbStubReceive(reinterpret_cast<const u8*>(bytes.data()), bytes.size());
+    };
+    send(frame("?") + frame("Z0,100008,4") + frame("c"));
+    EXPECT_EQ(sentToSink, "+" + frame("T05thread:1;") + "+" + frame("OK") + "+");
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING);
+    sentToSink.clear();
+    GdbRunBatch(100);
+    GdbStubTurn();
+    EXPECT_EQ(sentToSink, frame("T05thread:1;")) << "the stop reply owed for the continue";
+    EXPECT_EQ(MipsCpu.PC, u64(kStart + 8));
+    sentToSink.clear();
+    send(frame("m100000,4") + "-");
+    EXPECT_EQ(sentToSink, "+" + frame(hexLe(kLoop[0], 4)) + frame(hexLe(kLoop[0], 4))) << "a '-' resends";
+    GdbStubShutdown();
+    EXPECT_FALSE(GdbStub.Attached);
+    sentToSink.clear();
+    send(frame("?"));
+    EXPECT_EQ(sentToSink, "") << "no session, no sink";
+}

@@ -66,6 +66,10 @@ void ResetMachine() {
         std::memset(BiosMemory, 0, BIOS_AREA_SIZE);
         std::memset(SPRMemory, 0, SPR_SIZE);
     }
+    ResetMachineState();
+}
+
+void ResetMachineState() {
     RecompilerReset();  // translations of the previous test's code
 
     MipsCpu = {};

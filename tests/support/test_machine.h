@@ -13,6 +13,9 @@ namespace zorvan_test {
 // Allocates and zeroes the five stores, resets MipsCpu and the kernel tables
 // the way a program start does (PC at 0x00100000), and captures every printer.
 void ResetMachine();
+// The same without touching the stores: for fuzz targets that keep their own
+// (guarded) stores and clear only what a run can have written.
+void ResetMachineState();
 
 // Everything printed since the last ResetMachine / ClearCapturedOutput.
 struct CapturedOutput {

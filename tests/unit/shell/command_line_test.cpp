@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ee/recompiler/recompiler.h"
+#include "shell/audio_option.h"
 #include "shell/command_line.h"
+#include "shell/disc_option.h"
 #include "support/snapshot_bitmap.h"
 
 namespace {
@@ -80,6 +83,9 @@ TEST(CommandLine, LinesThatEndTheRunBeforeItStarts) {
         {{"--headless", "--log", "--trace", "p.elf"}, COMMAND_LINE_BAD},     // the value is an option
         {{"--headless", "--max-instructions", "0", "p.elf"}, COMMAND_LINE_BAD},
         {{"--headless", "--snapshot-at", "-3", "p.elf"}, COMMAND_LINE_BAD},
+        {{"--headless", "--snapshot-at", " -3", "p.elf"}, COMMAND_LINE_BAD},        // not a huge number
+        {{"--headless", "--max-instructions", "+7", "p.elf"}, COMMAND_LINE_BAD},
+        {{"--headless", "--max-instructions", "99999999999999999999", "p.elf"}, COMMAND_LINE_BAD},  // overflows
         {{"--headless", "p.elf", "q.elf"}, COMMAND_LINE_BAD},
         {{"--headless"}, COMMAND_LINE_BAD},                 // no program
         {{"--gdb", "1234"}, COMMAND_LINE_BAD},              // nothing to debug
@@ -94,6 +100,44 @@ TEST(CommandLine, LinesThatEndTheRunBeforeItStarts) {
         EXPECT_FALSE(parsed.goesOn);
         EXPECT_EQ(parsed.status, c.status);
     }
+}
+
+// --cdvd, --no-audio and --interpreter change the whole process; a line that
+// is refused must leave it as it was, and only a taken line applies them.
+TEST(CommandLine, OnlyATakenLineChangesTheProcess) {
+    auto untouched = [] {
+        return !std::getenv(DISC_IMAGE_VARIABLE) && !std::getenv(NO_AUDIO_VARIABLE_NAME) && !InterpreterRequested;
+    };
+    unsetenv(DISC_IMAGE_VARIABLE);
+    unsetenv(NO_AUDIO_VARIABLE_NAME);
+    InterpreterRequested = false;
+    const std::vector<std::string> refused[] = {
+        {"--cdvd", "d.iso", "--no-audio", "--interpreter", "--bogus", "p.elf"},
+        {"--headless", "--cdvd", "d.iso", "--no-audio", "--interpreter"},  // no program
+        {"--interpreter", "--no-audio", "--cdvd", "d.iso", "p.elf", "q.elf"},
+        {"--cdvd", "d.iso", "--no-audio", "--interpreter", "--help"},
+    };
+    for (const std::vector<std::string>& words : refused) {
+        EXPECT_FALSE(parse(words).goesOn);
+        EXPECT_TRUE(untouched()) << words.front() << " ... " << words.back();
+    }
+
+    // A taken --cdvd would also have this process open the disc at start
+    // (the plugin-host tests' start-up), so only the parse sees it here.
+    CommandLine record;
+    int status = -1;
+    const char* const discWords[] = {"zorvan", "--cdvd", "d.iso", "p.elf"};
+    ASSERT_TRUE(ParseCommandLine(4, const_cast<char**>(discWords), record, status, stdout, stderr));
+    EXPECT_EQ(record.discImage, discWords[2]);
+    EXPECT_TRUE(untouched());
+
+    const Parsed taken = parse({"--no-audio", "--interpreter", "p.elf"});
+    ASSERT_TRUE(taken.goesOn);
+    EXPECT_TRUE(taken.line.noAudio && taken.line.interpreter);
+    EXPECT_NE(std::getenv(NO_AUDIO_VARIABLE_NAME), nullptr);
+    EXPECT_TRUE(InterpreterRequested);
+    unsetenv(NO_AUDIO_VARIABLE_NAME);
+    InterpreterRequested = false;
 }
 
 // The real program, without a display, its two streams kept apart.
