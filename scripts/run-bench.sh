@@ -15,8 +15,8 @@ echo "headless run: peak resident memory $((kib / 1024)) MiB (zorvan --headless 
 
 # Moxtide, the demo: how fast it runs unpaced, and what it costs the host
 # paced at the console's rate. Figures only, never a pass or a fail. Moxtide
-# draws a frame every other vertical blank (it waits for V-blank start) and
-# prints its count every 60 frames drawn.
+# draws a frame every vertical blank (it waits for V-blank start) and prints
+# its count every 60 frames drawn.
 demo="$build/bin/demos/moxtide.elf"
 # Prints "FRAMES_PER_SECOND CPU_SHARE": the rate between the first and the last
 # count the demo prints (start-up left out), and the host CPU time of the
@@ -35,6 +35,6 @@ moxtide_run() {
             END { if (t > t0) print (f - f0) / (t - t0), cpu; else print 0, cpu }'
 }
 moxtide_run --max-instructions 60000000 | awk '{
-    printf "moxtide unpaced: %.0f frames drawn per second (%.0f vertical blanks/s)\n", $1, 2 * $1 }'
+    printf "moxtide unpaced: %.0f frames drawn per second\n", $1 }'
 moxtide_run --realtime --max-instructions 12000000 | awk '{
-    printf "moxtide paced (--realtime): %.1f frames drawn per second (%.1f vertical blanks/s; the console: 59.94), host CPU %.0f%% of one core (target: at most 50%%)\n", $1, 2 * $1, 100 * $2 }'
+    printf "moxtide paced (--realtime): %.1f frames drawn per second (the console: 59.94), host CPU %.0f%% of one core (target: at most 50%%)\n", $1, 100 * $2 }'
