@@ -1,4 +1,30 @@
-# Shared by the window tests: sourced after `work` (a private folder) is set.
+# Shared by the window tests: sourced first, then begin_window_test NAME.
+
+# The common start of a window test: a private folder ($work), fail() that
+# counts failures under the test's name, quit(), and a cleanup at exit that
+# kills the program ($zorvan_pid), the helper processes a test started (a
+# window manager, a covering window, the session bus) and the X server, and
+# removes the folder.
+begin_window_test() {
+    test_name=$1
+    work=$(mktemp -d)
+    xvfb_pid="" zorvan_pid="" wm_pid="" cover_pid="" bus_pid=""
+    failures=0
+    trap end_window_test EXIT
+}
+
+end_window_test() {
+    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
+    for pid in $wm_pid $cover_pid $bus_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+
+fail() {
+    echo "$test_name: $*"
+    failures=$((failures + 1))
+}
+
+quit() { ! alive "$zorvan_pid"; }
 
 # Whether the process runs (a process that ended but is not yet reaped
 # still answers kill -0).

@@ -6,23 +6,16 @@
 #   run_audio_out.sh ZORVAN MOXTIDE.elf WAV_CHECK
 set -u
 zorvan=$1 moxtide=$2 wav_check=$3
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/gui_test_lib.sh"
+begin_window_test audio_out
+# The first failure ends this test, with what the program printed.
 fail() {
     echo "audio_out: $*"
     echo "--- standard output"; cat "$work/out"
     echo "--- standard error"; cat "$work/err"
     exit 1
 }
-. "$(dirname "$0")/gui_test_lib.sh"
 grown() { [ "$(stat -c %s "$work/sound.wav" 2>/dev/null || echo 0)" -gt 44 ]; }
-quit() { ! alive "$zorvan_pid"; }
 
 start_private_display audio_out
 export ZORVAN_NO_AUDIO=1

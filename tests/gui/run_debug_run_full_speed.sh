@@ -7,21 +7,8 @@
 #   run_debug_run_full_speed.sh ZORVAN PROGRAM.elf
 set -u
 zorvan=$(realpath "$1") program=$(realpath "$2")
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "debug_run_full_speed: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
-quit() { ! alive "$zorvan_pid"; }
+begin_window_test debug_run_full_speed
 
 # The application writes its log beside itself: a copy of it in a private
 # folder keeps that log to this test.

@@ -7,21 +7,8 @@
 #   run_dialogs_while_running.sh ZORVAN PROGRAM.elf
 set -u
 zorvan=$1 program=$2
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "dialogs_while_running: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
-quit() { ! alive "$zorvan_pid"; }
+begin_window_test dialogs_while_running
 settings="$work/config/zorvan"
 in_file() { grep -qxF -- "$2" "$settings/$1" 2>/dev/null; }
 

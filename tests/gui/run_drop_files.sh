@@ -8,22 +8,9 @@
 set -u
 zorvan=$1 drop=$2 program=$3
 name=$(basename "$program")
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "drop_files: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
+begin_window_test drop_files
 has_window() { xwininfo -root -tree | grep -qF "\"$1\""; }
-quit() { ! alive "$zorvan_pid"; }
 lines_in() { [ -f "$1" ] && [ "$(grep -cxF -- "$2" "$1")" -ge "$3" ]; }
 drop_on_main_window() {
     "$drop" "$(xdotool search --name "^Zorvan 0\.07\.0" | head -n 1)" "file://$1" || fail "the drop of $1 was not taken"

@@ -6,22 +6,8 @@
 #   run_gs_repaint_while_paused.sh ZORVAN PROGRAM.elf
 set -u
 zorvan=$(realpath "$1") program=$(realpath "$2")
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid="" cover_pid=""
-cleanup() {
-    [ -n "$cover_pid" ] && kill "$cover_pid" 2>/dev/null
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "gs_repaint_while_paused: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
-quit() { ! alive "$zorvan_pid"; }
+begin_window_test gs_repaint_while_paused
 
 # A private copy of the application keeps its log (written beside it) to this
 # test; the program reads its files from the real host folder.

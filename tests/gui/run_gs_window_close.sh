@@ -7,22 +7,8 @@
 #   run_gs_window_close.sh ZORVAN PROGRAM.elf
 set -u
 zorvan=$(realpath "$1") program=$(realpath "$2")
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid="" wm_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "gs_window_close: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
-quit() { ! alive "$zorvan_pid"; }
+begin_window_test gs_window_close
 command -v openbox >/dev/null || { echo "gs_window_close: openbox is missing (scripts/setup.sh installs it)"; exit 1; }
 
 # A private copy of the application keeps its log (written beside it) to this

@@ -8,22 +8,9 @@
 #   run_output_pane.sh ZORVAN X_SELECTION_TEXT MOXTIDE.elf
 set -u
 zorvan=$1 selection_text=$2 program=$3
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "output_pane: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
+begin_window_test output_pane
 has_window() { xwininfo -root -tree | grep -qF "\"$1\""; }
-quit() { ! alive "$zorvan_pid"; }
 log="$work/run.log"
 frame_line="SjPCM_Enqueue("
 logged_frames() { grep -cF "$frame_line" "$log" 2>/dev/null || echo 0; }

@@ -7,23 +7,9 @@
 #   run_refused_and_signals.sh ZORVAN
 set -u
 zorvan=$1
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid="" bus_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "refused_and_signals: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
+begin_window_test refused_and_signals
 has_window() { xwininfo -root -tree | grep -qF "\"$1\""; }
-quit() { ! alive "$zorvan_pid"; }
 
 start_private_display refused_and_signals
 start_accessibility_bus

@@ -10,22 +10,9 @@
 set -u
 zorvan=$1 program=$2
 name=$(basename "$program")
-work=$(mktemp -d)
-xvfb_pid="" zorvan_pid=""
-cleanup() {
-    [ -n "$zorvan_pid" ] && kill -s KILL "$zorvan_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "window_features: $*"
-    failures=$((failures + 1))
-}
 . "$(dirname "$0")/gui_test_lib.sh"
+begin_window_test window_features
 has_window() { xwininfo -root -tree | grep -qF "\"$1\""; }
-quit() { ! alive "$zorvan_pid"; }
 # Whether file $1 holds line $2 at least $3 times.
 lines_in() { [ -f "$1" ] && [ "$(grep -cxF -- "$2" "$1")" -ge "$3" ]; }
 main_window() { xdotool search --name "^Zorvan 0\.07\.0" | head -n 1; }
