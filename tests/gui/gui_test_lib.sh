@@ -26,6 +26,28 @@ fail() {
 
 quit() { ! alive "$zorvan_pid"; }
 
+# Ends the program with a signal (TERM, INT), as kill or Ctrl-C in its
+# terminal would: the window quits as File > Quit does, with status 0.
+signal_quit() {
+    kill -s "$1" "$zorvan_pid"
+    wait_for 100 quit || fail "SIG$1 did not quit the application"
+    wait "$zorvan_pid"
+    status=$?
+    zorvan_pid=""
+    [ "$status" -eq 0 ] || fail "exit status $status after SIG$1"
+}
+
+# A private copy of the application in $work/bin, beside links to its plugins
+# and host folder: what it writes beside itself stays with the test.
+private_application_copy() {
+    bin="$(dirname "$zorvan")"
+    mkdir -p "$work/bin"
+    cp "$zorvan" "$work/bin/zorvan"
+    cp "$bin/zorvan.ini" "$work/bin/"
+    ln -s "$bin/plugins" "$work/bin/plugins"
+    ln -s "$bin/host" "$work/bin/host"
+}
+
 # Whether the process runs (a process that ended but is not yet reaped
 # still answers kill -0).
 alive() {

@@ -32,10 +32,5 @@ grep -qF "zorvan: cannot write the sound file '$work/no/such/folder.wav'" "$work
 (cd "$work" && exec "$zorvan" --audio-out sound.wav "$moxtide") >"$work/out" 2>"$work/err" &
 zorvan_pid=$!
 wait_for 300 grown || fail "the sound file did not grow while Moxtide ran"
-kill -s TERM "$zorvan_pid"
-wait_for 100 quit || fail "SIGTERM did not quit the application"
-wait "$zorvan_pid"
-status=$?
-zorvan_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+signal_quit TERM
 "$wav_check" --any "$work/sound.wav" || fail "the file left by the window"

@@ -12,11 +12,7 @@ begin_window_test debug_run_full_speed
 
 # The application writes its log beside itself: a copy of it in a private
 # folder keeps that log to this test.
-bin="$(dirname "$zorvan")"
-mkdir -p "$work/bin"
-cp "$zorvan" "$work/bin/zorvan"
-cp "$bin/zorvan.ini" "$work/bin/"
-ln -s "$bin/plugins" "$work/bin/plugins"
+private_application_copy
 export XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 logged() { cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | grep -qF -- "$1"; }
 entry=$(printf '%08x' "$(readelf -h "$program" | awk '/Entry point/ {print $4}')")
@@ -43,12 +39,7 @@ wait_for 300 logged "Interpreter Stop ( Syscall Exit )" ||
     fail "Run did not take the program to its Exit within 30 seconds"
 alive "$zorvan_pid" || fail "the application ended"
 
-kill -s TERM "$zorvan_pid"
-wait_for 100 quit || fail "SIGTERM did not quit the application"
-wait "$zorvan_pid"
-status=$?
-zorvan_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+signal_quit TERM
 
 if [ "$failures" -ne 0 ]; then
     echo "--- log"; cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | tail -n 40

@@ -11,12 +11,7 @@ begin_window_test gs_repaint_while_paused
 
 # A private copy of the application keeps its log (written beside it) to this
 # test; the program reads its files from the real host folder.
-bin="$(dirname "$zorvan")"
-mkdir -p "$work/bin"
-cp "$zorvan" "$work/bin/zorvan"
-cp "$bin/zorvan.ini" "$work/bin/"
-ln -s "$bin/plugins" "$work/bin/plugins"
-ln -s "$bin/host" "$work/bin/host"
+private_application_copy
 export XDG_STATE_HOME="$work/state"
 logged() { cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | grep -qxF -- "$1"; }
 
@@ -68,12 +63,7 @@ cover_pid=""
 wait_for 100 shows "$paused_picture" || fail "the video window was not repainted while paused"
 logged "...Stop Interpreter" && fail "the program stopped instead of staying paused"
 
-kill -s TERM "$zorvan_pid"
-wait_for 100 quit || fail "SIGTERM did not quit the application"
-wait "$zorvan_pid"
-status=$?
-zorvan_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+signal_quit TERM
 
 if [ "$failures" -ne 0 ]; then
     echo "--- standard error"; grep -v "dconf\|ALSA\|^$" "$work/err"

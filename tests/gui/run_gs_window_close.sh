@@ -13,12 +13,7 @@ command -v openbox >/dev/null || { echo "gs_window_close: openbox is missing (sc
 
 # A private copy of the application keeps its log (written beside it) to this
 # test; the program reads its files from the real host folder.
-bin="$(dirname "$zorvan")"
-mkdir -p "$work/bin"
-cp "$zorvan" "$work/bin/zorvan"
-cp "$bin/zorvan.ini" "$work/bin/"
-ln -s "$bin/plugins" "$work/bin/plugins"
-ln -s "$bin/host" "$work/bin/host"
+private_application_copy
 export XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 log_lines() { cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | grep -cxF -- "$1"; }
 more_lines() { [ "$(log_lines "$1")" -gt "$2" ]; }
@@ -86,12 +81,7 @@ for key_line in "F7 Pause" "F6 Run"; do
     wait_for 100 more_lines "$2" "$before" || fail "$1 in the video window did not log \"$2\" after the closes"
 done
 
-kill -s TERM "$zorvan_pid"
-wait_for 100 quit || fail "SIGTERM did not quit the application"
-wait "$zorvan_pid"
-status=$?
-zorvan_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+signal_quit TERM
 
 if [ "$failures" -ne 0 ]; then
     echo "--- log"; cat "$work/bin/output.txt" "$work/state/zorvan/"* 2>/dev/null | grep -v "SjPCM\|^$" | tail -n 40
