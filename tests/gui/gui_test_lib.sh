@@ -111,14 +111,23 @@ keys_to() {
     shift
     xdotool key --delay 100 "$@"
 }
-# Opens the item of the main window's menus: $1 menus right of File, $2 items down.
+# Opens the item of the main window's menus: $1 menus right of File, $2 items
+# down. With $3, the title of the window the item opens: a busy application
+# (a loaded machine, the sanitizer build) can let the keys go by before its
+# menu is up, so the menus are closed and the item tried again, three times.
 open_menu_item() {
     rights=$1 downs=$2
     keys=F10
     while [ "$rights" -gt 0 ]; do keys="$keys Right"; rights=$((rights - 1)); done
     while [ "$downs" -gt 0 ]; do keys="$keys Down"; downs=$((downs - 1)); done
-    # shellcheck disable=SC2086
-    keys_to "Zorvan 0.07.0" $keys Return
+    for try in 1 2 3; do
+        # shellcheck disable=SC2086
+        keys_to "Zorvan 0.07.0" $keys Return
+        [ $# -lt 3 ] && return 0
+        wait_for 100 has_window "$3" && return 0
+        keys_to "Zorvan 0.07.0" Escape Escape Escape
+    done
+    return 1
 }
 # A GTK file chooser: the typed location, then Open. While the name is
 # offered for completion the first Return can go to the completion list.

@@ -22,14 +22,13 @@ start_private_display debug_run_full_speed
 zorvan_pid=$!
 wait_for 200 has_window "Zorvan 0.07.0" || fail "no main window"
 
-open_menu_item 2 1
-wait_for 100 has_window "Debug Window" || fail "Debug > Show opened no debug window"
+open_menu_item 2 1 "Debug Window" || fail "Debug > Show opened no debug window"
 keys_to "Debug Window" alt+b
 xdotool type "0x$entry"
 xdotool key Return
 wait_for 100 logged "Emu:Breakpoint set at $entry" || fail "\"Break at :\" did not take 0x$entry"
 
-open_menu_item 0 2
+open_menu_item 0 2 "Select a file"
 choose_file "Select a file" "$program" || fail "File > Load Elf did not take $program"
 wait_for 200 logged "Break at $entry" || fail "the program did not stop at its entry"
 

@@ -14,33 +14,33 @@ in_file() { grep -qxF -- "$2" "$settings/$1" 2>/dev/null; }
 
 # What each dialog is answered with (the main window's menu item first).
 gs_save() {
-    open_menu_item 3 1
-    wait_for 100 has_window "Taverel Configuration" || return 1
+    open_menu_item 3 1 "Taverel Configuration" || return 1
     # Wireframe on, then from its box backwards past the four fields above
     # it and round to the first of Save, Cancel, Default.
     keys_to "Taverel Configuration" alt+w shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
 }
 input_ok() {
-    open_menu_item 3 2
-    wait_for 100 has_window "Tessel Pad Plugin" || return 1
+    open_menu_item 3 2 "Tessel Pad Plugin" || return 1
     keys_to "Tessel Pad Plugin" alt+o
 }
 load_iso() {
-    open_menu_item 0 1
-    choose_file "Choose a disc image" "$work/disc.iso"
+    open_menu_item 0 1 "Choose a disc image" || return 1
+    choose_file "Choose a disc image" "$work/discs/disc.iso"
 }
 sif_image() {
-    open_menu_item 3 3
-    wait_for 100 has_window "Nimbrel Configuration" || return 1
+    open_menu_item 3 3 "Nimbrel Configuration" || return 1
     keys_to "Nimbrel Configuration" alt+c
-    choose_file "Choose a disc image" "$work/other.iso" || return 1
+    choose_file "Choose a disc image" "$work/discs/other.iso" || return 1
     wait_for 100 no_window "Choose a disc image" || return 1
     keys_to "Nimbrel Configuration" alt+o
 }
 
 start_private_display dialogs_while_running
-printf 'not a disc, only a name to choose\n' >"$work/disc.iso"
-cp "$work/disc.iso" "$work/other.iso"
+# The images sit in a folder of their own: the chooser lists and watches
+# that folder only, not the program's output growing beside them.
+mkdir -p "$work/discs"
+printf 'not a disc, only a name to choose\n' >"$work/discs/disc.iso"
+cp "$work/discs/disc.iso" "$work/discs/other.iso"
 unset ZORVAN_CDVD_IMAGE
 # The choosers' recent files stay with the test.
 export XDG_DATA_HOME="$work/data"
@@ -59,8 +59,8 @@ while IFS='|' read -r action title file line; do
 done <<TABLE
 gs_save|Taverel Configuration|quillra.ini|wireframe=1
 input_ok|Tessel Pad Plugin|Tessel.ini|Cross=88
-load_iso|Choose a disc image|CDVDBin.ini|Image=$work/disc.iso
-sif_image|Nimbrel Configuration|CDVDBin.ini|Image=$work/other.iso
+load_iso|Choose a disc image|CDVDBin.ini|Image=$work/discs/disc.iso
+sif_image|Nimbrel Configuration|CDVDBin.ini|Image=$work/discs/other.iso
 TABLE
 
 kill -s TERM "$zorvan_pid"

@@ -49,7 +49,7 @@ first=yes
 while IFS='|' read -r close paused; do
     stops=$(log_lines "...Stop Interpreter")
     if [ "$first" != yes ]; then
-        open_menu_item 0 2
+        open_menu_item 0 2 "Select a file"
         choose_file "Select a file" "$program" || fail "$close: File > Load Elf did not take the program"
         wait_for 200 viewable "$video" || fail "$close: the video window did not come back"
     fi
@@ -71,7 +71,7 @@ click_close_box|paused
 TABLE
 
 # Loaded again, the video window takes the hot keys.
-open_menu_item 0 2
+open_menu_item 0 2 "Select a file"
 choose_file "Select a file" "$program" || fail "File > Load Elf did not take the program again"
 wait_for 200 viewable "$video" || fail "the video window did not come back"
 for key_line in "F7 Pause" "F6 Run"; do
