@@ -196,7 +196,7 @@ void raiseVBlankEndIfDue() {
     if (!clock.VBlankEndPending || ClockNow() < vblankEndAt()) return;
     clock.VBlankEndPending = 0;
     ++eventsRaised;
-    if (Ps2Bios.IntEnabled != 0 && SpecialAreaMemory) IntcRaise(IntcCause::VBlankEnd);
+    RaiseVBlankCause(IntcCause::VBlankEnd);
 }
 
 // The bus cycle at which a timer, synced now, has counted `ticks` more.
@@ -326,6 +326,10 @@ void TimerInit(int n) {
     Ps2Bios.Clock = {};
     Ps2Bios.Clock.TurnStartInstruction = MipsCpu.InstrNumber;
     for (HwTimer& timer : Ps2Bios.HwTimers) timer = {};
+}
+
+void RaiseVBlankCause(IntcCause cause) {
+    if (Ps2Bios.IntEnabled != 0 && SpecialAreaMemory) IntcRaise(cause);
 }
 
 u64 ClockNow() { return eeCyclesNow() / EE_CYCLES_PER_BUS_CYCLE; }

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "base/types.h"
+#include "kernel/intc.h"
 
+// Raises V-blank start or end, unless interrupts are off (DI) or the machine
+// has no memory yet.
+void RaiseVBlankCause(IntcCause cause);
 // One step of emulated time (once per run-loop turn while running).
 void TimerUpdate();
 // The expiry and interrupt work of a step (TimerUpdate calls it first).

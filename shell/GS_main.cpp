@@ -1,14 +1,13 @@
 // The vertical-blank hand-off: GSvsync to the GS plugin and the V-blank start
 // cause (its end is raised by the timers some lines later).
-#include "kernel/intc.h"
 #include "kernel/ps2bios.h"
-#include "memory/r5900_memory.h"
+#include "kernel/timers_main.h"
 #include "shell/Zorvan_pluggins.h"
 #include "shell/run_loop.h"
 
 void GSUpdate() {
     if (Ps2Bios.VSyncPending != 1) return;
     if (GSvsync) GSvsync();
-    if (Ps2Bios.IntEnabled != 0 && SpecialAreaMemory) IntcRaise(IntcCause::VBlankStart);
+    RaiseVBlankCause(IntcCause::VBlankStart);
     Ps2Bios.VSyncPending = 0;
 }
