@@ -21,6 +21,7 @@
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
+#include "shell/absolute_path.h"
 #include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/gdb_stub.h"
@@ -82,14 +83,6 @@ void toProgramStreams(int fd, const void* bytes, std::size_t size) {
 void toStderr(const char* text) { printLine(stderr, text); }
 void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 
-// The program path as the caller meant it, before the working directory moves.
-std::string absoluteProgramPath(const char* program) {
-    if (program[0] == '/') return program;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return program;
-    return std::string(cwd) + "/" + program;
-}
-
 // At each vertical blank asked for, the frame drawn since the previous one
 // is still in the back buffer: snapshot it, then let the plugin present.
 void vsyncWithSnapshots() {
@@ -108,7 +101,7 @@ void vsyncWithSnapshots() {
 // The directory as the caller meant it, before the working directory moves.
 std::string snapshotDirectory(const char* asked) {
     if (!asked) return kDefaultSnapshotDirectory;
-    std::string directory = asked[0] == '/' ? std::string(asked) : absoluteProgramPath(asked);
+    std::string directory = AbsolutePath(asked);
     if (directory.empty() || directory.back() != '/') directory += '/';
     return directory;
 }
@@ -244,7 +237,7 @@ int RunHeadless(int argc, char** argv) {
     CommandLine options;
     int lineStatus = 0;
     if (!ReadCommandLine(argc, argv, options, lineStatus)) return lineStatus;
-    std::string program = absoluteProgramPath(options.program);
+    std::string program = AbsolutePath(options.program);
     if (options.hostFolder && !UseHostFolder(options.hostFolder)) return HEADLESS_STOPPED;
     // Refused before anything is loaded or opened: the machine stays as it was.
     if (const char* problem = ElfCheckRunnable(program.c_str())) {
@@ -253,7 +246,7 @@ int RunHeadless(int argc, char** argv) {
     }
     // Opened before the working directory moves: the name is the caller's.
     if (options.logFile && !OpenHeadlessLog(options.logFile)) return HEADLESS_STOPPED;
-    if (options.audioOut && !UseAudioOut(absoluteProgramPath(options.audioOut).c_str())) return HEADLESS_STOPPED;
+    if (options.audioOut && !UseAudioOut(AbsolutePath(options.audioOut).c_str())) return HEADLESS_STOPPED;
     planSnapshots(options);
     Pacing = {};
     Pacing.Paced = options.realtime;

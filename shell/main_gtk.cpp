@@ -15,6 +15,7 @@
 #include "kernel/r5900_syscalls.h"
 #include "memory/elf_file.h"
 #include "shell/Zorvan_config.h"
+#include "shell/absolute_path.h"
 #include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/debug_interface.h"
@@ -117,22 +118,10 @@ void installShellHooks() {
 // absolute the same way, and the --host folder and the --audio-out file,
 // checked the same way.
 bool useCommandLine(const CommandLine& line, std::string& program, std::string& logFile) {
-    if (line.program) {
-        gchar* absolute = g_canonicalize_filename(line.program, nullptr);
-        program = absolute;
-        g_free(absolute);
-    }
-    if (line.logFile) {
-        gchar* absolute = g_canonicalize_filename(line.logFile, nullptr);
-        logFile = absolute;
-        g_free(absolute);
-    }
+    if (line.program) program = AbsolutePath(line.program);
+    if (line.logFile) logFile = AbsolutePath(line.logFile);
     if (line.hostFolder && !UseHostFolder(line.hostFolder)) return false;
-    if (!line.audioOut) return true;
-    gchar* audioOut = g_canonicalize_filename(line.audioOut, nullptr);
-    const bool usable = UseAudioOut(audioOut);
-    g_free(audioOut);
-    return usable;
+    return !line.audioOut || UseAudioOut(AbsolutePath(line.audioOut).c_str());
 }
 
 }  // namespace
