@@ -12,7 +12,6 @@ std::string SjdataDataFile;
 
 namespace {
 
-constexpr s32 SJDATA_SLOTS = 16;
 constexpr u32 HEADER_PROBE = 64;
 constexpr u32 ENTRY_NAME_LIMIT = SJDF_ENTRY_OFFSET - 1;
 
