@@ -96,8 +96,7 @@ s32 DiscFileReadInto(s32 fd, u8* target, u32 size) {
     if (file.position >= file.size) return 0;
     u32 left = file.size - file.position;
     if (size > left) size = left;
-    // Answers are signed: one read never exceeds 2 GiB.
-    if (size > 0x7FFFFFFF) size = 0x7FFFFFFF;
+    if (size > DISC_READ_LIMIT) size = DISC_READ_LIMIT;
     if (size == 0) return 0;
     u32 first = file.sector + file.position / DISC_SECTOR;
     u32 last = file.sector + (file.position + size - 1) / DISC_SECTOR;

@@ -8,6 +8,8 @@
 constexpr s32 DISC_FILE_SLOTS = 16;
 // The only open mode the driver serves.
 constexpr s32 DISC_OPEN_READ = 1;
+// Answers are signed 32-bit counts, so one read moves at most this many bytes.
+constexpr u32 DISC_READ_LIMIT = 0x7FFFFFFF;
 
 // sceCdInit: the driver's start-up lines; the table is cleared once per process.
 void DiscFilesInit();

@@ -31,9 +31,9 @@ std::string HostPathText(const HostPath& path);
 // link leads outside, ENOENT, EACCES, ...).
 int HostPathOpen(const HostPath& path, int flags, int permissions);
 
-// Guest descriptors of host files: 3 to 31. Bits 0x20 and 0x40 mark the sjdata
-// and disc drivers, so host descriptors stay below 0x20; 0-2 are the standard
-// streams, never handed out.
+// Guest descriptors of host files: 3 to 31. Bits 5 and 6 of a descriptor name
+// its driver (file_drivers.h), so host descriptors stay below 0x20; 0-2 are
+// the standard streams, never handed out.
 constexpr s32 HOST_FD_FIRST = 3;
 constexpr s32 HOST_FD_LIMIT = 0x20;
 // The guest descriptor for a freshly opened host file; -1 (and the file

@@ -2,6 +2,7 @@
 // N commands (sector reads), power-off, file search and ready.
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "plugins/sif/cdvd_plugin.h"
 #include "plugins/sif/disc_files.h"
@@ -14,7 +15,10 @@ DiscState Disc;
 
 namespace {
 
-// Guest addresses in N commands come as kernel-segment pointers.
+// The N commands' guest addresses may come in any EE segment (0x8..., 0xA...,
+// 0x2..., 0x3...); the low 29 bits are the physical address, the only form a
+// transfer from the IOP to the EE knows, and the one the read-data record and
+// the log lines show.
 constexpr u32 SEGMENT_MASK = 0x1FFFFFFF;
 constexpr u32 READ_DATA_PART = 16;
 constexpr u32 READ_DATA_SIZE = 16 + 2 * READ_DATA_PART;
@@ -25,7 +29,24 @@ constexpr u32 DISC_TYPE_NONE = 0x00;
 constexpr u32 DISC_TYPE_PS2_CD = 0x12;
 constexpr u32 DISC_TYPE_PS2_DVD = 0x14;
 
-void notImplemented(const RpcCall& call, const char* tag) {
+// One command of a disc server, found by its number: most only log
+// "[RPC:<server>] <text>" and give a fixed answer; the others name the
+// handler that logs and answers for them.
+struct DiscCommand {
+    u32 number;
+    const char* text = nullptr;
+    u32 answer = 0;
+    void (*handler)(const RpcCall& call) = nullptr;
+};
+
+// A number without a row logs the not-implemented line and answers 0.
+void serveCommand(const RpcCall& call, const char* tag, std::span<const DiscCommand> commands) {
+    for (const DiscCommand& command : commands) {
+        if (command.number != call.function) continue;
+        if (command.handler) return command.handler(call);
+        NimbrelPrint("[RPC:%s] %s\n", tag, command.text);
+        return RpcAnswer(call, command.answer);
+    }
     NimbrelPrint("[RPC:%s] <%04X> function is not implemented\n", tag, call.function);
     RpcAnswer(call, 0);
 }
@@ -102,6 +123,8 @@ void cdReadIopMemory(const RpcCall& call) {
     NimbrelPrint("[RPC:cdvdfsv5] sceCdReadIOPm(lsn=0x%08X, sectors=0x%08X, buf=0x%08X, mode=0x%08X, rd=0x%08X, pos=0x%08X)\n",
                  request.sector, request.count, request.buffer, request.mode, request.readData, request.position);
     SectorForm form = SectorFormOfMode(datapattern(request));
+    // An IOP address in any of the IOP's segments; its low 22 bits index the
+    // plugin's image of IOP memory, and the read stops at the image's end.
     u32 offset = request.buffer & IOP_MEMORY_MASK;
     bool read = readInto(request, IopMemory() + offset, IOP_MEMORY_SIZE - offset, form);
     RpcAnswer(call, read ? 1 : 0);
@@ -150,6 +173,127 @@ void searchRecord(const DiscEntry& entry, u8* record) {
     record[30] = bcd(year % 100);
 }
 
+void cdInit(const RpcCall& call) {
+    u32 mode = SendWord(call, 0);
+    NimbrelPrint("[RPC:cdvdfsv2] sceCdInit(%s)\n", mode == 0 ? "SCECdINIT" : mode == 1 ? "SCECdINoD" : "SCECdEXIT");
+    DiscFilesInit();
+    RpcAnswer(call, 1);
+}
+
+void diskType(const RpcCall& call) {
+    u32 type = !CdvdDiscPresent() ? DISC_TYPE_NONE : Disc.mediaMode == MEDIA_CD ? DISC_TYPE_PS2_CD : DISC_TYPE_PS2_DVD;
+    NimbrelPrint("[RPC:cdvdfsv3] sceCdGetDiskType() => %x\n", type);
+    RpcAnswer(call, type);
+}
+
+void trayOfSCommand(const RpcCall& call) { trayRequest(call, "cdvdfsv3"); }
+
+void decSet(const RpcCall& call) {
+    NimbrelPrint("[RPC:cdvdfsv3] DEC_SET(%08x)\n", SendWord(call, 0));
+    RpcAnswer(call, 0);
+}
+
+void openConfig(const RpcCall& call) {
+    u32 argument = SendWord(call, 0);
+    NimbrelPrint("[RPC:cdvdfsv3;%X] sceCdOpenConfig(%X, %X, %X, %X)\n", call.sendSize, argument & 0xFF,
+                 (argument >> 8) & 0xFF, (argument >> 16) & 0xFF, GuestAddressOf(call.recv));
+    RpcAnswer(call, 1);
+}
+
+void closeConfig(const RpcCall& call) {
+    NimbrelPrint("[RPC:cdvdfsv3;%X] sceCdCloseConfig()\n", call.sendSize);
+    RpcAnswer(call, 1);
+}
+
+void readConfig(const RpcCall& call) {
+    NimbrelPrint("[RPC:cdvdfsv3;%X] sceCdReadConfig()\n", call.sendSize);
+    RpcAnswer(call, 1);
+}
+
+void mediaMode(const RpcCall& call) {
+    u32 mode = SendWord(call, 0);
+    NimbrelPrint("[RPC:cdvdfsv3] sceCdMmode(%s)\n", mode == 1 ? "SCECdCD" : "SCECdDVD");
+    Disc.mediaMode = mode;
+    RpcAnswer(call, 1);
+}
+
+void seek(const RpcCall& call) {
+    u32 sector = SendWord(call, 0);
+    NimbrelPrint("[RPC:cdvdfsv5] sceCdSeek(lsn=0x%08X)\n", sector);
+    Disc.currentSector = sector;
+    RpcAnswer(call, 1);
+}
+
+// Streaming is not served: the call is logged and answers the sector count asked for.
+void streamRead(const RpcCall& call) {
+    NimbrelPrint("[RPC:cdvdfsv5] sceCdStRead(%X, sect=%X, buf=%X, mode=%X err=%X)\n", SendWord(call, 0),
+                 SendWord(call, 1), SendWord(call, 2), SendWord(call, 3), SendWord(call, 4));
+    RpcAnswer(call, SendWord(call, 1));
+}
+
+constexpr DiscCommand INIT_COMMANDS[] = {
+    {.number = 0, .handler = cdInit},
+};
+
+constexpr DiscCommand READY_COMMANDS[] = {
+    {0, "sceCdDiskReady()", 2},
+};
+
+constexpr DiscCommand POWER_OFF_COMMANDS[] = {
+    {1, "PowerOffCB()", 0},
+};
+
+constexpr DiscCommand S_COMMANDS[] = {
+    {1, "sceCdReadClock()", 0},
+    {2, "sceCdWriteClock()", 0},
+    {.number = 3, .handler = diskType},
+    {4, "sceCdGetError()", 0},
+    {.number = 5, .handler = trayOfSCommand},
+    {6, "_sceCdRI()", 0},
+    {7, "sceCdWriteILinkID()", 0},
+    {8, "readNVM()", 0},
+    {9, "writeNVM()", 0},
+    {.number = 10, .handler = decSet},
+    {11, "DEC_SETS()", 0},
+    {12, "sceCdStatus()", 10},
+    {13, "setHDMode()", 0},
+    {.number = 14, .handler = openConfig},
+    {.number = 15, .handler = closeConfig},
+    {.number = 16, .handler = readConfig},
+    {17, "sceCdWriteConfig() DUMMY", 0},
+    {18, "ReadConsole() DUMMY", 0},
+    {19, "WriteConsoleID() DUMMY", 0},
+    {20, "GetMecacon() DUMMY", 0},
+    {21, "CtrlAudioDigitalOut() DUMMY", 0},
+    {22, "sceCdBreak() DUMMY", 1},
+    {23, "ReadSUBQ() DUMMY", 0},
+    {24, "ForbidDVDP() DUMMY", 0},
+    {25, "AutoAdjustCtrl() DUMMY", 0},
+    {26, "_sceCdRM() DUMMY", 0},
+    {27, "_sceCdWM() DUMMY", 0},
+    {33, "sceCdPowerOff() DUMMY", 0},
+    {.number = 34, .handler = mediaMode},
+    {35, "sceCdChangeThreadPriority() DUMMY", 0},
+};
+
+constexpr DiscCommand N_COMMANDS[] = {
+    {.number = 1, .handler = cdRead},
+    {2, "cdvdman_call40() DUMMY", 0},
+    {.number = 3, .handler = dvdRead},
+    {4, "sceCdGetToc() DUMMY", 0},
+    {.number = 5, .handler = seek},
+    {6, "sceCdStandby()", 1},
+    {7, "sceCdStop()", 1},
+    {8, "sceCdPause()", 1},
+    {.number = 9, .handler = streamRead},
+    {10, "sceCdStReadA() DUMMY", 0},
+    {11, "READ_KEY() DUMMY", 0},
+    {12, "sceCdApplyNCmd() DUMMY", 0},
+    {.number = 13, .handler = cdReadIopMemory},
+    {14, "sceCdNcmdDiskReady()", 2},
+    {15, "sceCdReadChain() DUMMY", 0},
+};
+
 }  // namespace
 
 void DiscStateReset() {
@@ -159,149 +303,25 @@ void DiscStateReset() {
 }
 
 void RPC_80000592_CdvdInit(void* packet, void* send, void* recv) {
-    RpcCall call = RpcCallFrom(packet, send, recv);
-    if (call.function != 0) return notImplemented(call, "cdvdfsv2");
-    u32 mode = SendWord(call, 0);
-    NimbrelPrint("[RPC:cdvdfsv2] sceCdInit(%s)\n", mode == 0 ? "SCECdINIT" : mode == 1 ? "SCECdINoD" : "SCECdEXIT");
-    DiscFilesInit();
-    RpcAnswer(call, 1);
+    serveCommand(RpcCallFrom(packet, send, recv), "cdvdfsv2", INIT_COMMANDS);
 }
 
 void RPC_8000059A_CdvdReady(void* packet, void* send, void* recv) {
-    RpcCall call = RpcCallFrom(packet, send, recv);
-    if (call.function != 0) return notImplemented(call, "cdvdfsvA");
-    NimbrelPrint("[RPC:cdvdfsvA] sceCdDiskReady()\n");
-    RpcAnswer(call, 2);
+    serveCommand(RpcCallFrom(packet, send, recv), "cdvdfsvA", READY_COMMANDS);
 }
 
 void RPC_80000596_CdvdPowerOff(void* packet, void* send, void* recv) {
-    RpcCall call = RpcCallFrom(packet, send, recv);
-    if (call.function != 1) return notImplemented(call, "cdvdfsv6");
-    NimbrelPrint("[RPC:cdvdfsv6] PowerOffCB()\n");
-    RpcAnswer(call, 0);
+    serveCommand(RpcCallFrom(packet, send, recv), "cdvdfsv6", POWER_OFF_COMMANDS);
 }
 
 void DiscTrayRequest(const RpcCall& call, const char* tag) { trayRequest(call, tag); }
 
 void RPC_80000593_CdvdSCommand(void* packet, void* send, void* recv) {
-    RpcCall call = RpcCallFrom(packet, send, recv);
-    struct Fixed {
-        const char* line;
-        u32 answer;
-    };
-    // Commands that only log and answer, by number; null: handled below or unknown.
-    static const Fixed fixed[] = {
-        {nullptr, 0},
-        {"[RPC:cdvdfsv3] sceCdReadClock()\n", 0},
-        {"[RPC:cdvdfsv3] sceCdWriteClock()\n", 0},
-        {nullptr, 0},
-        {"[RPC:cdvdfsv3] sceCdGetError()\n", 0},
-        {nullptr, 0},
-        {"[RPC:cdvdfsv3] _sceCdRI()\n", 0},
-        {"[RPC:cdvdfsv3] sceCdWriteILinkID()\n", 0},
-        {"[RPC:cdvdfsv3] readNVM()\n", 0},
-        {"[RPC:cdvdfsv3] writeNVM()\n", 0},
-        {nullptr, 0},
-        {"[RPC:cdvdfsv3] DEC_SETS()\n", 0},
-        {"[RPC:cdvdfsv3] sceCdStatus()\n", 10},
-        {"[RPC:cdvdfsv3] setHDMode()\n", 0},
-        {nullptr, 0},
-        {nullptr, 0},
-        {nullptr, 0},
-        {"[RPC:cdvdfsv3] sceCdWriteConfig() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] ReadConsole() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] WriteConsoleID() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] GetMecacon() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] CtrlAudioDigitalOut() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] sceCdBreak() DUMMY\n", 1},
-        {"[RPC:cdvdfsv3] ReadSUBQ() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] ForbidDVDP() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] AutoAdjustCtrl() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] _sceCdRM() DUMMY\n", 0},
-        {"[RPC:cdvdfsv3] _sceCdWM() DUMMY\n", 0},
-        {nullptr, 0},
-        {nullptr, 0},
-        {nullptr, 0},
-        {nullptr, 0},
-        {nullptr, 0},
-        {"[RPC:cdvdfsv3] sceCdPowerOff() DUMMY\n", 0},
-        {nullptr, 0},
-        {"[RPC:cdvdfsv3] sceCdChangeThreadPriority() DUMMY\n", 0},
-    };
-    u32 n = call.function;
-    if (n < sizeof fixed / sizeof fixed[0] && fixed[n].line) {
-        NimbrelPrint("%s", fixed[n].line);
-        RpcAnswer(call, fixed[n].answer);
-        return;
-    }
-    u32 argument = SendWord(call, 0);
-    switch (n) {
-    case 3: {
-        u32 type = !CdvdDiscPresent() ? DISC_TYPE_NONE : Disc.mediaMode == MEDIA_CD ? DISC_TYPE_PS2_CD : DISC_TYPE_PS2_DVD;
-        NimbrelPrint("[RPC:cdvdfsv3] sceCdGetDiskType() => %x\n", type);
-        RpcAnswer(call, type);
-        break;
-    }
-    case 5: trayRequest(call, "cdvdfsv3"); break;
-    case 10:
-        NimbrelPrint("[RPC:cdvdfsv3] DEC_SET(%08x)\n", argument);
-        RpcAnswer(call, 0);
-        break;
-    case 14:
-        NimbrelPrint("[RPC:cdvdfsv3;%X] sceCdOpenConfig(%X, %X, %X, %X)\n", call.sendSize, argument & 0xFF,
-                     (argument >> 8) & 0xFF, (argument >> 16) & 0xFF, GuestAddressOf(call.recv));
-        RpcAnswer(call, 1);
-        break;
-    case 15:
-        NimbrelPrint("[RPC:cdvdfsv3;%X] sceCdCloseConfig()\n", call.sendSize);
-        RpcAnswer(call, 1);
-        break;
-    case 16:
-        NimbrelPrint("[RPC:cdvdfsv3;%X] sceCdReadConfig()\n", call.sendSize);
-        RpcAnswer(call, 1);
-        break;
-    case 34:
-        NimbrelPrint("[RPC:cdvdfsv3] sceCdMmode(%s)\n", argument == 1 ? "SCECdCD" : "SCECdDVD");
-        Disc.mediaMode = argument;
-        RpcAnswer(call, 1);
-        break;
-    default: notImplemented(call, "cdvdfsv3"); break;
-    }
+    serveCommand(RpcCallFrom(packet, send, recv), "cdvdfsv3", S_COMMANDS);
 }
 
 void RPC_80000595_CdvdNCommand(void* packet, void* send, void* recv) {
-    RpcCall call = RpcCallFrom(packet, send, recv);
-    u32 argument = SendWord(call, 0);
-    auto answer = [&call](const char* line, u32 value) {
-        NimbrelPrint("%s", line);
-        RpcAnswer(call, value);
-    };
-    switch (call.function) {
-    case 1: cdRead(call); break;
-    case 2: answer("[RPC:cdvdfsv5] cdvdman_call40() DUMMY\n", 0); break;
-    case 3: dvdRead(call); break;
-    case 4: answer("[RPC:cdvdfsv5] sceCdGetToc() DUMMY\n", 0); break;
-    case 5:
-        NimbrelPrint("[RPC:cdvdfsv5] sceCdSeek(lsn=0x%08X)\n", argument);
-        Disc.currentSector = argument;
-        RpcAnswer(call, 1);
-        break;
-    case 6: answer("[RPC:cdvdfsv5] sceCdStandby()\n", 1); break;
-    case 7: answer("[RPC:cdvdfsv5] sceCdStop()\n", 1); break;
-    case 8: answer("[RPC:cdvdfsv5] sceCdPause()\n", 1); break;
-    case 9:
-        NimbrelPrint("[RPC:cdvdfsv5] sceCdStRead(%X, sect=%X, buf=%X, mode=%X err=%X)\n", argument, SendWord(call, 1),
-                     SendWord(call, 2), SendWord(call, 3), SendWord(call, 4));
-        RpcAnswer(call, SendWord(call, 1));
-        break;
-    case 10: answer("[RPC:cdvdfsv5] sceCdStReadA() DUMMY\n", 0); break;
-    case 11: answer("[RPC:cdvdfsv5] READ_KEY() DUMMY\n", 0); break;
-    case 12: answer("[RPC:cdvdfsv5] sceCdApplyNCmd() DUMMY\n", 0); break;
-    case 13: cdReadIopMemory(call); break;
-    case 14: answer("[RPC:cdvdfsv5] sceCdNcmdDiskReady()\n", 2); break;
-    case 15: answer("[RPC:cdvdfsv5] sceCdReadChain() DUMMY\n", 0); break;
-    default: notImplemented(call, "cdvdfsv5"); break;
-    }
+    serveCommand(RpcCallFrom(packet, send, recv), "cdvdfsv5", N_COMMANDS);
 }
 
 void RPC_80000597_CdvdSearchFile(void* packet, void* send, void* recv) {

@@ -1,21 +1,15 @@
-// The file I/O server (0x80000001): open, close, read, write and lseek on host
-// files below the root folder, the disc and the sjdata drivers, in the plain
-// and the asynchronous request forms, and sceFsInit.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
+// The file I/O server (0x80000001): open, close, read, write and lseek in the
+// plain and the asynchronous request forms, each passed to the driver its
+// device or descriptor names, and sceFsInit.
 #include <cstring>
 #include <string>
 
-#include "plugins/sif/disc_files.h"
+#include "plugins/sif/file_drivers.h"
 #include "plugins/sif/host_files.h"
 #include "plugins/sif/nimbrel_services.h"
-#include "plugins/sif/rpc_fileio.h"
 #include "plugins/sif/nimbrel_version.h"
 #include "plugins/sif/rom_files.h"
-#include "plugins/sif/sjdata_files.h"
+#include "plugins/sif/rpc_fileio.h"
 
 namespace {
 
@@ -30,18 +24,25 @@ constexpr u32 LSEEK_ASYNC_SIZE = 28;
 constexpr u32 ASYNC_ARGUMENTS = 12;
 // Open mode bits the service does not serve (non-blocking and the high bits).
 constexpr u32 UNSUPPORTED_OPEN_FLAGS = 0xFFFFC010;
-// Descriptor bits of the drivers; anything at or above 0x80 is no descriptor
-// of ours. ROM files carry both bits, which no disc or sjdata slot does.
-constexpr u32 DISC_FD_BIT = 0x40;
-constexpr u32 SJDATA_FD_BIT = 0x20;
-constexpr u32 ROM_FD_BITS = DISC_FD_BIT | SJDATA_FD_BIT;
-constexpr u32 FD_LIMIT = 0x80;
 // The function number reported in the not-implemented line.
 constexpr u32 FILEIO_NI_CODE = 0x0101;
 // Bytes of each end of the buffer in the read records.
 constexpr u32 READ_RECORD_PART = 16;
 constexpr u32 ASYNC_READ_PART = 64;
 constexpr u32 COMPLETION_RECORD_SIZE = 32;
+// The aligned middle of a read reaches the guest by DMA, which moves whole
+// quadwords; the library copies the unaligned head and tail itself.
+constexpr u32 QUADWORD = 16;
+// The read buffer may come as a kernel-segment pointer (0x8... cached, 0xA...
+// uncached). Clearing bit 31 alone gives the user-segment alias with the same
+// caching (0x0..., 0x2...), the form the records hand back to the library,
+// which copies the unaligned ends through it. The bytes themselves are reached
+// by the low 25 bits whatever the segment.
+constexpr u32 READ_BUFFER_MASK = 0x7FFFFFFF;
+// The result address comes in whatever segment the guest chose (the library's
+// is uncached, 0xA...): the top three bits name the segment, the low 29 the
+// physical address written.
+constexpr u32 PHYSICAL_ADDRESS_MASK = 0x1FFFFFFF;
 
 enum FileOp : u32 { OP_OPEN = 0, OP_CLOSE = 1, OP_READ = 2, OP_WRITE = 3, OP_LSEEK = 4, OP_FSINIT = 255 };
 
@@ -82,10 +83,10 @@ struct ReadParts {
 ReadParts readParts(u32 buffer, s32 count) {
     ReadParts parts;
     u32 moved = count > 0 ? u32(count) : 0;
-    parts.aligned = (buffer + 15) & ~15u;
+    parts.aligned = (buffer + QUADWORD - 1) & ~(QUADWORD - 1);
     u32 head = parts.aligned - buffer;
     parts.startSize = s32(head < moved ? head : moved);
-    parts.endSize = s32((moved - u32(parts.startSize)) % 16);
+    parts.endSize = s32((moved - u32(parts.startSize)) % QUADWORD);
     parts.startAddress = buffer;
     parts.endAddress = parts.aligned + (moved - u32(parts.startSize) - u32(parts.endSize));
     return parts;
@@ -124,62 +125,7 @@ void complete(const Request& request, u32 op, s32 result, const ReadParts* parts
     u8 resultBytes[4];
     putWords(resultBytes, head + 4, 1);
     u32 resultBytesWritten = request.resultSize < 4 ? request.resultSize : 4;
-    BlockCopyIn(GuestBlockAt(request.resultAddress & 0x1FFFFFFF), 0, resultBytes, resultBytesWritten);
-}
-
-int hostOpenFlags(u32 mode) {
-    int flags = (mode & 3) == 3 ? O_RDWR : (mode & 2) ? O_WRONLY : O_RDONLY;
-    if (mode & 0x100) flags |= O_APPEND;
-    if (mode & 0x200) flags |= O_CREAT;
-    if (mode & 0x400) flags |= O_TRUNC;
-    return flags;
-}
-
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-bool isRomDescriptor(u32 fd) { return fd < FD_LIMIT && (fd & ROM_FD_BITS) == ROM_FD_BITS; }
-s32 romSlot(u32 fd) { return s32(fd & ~ROM_FD_BITS); }
-
-void logOpenError(int error) {
-    switch (error) {
-    case ENOENT: NimbrelPrint("             ENOENT File or path not found\n"); break;
-    case EACCES:
-        NimbrelPrint("             EACCES Tried to open read-only file for writing, or file\u2019s sharing mode does "
-                     "not allow specified operations, or given path is directory\n");
-        break;
-    case EEXIST: NimbrelPrint("             EEXIST _O_CREAT and _O_EXCL flags specified, but filename already exists\n"); break;
-    case EINVAL: NimbrelPrint("             EINVAL Invalid oflag or pmode argument\n"); break;
-    case EMFILE: NimbrelPrint("             EMFILE No more file handles available (too many open files)\n"); break;
-    case EXDEV: NimbrelPrint("             refused: a link leads outside the host folder\n"); break;
-    case ELOOP: NimbrelPrint("             refused: a symbolic link that is not followed\n"); break;
-    default: NimbrelPrint("             errno=%d\n", error); break;
-    }
-}
-
-// rom0: is the console's own ROM, served from the plugin: never a host file.
-s32 openRomFile(const std::string& filePath, u32 mode) {
-    s32 slot = RomFileOpen(filePath.c_str(), mode);
-    if (slot < 0) {
-        logOpenError(errno);
-        return -1;
-    }
-    return slot | s32(ROM_FD_BITS);
-}
-
-s32 openHostFile(const std::string& device, const std::string& filePath, u32 mode) {
-    HostPath path = HostPathFromGuest(device, filePath);
-    if (path.refusal) {
-        NimbrelPrint("             refused: %s\n", path.refusal);
-        return -1;
-    }
-    int hostFd = HostPathOpen(path, hostOpenFlags(mode), 0600);
-    if (hostFd < 0) {
-        logOpenError(errno);
-        return -1;
-    }
-    s32 guestFd = HostFdAdopt(hostFd);
-    if (guestFd < 0) logOpenError(EMFILE);
-    return guestFd;
+    BlockCopyIn(GuestBlockAt(request.resultAddress & PHYSICAL_ADDRESS_MASK), 0, resultBytes, resultBytesWritten);
 }
 
 void fileOpen(const RpcCall& call) {
@@ -201,22 +147,14 @@ void fileOpen(const RpcCall& call) {
     size_t colon = path.text.find(':');
     std::string device = path.text.substr(0, colon);
     std::string filePath = colon == std::string::npos ? std::string() : path.text.substr(colon + 1);
-    s32 result;
-    if (startsWith(device, "cdrom") || startsWith(device, "cdfs")) {
-        result = DiscFileOpen(filePath.c_str(), DISC_OPEN_READ);
-        if (result >= 0) result |= s32(DISC_FD_BIT);
-    } else if (startsWith(device, "sjdata")) {
-        result = SjdataOpen(filePath.c_str(), s32(mode));
-        if (result >= 0) result |= s32(SJDATA_FD_BIT);
-    } else if (startsWith(device, "rom")) {
-        result = openRomFile(filePath, mode);
-    } else if (startsWith(device, "mc") || startsWith(device, "host")) {
-        result = openHostFile(device, filePath, mode);
-    } else {
+    const FileDriver* driver = FileDriverOfDevice(device);
+    if (!driver) {
         NimbrelPrint("             unsuported device: \"%s\"\n", device.c_str());
         RpcAnswer(call, RPC_ERROR);
         return;
     }
+    s32 slot = driver->open(device, filePath, mode);
+    s32 result = slot < 0 ? slot : slot | s32(driver->tag);
     if (result >= 0)
         NimbrelPrint("             [%s] %s => fd=0x%08X\n", device.c_str(), filePath.c_str(), u32(result));
     else
@@ -225,49 +163,14 @@ void fileOpen(const RpcCall& call) {
     if (result >= 0) complete(request, OP_OPEN, result, nullptr);
 }
 
-s32 unknownDescriptor(u32 fd) {
-    NimbrelPrint("             fd=0x%08X was not opened by this service\n", fd);
-    return -1;
-}
-
 void fileClose(const RpcCall& call) {
     Request request = requestForm(call, CLOSE_ASYNC_SIZE);
     u32 fd = argWord(call, request, 0);
     NimbrelPrint("[RPC:fileio] close(fd=0x%08X)\n", fd);
-    s32 result;
-    if (fd >= FD_LIMIT)
-        result = unknownDescriptor(fd);
-    else if (isRomDescriptor(fd))
-        result = RomFileClose(romSlot(fd));
-    else if (fd & DISC_FD_BIT)
-        result = DiscFileClose(s32(fd & ~DISC_FD_BIT));
-    else if (fd & SJDATA_FD_BIT)
-        result = SjdataClose(s32(fd & ~SJDATA_FD_BIT));
-    else if (fd < u32(HOST_FD_FIRST))
-        result = -1;
-    else
-        result = HostFdLookup(s32(fd)) < 0 ? unknownDescriptor(fd) : (HostFdClose(s32(fd)) == 0 ? 0 : -1);
+    const FileDriver* driver = FileDriverOfDescriptor(fd);
+    s32 result = driver ? driver->close(FileDescriptorSlot(fd)) : FileDescriptorUnknown(fd);
     RpcAnswer(call, u32(result));
     complete(request, OP_CLOSE, result, nullptr);
-}
-
-s32 readHostFile(int hostFd, const GuestBlock& target, u32 size) {
-    u32 done = 0;
-    while (done < size) {
-        ssize_t got = ::read(hostFd, target.data + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return done ? s32(done) : -1;
-        if (got == 0) break;
-        done += u32(got);
-    }
-    return s32(done);
-}
-
-// A guest size that would run past the store is cut at its end.
-u32 boundedSize(const GuestBlock& block, u32 size, const char* what) {
-    if (size <= block.size) return size;
-    NimbrelPrint("             %s size cut to %u bytes at the end of guest memory\n", what, block.size);
-    return block.size;
 }
 
 void fileRead(const RpcCall& call) {
@@ -276,26 +179,16 @@ void fileRead(const RpcCall& call) {
     s32 size = s32(argWord(call, request, 2));
     u32 readData = argWord(call, request, 3);
     NimbrelPrint("[RPC:fileio] read(fd=0x%08X, buf=0x%08X, size=%d)(_intr_data=0x%08X)\n", fd, buffer, size, readData);
-    buffer &= 0x7FFFFFFF;
+    buffer &= READ_BUFFER_MASK;
     GuestBlock target = GuestBlockAt(buffer);
     s32 count;
     if (size < 0) {
         NimbrelPrint("             refused: negative size\n");
         count = -1;
     } else {
-        u32 bytes = boundedSize(target, u32(size), "read");
-        if (fd >= FD_LIMIT)
-            count = unknownDescriptor(fd);
-        else if (isRomDescriptor(fd))
-            count = RomFileRead(romSlot(fd), target, bytes);
-        else if (fd & DISC_FD_BIT)
-            count = DiscFileRead(s32(fd & ~DISC_FD_BIT), target, bytes);
-        else if (fd & SJDATA_FD_BIT)
-            count = SjdataRead(s32(fd & ~SJDATA_FD_BIT), target, bytes);
-        else if (HostFdLookup(s32(fd)) < 0)
-            count = unknownDescriptor(fd);
-        else
-            count = readHostFile(HostFdLookup(s32(fd)), target, bytes);
+        u32 bytes = FileSizeWithinGuest(target, u32(size), "read");
+        const FileDriver* driver = FileDriverOfDescriptor(fd);
+        count = driver ? driver->read(FileDescriptorSlot(fd), target, bytes) : FileDescriptorUnknown(fd);
     }
     if (count > 0) NoteBlockWritten(target, 0, u32(count));
     RpcAnswer(call, u32(count));
@@ -322,55 +215,12 @@ void fileRead(const RpcCall& call) {
     }
 }
 
-s32 writeHostFile(int hostFd, const GuestBlock& source, u32 size) {
-    u32 done = 0;
-    while (done < size) {
-        ssize_t put = ::write(hostFd, source.data + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return done ? s32(done) : -1;
-        done += u32(put);
-    }
-    return s32(done);
-}
-
-// The program's own output: the bytes go to the host as they are (at most
-// size, never past guest RAM; nothing for a negative size), and the log keeps
-// its line of text up to the first NUL.
-void writeProgramOutput(u32 fd, const GuestBlock& source, u32 size) {
-    u32 bytes = s32(size) < 0 ? 0 : size;
-    GuestText text = BlockText(source, 0, bytes);
-    NimbrelPrint("%s\n", text.text.c_str());
-    bytes = bytes < source.size ? bytes : source.size;
-    if (NimbrelProgramOutputHook && bytes) NimbrelProgramOutputHook(s32(fd), source.data, bytes);
-}
-
 void fileWrite(const RpcCall& call) {
     u32 fd = SendWord(call, 0), buffer = SendWord(call, 1), size = SendWord(call, 2), mis = SendWord(call, 3);
     NimbrelPrint("[RPC:fileio] write(fd=0x%08X, buf=0x%08X, size=%d)(mis=0x%08X)\n", fd, buffer, s32(size), mis);
     GuestBlock source = GuestBlockAt(buffer);
-    s32 result;
-    if (fd >= FD_LIMIT) {
-        result = unknownDescriptor(fd);
-    } else if (isRomDescriptor(fd)) {
-        NimbrelPrint("             refused: rom0: is read-only\n");
-        result = -1;
-    } else if (fd & DISC_FD_BIT) {
-        result = DiscFileWrite(s32(fd & ~DISC_FD_BIT), source, boundedSize(source, size, "write"));
-    } else if (fd & SJDATA_FD_BIT) {
-        result = SjdataWrite(s32(fd & ~SJDATA_FD_BIT), source, boundedSize(source, size, "write"));
-    } else if (fd == 0) {
-        result = -1;
-    } else if (fd == 1 || fd == 2) {
-        writeProgramOutput(fd, source, size);
-        result = s32(size);
-    } else if (HostFdLookup(s32(fd)) < 0) {
-        result = unknownDescriptor(fd);
-    } else if (s32(size) < 0) {
-        NimbrelPrint("             refused: negative size\n");
-        result = -1;
-    } else {
-        result = writeHostFile(HostFdLookup(s32(fd)), source, boundedSize(source, size, "write"));
-    }
+    const FileDriver* driver = FileDriverOfDescriptor(fd);
+    s32 result = driver ? driver->write(FileDescriptorSlot(fd), source, size) : FileDescriptorUnknown(fd);
     RpcAnswer(call, u32(result));
 }
 
@@ -379,36 +229,16 @@ const char* whenceName(u32 whence) {
     return whence < 3 ? names[whence] : "SEEK_?";
 }
 
-// The guest's position is a signed 32-bit word: a host file that reaches past
-// 2 GiB cannot be seeked there (the answer would read as an error code or a
-// wrong place), so such a seek fails and leaves the position as it was.
-s32 seekHostFile(int hostFd, s32 offset, u32 whence) {
-    off_t before = ::lseek(hostFd, 0, SEEK_CUR);
-    off_t position = ::lseek(hostFd, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
-    if (position <= off_t(INT32_MAX)) return s32(position);
-    ::lseek(hostFd, before, SEEK_SET);
-    return -1;
-}
-
 void fileLseek(const RpcCall& call) {
     Request request = requestForm(call, LSEEK_ASYNC_SIZE);
     u32 fd = argWord(call, request, 0), whence = argWord(call, request, 2);
     s32 offset = s32(argWord(call, request, 1));
+    const FileDriver* driver = FileDriverOfDescriptor(fd);
     s32 result;
     if (whence > 2)
-        result = -1;
-    else if (fd >= FD_LIMIT)
-        result = unknownDescriptor(fd);
-    else if (isRomDescriptor(fd))
-        result = RomFileSeek(romSlot(fd), offset, s32(whence));
-    else if (fd & DISC_FD_BIT)
-        result = DiscFileSeek(s32(fd & ~DISC_FD_BIT), offset, s32(whence));
-    else if (fd & SJDATA_FD_BIT)
-        result = SjdataSeek(s32(fd & ~SJDATA_FD_BIT), offset, s32(whence));
-    else if (HostFdLookup(s32(fd)) < 0)
-        result = unknownDescriptor(fd);
+        result = -1;  // refused before any driver, which only knows 0, 1 and 2
     else
-        result = seekHostFile(HostFdLookup(s32(fd)), offset, whence);
+        result = driver ? driver->seek(FileDescriptorSlot(fd), offset, s32(whence)) : FileDescriptorUnknown(fd);
     NimbrelPrint("[RPC:fileio] lseek(fd=0x%08X, off=%d, %s) => %d(0x%08X)\n", fd, offset, whenceName(whence), result,
                  u32(result));
     RpcAnswer(call, u32(result));

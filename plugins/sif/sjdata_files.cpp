@@ -12,7 +12,6 @@ std::string SjdataDataFile;
 
 namespace {
 
-constexpr s32 SJDATA_SLOTS = 16;
 constexpr u32 HEADER_PROBE = 64;
 constexpr u32 ENTRY_NAME_LIMIT = SJDF_ENTRY_OFFSET - 1;
 
@@ -38,6 +37,8 @@ SjdataState sjdata = {false, 0, -1, {}, {}};
 
 u32 le32(const u8* bytes) { return u32(bytes[0]) | u32(bytes[1]) << 8 | u32(bytes[2]) << 16 | u32(bytes[3]) << 24; }
 
+// The buffers come from the IOP heap, inside the image; the mask keeps any
+// address there all the same.
 u8* iopBytes(u32 address) { return IopMemory() + (address & IOP_MEMORY_MASK); }
 
 bool openDataFile() {
@@ -197,7 +198,7 @@ s32 SjdataRead(s32 fd, const GuestBlock& target, u32 size) {
     u32 room = target.data ? target.size : 0;
     if (size > left) size = left;
     if (size > room) size = room;
-    if (size > 0x7FFFFFFF) size = 0x7FFFFFFF;
+    if (size > DISC_READ_LIMIT) size = DISC_READ_LIMIT;
     u32 done = 0;
     while (done < size) {
         u32 n = size - done < SJDATA_PIECE ? size - done : SJDATA_PIECE;

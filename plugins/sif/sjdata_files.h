@@ -7,6 +7,8 @@
 #include "base/types.h"
 #include "plugins/sif/nimbrel_host.h"
 
+// Files open at once.
+constexpr s32 SJDATA_SLOTS = 16;
 // Longest data-file path kept.
 constexpr u32 SJDATA_PATH_LIMIT = 255;
 extern std::string SjdataDataFile;

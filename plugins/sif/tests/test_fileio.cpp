@@ -280,6 +280,79 @@ TEST_F(FileioTest, DescriptorsNotOpenedByTheServiceAreRefused) {
     ::close(probe);
 }
 
+int outputCalls;
+
+// Bits 5 and 6 of a descriptor name its driver (none: host, 0x20 sjdata, 0x40
+// disc, both: rom0:), the low five bits its slot there, and anything from 0x80
+// up is no descriptor of ours. With nothing open every call fails, and the
+// driver it reached shows in the lines it leaves (the service's own call lines
+// left out) and in whether it writes to the program's output.
+TEST_F(FileioTest, EveryDescriptorReachesTheDriverItsBitsName) {
+    const std::string notOurs = "             fd=0x%08X was not opened by this service\n";
+    const std::string notOpen = "File does not appear to be open!\n";
+    struct Outcome {
+        s32 result;
+        std::vector<std::string> lines;  // "%08X" stands for the descriptor
+    };
+    struct Case {
+        u32 fd;
+        Outcome close, read, write, lseek;
+    } cases[] = {
+        {0x00, {-1, {}}, {-1, {notOurs}}, {-1, {}}, {-1, {notOurs}}},
+        {0x02, {-1, {}}, {-1, {notOurs}}, {4, {"text\n"}}, {-1, {notOurs}}},
+        {0x05, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}},
+        {0x1F, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}},
+        {0x21,
+         {-1, {"[SjDATA:close] fd=1\n", "[SjDATA:      ] ERROR: " + notOpen}},
+         {-1, {"[SjDATA:read] fd=1, buffer=0x00050000, size=4\n", "[SjDATA:    ] ERROR: " + notOpen}},
+         {-1, {}},
+         {-1, {"[SjDATA:seek] fd=1, offset=0, whence=SEEK_SET\n", "[SjDATA:lseek] ERROR: " + notOpen}}},
+        {0x3F,
+         {-1, {"[SjDATA:close] fd=31\n", "[SjDATA:      ] ERROR: " + notOpen}},
+         {-1, {"[SjDATA:read] fd=31, buffer=0x00050000, size=4\n", "[SjDATA:    ] ERROR: " + notOpen}},
+         {-1, {}},
+         {-1, {"[SjDATA:seek] fd=31, offset=0, whence=SEEK_SET\n", "[SjDATA:lseek] ERROR: " + notOpen}}},
+        {0x41, {-1, {"[CDVDisodrv:close] ERROR: " + notOpen}}, {-1, {"[CDVDisodrv:read] ERROR: " + notOpen}},
+         {-1, {}}, {-1, {"[CDVDisodrv:lseek] ERROR: " + notOpen}}},
+        {0x5F, {-1, {"[CDVDisodrv:close] ERROR: " + notOpen}}, {-1, {"[CDVDisodrv:read] ERROR: " + notOpen}},
+         {-1, {}}, {-1, {"[CDVDisodrv:lseek] ERROR: " + notOpen}}},
+        {0x61, {-1, {}}, {-1, {}}, {-1, {"             refused: rom0: is read-only\n"}}, {-1, {}}},
+        {0x7F, {-1, {}}, {-1, {}}, {-1, {"             refused: rom0: is read-only\n"}}, {-1, {}}},
+        {0x80, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}},
+        {0xE1, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}},
+        {0xFFFFFFFF, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}, {-1, {notOurs}}},
+    };
+    NimbrelProgramOutputHook = [](s32, const void*, u32) { ++outputCalls; };
+    PutGuestBytes(0x50000, std::string("text", 4));
+    for (const Case& c : cases) {
+        const std::pair<const char*, const Outcome*> calls[] = {
+            {"close", &c.close}, {"read", &c.read}, {"write", &c.write}, {"lseek", &c.lseek}};
+        for (const auto& [op, outcome] : calls) {
+            SCOPED_TRACE(testing::Message() << op << " fd=0x" << std::hex << c.fd);
+            LogLines().clear();
+            outputCalls = 0;
+            std::string name(op);
+            s32 result = name == "close" ? close(c.fd) : name == "read" ? read(c.fd, 0x50000, 4)
+                                      : name == "write" ? write(c.fd, 0x50000, 4) : lseek(c.fd, 0, 0);
+            EXPECT_EQ(result, outcome->result);
+            char fdText[9];
+            std::snprintf(fdText, sizeof fdText, "%08X", c.fd);
+            std::vector<std::string> expected;
+            for (std::string line : outcome->lines) {
+                size_t at = line.find("%08X");
+                if (at != std::string::npos) line.replace(at, 4, fdText);
+                expected.push_back(line);
+            }
+            std::vector<std::string> driverLines;
+            for (const std::string& line : LogLines())
+                if (line.rfind("[RPC:fileio]", 0) != 0) driverLines.push_back(line);
+            EXPECT_EQ(driverLines, expected);
+            EXPECT_EQ(outputCalls, name == "write" && (c.fd == 1 || c.fd == 2) ? 1 : 0);
+        }
+    }
+    NimbrelProgramOutputHook = nullptr;
+}
+
 TEST_F(FileioTest, StandardOutputWritesPrintAtMostSizeBytes) {
     struct Case {
         u32 fd;

@@ -131,6 +131,42 @@ TEST_F(DiscImageTest, LookupAndReadsAgreeWithIsoinfo) {
     }
 }
 
+// The file service hands out disc descriptors with bit 0x40 and sjdata ones
+// with bit 0x20; every later call on such a descriptor reaches the same file.
+TEST_F(DiscImageTest, TheFileServiceServesDiscAndDataFilesThroughTheirDescriptors) {
+    const std::string music = pattern(0x9000, 3);
+    WriteHostFile(folder + "/music.bin", music);
+    run(std::string("python3 '") + SJDF_TOOL + "' '" + folder + "/tree/DATA.SJD' '" + folder + "/music.bin'");
+    ASSERT_TRUE(loadImage(makeImage("")));
+    SjdataDataFile = "\\DATA.SJD;1";
+    auto call = [](u32 function, const Send& send) { return s32(CallService(RPC_80000001_FileIO, function, send)); };
+    struct Case {
+        const char* path;
+        s32 fd;
+        std::string content;
+    } cases[] = {
+        {"cdrom0:\\DATA\\BIG.BIN;1", 0x40, pattern(5000, 1)},
+        {"cdfs:\\DATA\\SUB\\DEEP.TXT", 0x41, pattern(70000, 2)},
+        {"sjdata:music.bin", 0x20, music},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(call(0, Send().Word(1).Text(4, c.path)), c.fd);
+        const u32 fd = u32(c.fd);
+        EXPECT_EQ(call(4, Send().Word(fd).Word(100).Word(0)), 100);
+        std::memset(GuestRam() + 0x100000, 0, 300);
+        EXPECT_EQ(call(2, Send().Word(fd).Word(0x100000).Word(300).Word(0x40000)), 300);
+        EXPECT_EQ(GuestBytes(0x100000, 300), c.content.substr(100, 300));
+        EXPECT_EQ(call(4, Send().Word(fd).Word(0).Word(2)), s32(c.content.size()));
+        EXPECT_EQ(call(3, Send().Word(fd).Word(0x100000).Word(4).Word(0)), -1);
+        EXPECT_EQ(call(3, Send().Word(fd).Word(0x100000).Word(0).Word(0)), 0);
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(call(1, Send().Word(u32(c.fd))), 0) << c.path;
+        EXPECT_EQ(call(1, Send().Word(u32(c.fd))), -1) << c.path;
+    }
+}
+
 TEST_F(DiscImageTest, NamesMatchWholeLessVersionAndTrailingDotWithoutCase) {
     ASSERT_TRUE(loadImage(makeImage("")));
     struct Case {
