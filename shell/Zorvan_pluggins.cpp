@@ -63,8 +63,11 @@ SIFSetProgramOutputFn SIFSetProgramOutput;
 SIFAdvanceTimeFn SIFAdvanceTime;
 SIFSetAudioOutFn SIFSetAudioOut;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
+SIFSetDiscImageFn SIFSetDiscImage;
+SIFSetAudioOffFn SIFSetAudioOff;
 char SifAudioOut[SIF_AUDIO_OUT_SIZE];
 
+bool SifAudioOff;
 SifInitializeCallbacks zorvanSifInitialize;
 SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
 
@@ -194,8 +197,8 @@ u8 LoadInputPluggin(const char* path) {
 }
 
 // NimbrelSetHostRoot, NimbrelSetMemoryWritten, NimbrelSetProgramOutput,
-// NimbrelAdvanceTime and NimbrelSetAudioOut are optional: they are looked up,
-// never required.
+// NimbrelAdvanceTime, NimbrelSetAudioOut, NimbrelSetDiscImage and
+// NimbrelSetAudioOff are optional: they are looked up, never required.
 u8 LoadSifPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, sifEntries, &library);
@@ -218,6 +221,8 @@ bool SetSifHostRoot(const char* directory) {
         SifHostRoot[0] = '\0';
         return false;
     }
+    SIFSetDiscImage = reinterpret_cast<SIFSetDiscImageFn>(optionalSymbol(library, "NimbrelSetDiscImage"));
+    SIFSetAudioOff = reinterpret_cast<SIFSetAudioOffFn>(optionalSymbol(library, "NimbrelSetAudioOff"));
     return true;
 }
 
@@ -248,6 +253,13 @@ void ForgetAllPlugins() {
     SIFSetProgramOutput = nullptr;
     SIFAdvanceTime = nullptr;
     SIFSetAudioOut = nullptr;
+bool GiveSifDiscImage(const char* path) {
+    if (SIFSetDiscImage && SIFSetDiscImage(path)) return true;
+    PrintfToEmuOutput("Emu:Cannot open the disc image %s: the SIF plugin takes no disc image from the emulator",
+                      path);
+    return false;
+}
+
     ConnectGsPluginToMemoryMap();
     connectPluginsToKernel();
 }
@@ -262,6 +274,8 @@ void ConnectGsPluginToMemoryMap() {
 }
 
 u8 BindSifPluggin() {
+    SIFSetDiscImage = nullptr;
+    SIFSetAudioOff = nullptr;
     zorvanSifInitialize = {NimbrelGetMemoryPointer, NimbrelSignalSema, NimbrelLog};
     // The plugin learns its host folder before Initialize; without --host it
     // is not told and serves the working directory.
@@ -286,6 +300,13 @@ u8 BindSifPluggin() {
     for (SifBindRecord& record : zorvanSIFBindModule) record = {};
     u8 failures = 0;
     for (int index : kBindOrder) {
+    // --no-audio holds for every stream of the run.
+    if (SifAudioOff) {
+        if (SIFSetAudioOff)
+            SIFSetAudioOff();
+        else
+            PrintToEmuOutput("Emu:Plugin Sif : cannot be silenced, its sound plays");
+    }
         SifBindRecord& record = zorvanSIFBindModule[index];
         record.ServerId = SifServerIds[index];
         u32 bound = SIFBindModule ? SIFBindModule(&record) : 0;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "base/types.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/gs_entries.h"
+#include "plugins/pad_entries.h"
+#include "plugins/sif_entries.h"
 
 // GS plugin.
 extern PS2EgetLibTypeFn PS2EgetLibTypeGS;
@@ -59,6 +61,8 @@ extern SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 extern SIFSetProgramOutputFn SIFSetProgramOutput;
 extern SIFAdvanceTimeFn SIFAdvanceTime;
 extern SIFSetAudioOutFn SIFSetAudioOut;
+extern SIFSetDiscImageFn SIFSetDiscImage;
+extern SIFSetAudioOffFn SIFSetAudioOff;
 
 // The folder given with --host (absolute), or empty. BindSifPluggin hands it
 // to the plugin's NimbrelSetHostRoot before Initialize.
@@ -77,6 +81,13 @@ extern char SifAudioOut[SIF_AUDIO_OUT_SIZE];
 bool SetSifAudioOut(const char* path);
 // The plugin finishes the --audio-out file, if it writes one.
 void FinishSifAudioOut();
+
+// --no-audio: BindSifPluggin has the plugin keep every stream silent.
+extern bool SifAudioOff;
+
+// Hands a disc image (absolute) to the plugin, to be opened with Run_DVD;
+// false, with a message, when the plugin takes none.
+bool GiveSifDiscImage(const char* path);
 
 // The host callbacks handed to the SIF plugin, in the order Initialize takes them.
 struct SifInitializeCallbacks {

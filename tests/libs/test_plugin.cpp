@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "plugins/ps2e_types.h"
+#include "plugins/gs_entries.h"
+#include "plugins/pad_entries.h"
+#include "plugins/sif_entries.h"
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -159,4 +161,7 @@ TEST_EXPORT std::uint32_t BindModule(SifBindRecord* record) {
 #endif
 }
 TEST_EXPORT void SetRPCVersion(const char* text) { note(text ? text : "SetRPCVersion(none)"); }
-TEST_EXPORT void Run_DVD() { note("Run_DVD"); }
+TEST_EXPORT std::uint32_t Run_DVD() {
+    note("Run_DVD");
+    return 0;
+}

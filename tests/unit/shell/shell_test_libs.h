@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugins/ps2e_types.h"
+#include "plugins/sif_entries.h"
 
 namespace zorvan_test {
 
