@@ -104,7 +104,8 @@ extern SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
 extern const u32 SifServerIds[SIF_BIND_RECORDS];
 
 // 0 when the library opened and every entry name was found; otherwise the
-// number of names missing, or 1 when the library itself did not open.
+// number of names missing, or 1 when the library itself did not open. A
+// failure says why on the output: the loader's reason, or the names missing.
 u8 LoadGsPluggin(const char* path);
 u8 LoadInputPluggin(const char* path);
 u8 LoadSifPluggin(const char* path);

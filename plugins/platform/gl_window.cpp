@@ -44,7 +44,7 @@ void GlScreenSize(int* width, int* height) {
 }
 
 GlWindow* GlWindowCreate(const char* title, int left, int top, int clientWidth, int clientHeight,
-                         const GlPixelFormat& format) {
+                         const GlPixelFormat& format, const char** failure) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
@@ -71,7 +71,10 @@ GlWindow* GlWindowCreate(const char* title, int left, int top, int clientWidth, 
         sdlWindow = SDL_CreateWindow(title, left, top, clientWidth, clientHeight,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     }
-    if (!sdlWindow) return nullptr;
+    if (!sdlWindow) {
+        if (failure) *failure = SDL_GetError();
+        return nullptr;
+    }
     GlWindow* window = new GlWindow{sdlWindow, nullptr};
     return window;
 }

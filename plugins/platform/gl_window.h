@@ -25,8 +25,9 @@ void GlScreenSize(int* width, int* height);
 
 // A window with the given client size, centred at (left, top), hidden until
 // shown. The pixel format must be given here: SDL fixes it with the window.
+// Null with the reason in *failure when no window can be made.
 GlWindow* GlWindowCreate(const char* title, int left, int top, int clientWidth, int clientHeight,
-                         const GlPixelFormat& format);
+                         const GlPixelFormat& format, const char** failure);
 void GlWindowDestroy(GlWindow* window);
 void GlWindowShow(GlWindow* window);
 void GlWindowHide(GlWindow* window);

@@ -21,6 +21,7 @@ constexpr int kMaxPollBytes = 40;
 
 struct TestPluginState {
     std::string log;
+    std::int32_t initResult;
     std::int32_t openResult;
     std::uint32_t padsReported;
     keyEvent keys[kMaxKeyEvents];
@@ -62,6 +63,7 @@ TEST_EXPORT void TestPluginReset() {
     state.padsReported = 1;
 }
 TEST_EXPORT const char* TestPluginLog() { return state.log.c_str(); }
+TEST_EXPORT void TestPluginSetInitResult(std::int32_t result) { state.initResult = result; }
 TEST_EXPORT void TestPluginSetOpenResult(std::int32_t result) { state.openResult = result; }
 TEST_EXPORT void TestPluginSetPadsReported(std::uint32_t pads) { state.padsReported = pads; }
 TEST_EXPORT void TestPluginQueueKey(std::uint32_t key, std::uint32_t event) {
@@ -85,7 +87,10 @@ TEST_EXPORT NimbrelLogFn TestPluginLogCallback() { return state.logCallback; }
 TEST_EXPORT std::uint32_t PS2EgetLibType() { return 1; }
 TEST_EXPORT std::uint32_t PS2EgetLibVersion() { return 0x00010203; }
 TEST_EXPORT const char* PS2EgetLibName() { return "Test Plugin"; }
-TEST_EXPORT std::int32_t GSinit() { note("GSinit"); return 0; }
+TEST_EXPORT std::int32_t GSinit() {
+    note("GSinit");
+    return state.initResult;
+}
 TEST_EXPORT std::int32_t GSopen(void* slot, const char* title) {
     note("GSopen");
     note(title);
