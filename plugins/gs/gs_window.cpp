@@ -61,14 +61,15 @@ void newKeyWindow(void* windowHandleSlot) {
 
 void enterFullscreen() {
     bool modeUnreadable = false;
+    const char* failure = nullptr;
     if (GlWindowEnterFullscreen(GsPlugin.window, int(GsSettings.modeWidth), int(GsSettings.modeHeight),
-                                int(GsSettings.modeBpp), &modeUnreadable)) {
+                                int(GsSettings.modeBpp), &modeUnreadable, &failure)) {
         GsPlugin.fullscreenActive = true;
     } else if (modeUnreadable) {
-        PlatformMessageBox("Error", "Could Not Enum Display Settings");
+        reportFailure("Could Not Enum Display Settings", failure);
         return;
     } else {
-        PlatformMessageBox("Error", "Display Mode Not Compatible");
+        reportFailure("Display Mode Not Compatible", failure);
         PostQuitEvent();
     }
     GlShowCursor(false);

@@ -133,14 +133,17 @@ void GlWindowSwap(GlWindow* window) {
 
 unsigned GlWindowId(const GlWindow* window) { return window ? SDL_GetWindowID(window->window) : 0; }
 
-bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable) {
+bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable,
+                             const char** failure) {
     *modeUnreadable = false;
+    *failure = "there is no window";
     if (!window) return false;
     SDL_DisplayMode current;
     SDL_zero(current);
     int display = SDL_GetWindowDisplayIndex(window->window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0) {
         *modeUnreadable = true;
+        *failure = SDL_GetError();
         return false;
     }
     SDL_DisplayMode wanted = current;
@@ -148,10 +151,20 @@ bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPe
     wanted.h = height;
     wanted.format = bitsPerPixel <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     SDL_DisplayMode closest;
-    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
-    if (closest.w != width || closest.h != height) return false;
-    if (SDL_SetWindowDisplayMode(window->window, &closest) != 0) return false;
-    return SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN) == 0;
+    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest)) {
+        *failure = SDL_GetError();
+        return false;
+    }
+    if (closest.w != width || closest.h != height) {
+        *failure = "the display offers no mode of that width and height";
+        return false;
+    }
+    if (SDL_SetWindowDisplayMode(window->window, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN) != 0) {
+        *failure = SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 void GlWindowLeaveFullscreen(GlWindow* window) {

@@ -45,8 +45,10 @@ unsigned GlWindowId(const GlWindow* window);
 
 // Fullscreen at width x height with bitsPerPixel colour. Mirrors the two
 // failure points of a display-mode change: reading the current mode
-// (*modeUnreadable) and switching to the new one (false).
-bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable);
+// (*modeUnreadable) and switching to the new one (false); either way the
+// reason is in *failure.
+bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable,
+                             const char** failure);
 void GlWindowLeaveFullscreen(GlWindow* window);
 void GlShowCursor(bool visible);
 
