@@ -17,6 +17,7 @@
 #include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/disc_option.h"
+#include "shell/Zorvan_pluggins.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ void checkRecord(const CommandLine& line, bool goesOn, int status, const std::ve
 }
 
 void checkProcessUntouched() {
-    if (std::getenv(DISC_IMAGE_VARIABLE)) fail("the parse set the disc image");
-    if (std::getenv(NO_AUDIO_VARIABLE_NAME)) fail("the parse silenced the sound");
+    if (GivenDiscImage()[0] != '\0') fail("the parse set the disc image");
+    if (SifAudioOff) fail("the parse silenced the sound");
     if (InterpreterRequested) fail("the parse chose the engine");
 }
 
@@ -103,8 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!discard) {
         discard = std::fopen("/dev/null", "w");
         if (!discard) fail("cannot open /dev/null");
-        unsetenv(DISC_IMAGE_VARIABLE);
-        unsetenv(NO_AUDIO_VARIABLE_NAME);
     }
     std::vector<std::string> words = splitWords(data, size);
     std::vector<char*> argv;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/pad_entries.h"
 
 // What the pad read needs of the input plugin; null entries skip the read.
 struct PadInputEntries {

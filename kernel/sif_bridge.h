@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/sif_entries.h"
 
 // A service function of the SIF plugin: the call packet, the send data and
 // the receive buffer, as host pointers. It answers into the receive buffer.

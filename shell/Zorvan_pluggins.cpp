@@ -3,6 +3,7 @@
 #include "shell/disc_option.h"
 
 #include <cstdio>
+#include <string>
 
 #include <gmodule.h>
 
@@ -62,8 +63,11 @@ SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 SIFSetProgramOutputFn SIFSetProgramOutput;
 SIFAdvanceTimeFn SIFAdvanceTime;
 SIFSetAudioOutFn SIFSetAudioOut;
+SIFSetDiscImageFn SIFSetDiscImage;
+SIFSetAudioOffFn SIFSetAudioOff;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
 char SifAudioOut[SIF_AUDIO_OUT_SIZE];
+bool SifAudioOff;
 
 SifInitializeCallbacks zorvanSifInitialize;
 SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
@@ -123,6 +127,13 @@ void clearSlots(const EntryBinding (&entries)[N]) {
     for (const EntryBinding& entry : entries) *entry.slot = nullptr;
 }
 
+// The loader's own reason, or ours when the loader was not asked.
+const char* openFailure(const char* path) {
+    if (!path || !path[0]) return "no library is named";
+    const char* reason = g_module_error();
+    return reason ? reason : "the loader gives no reason";
+}
+
 // Opens the library and fills every slot of its list. A library that does
 // not open, or lacks any name, is treated as absent: all its slots are
 // emptied so that no call site reaches half a plugin. Libraries that opened
@@ -134,18 +145,24 @@ u8 loadPlugin(const char* path, const EntryBinding (&entries)[N], GModule** open
     GModule* library = (path && path[0]) ? g_module_open(path, G_MODULE_BIND_LAZY) : nullptr;
     if (!library) {
         std::fputs("ERROR LOAD DLL\n", stderr);
+        PrintfToEmuOutput("Emu:Cannot load the plugin library '%s': %s", path ? path : "", openFailure(path));
         return 1;
     }
     u8 missing = 0;
+    std::string missingNames;
     for (const EntryBinding& entry : entries) {
         gpointer symbol = nullptr;
         if (g_module_symbol(library, entry.name, &symbol) && symbol) {
             *entry.slot = symbol;
         } else {
             ++missing;
+            missingNames += missingNames.empty() ? entry.name : std::string(", ") + entry.name;
         }
     }
-    if (missing) clearSlots(entries);
+    if (missing) {
+        clearSlots(entries);
+        PrintfToEmuOutput("Emu:The plugin library '%s' lacks %s", path, missingNames.c_str());
+    }
     if (opened && !missing) *opened = library;
     return missing;
 }
@@ -194,8 +211,8 @@ u8 LoadInputPluggin(const char* path) {
 }
 
 // NimbrelSetHostRoot, NimbrelSetMemoryWritten, NimbrelSetProgramOutput,
-// NimbrelAdvanceTime and NimbrelSetAudioOut are optional: they are looked up,
-// never required.
+// NimbrelAdvanceTime, NimbrelSetAudioOut, NimbrelSetDiscImage and
+// NimbrelSetAudioOff are optional: they are looked up, never required.
 u8 LoadSifPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, sifEntries, &library);
@@ -204,6 +221,8 @@ u8 LoadSifPluggin(const char* path) {
     SIFSetProgramOutput = reinterpret_cast<SIFSetProgramOutputFn>(optionalSymbol(library, "NimbrelSetProgramOutput"));
     SIFAdvanceTime = reinterpret_cast<SIFAdvanceTimeFn>(optionalSymbol(library, "NimbrelAdvanceTime"));
     SIFSetAudioOut = reinterpret_cast<SIFSetAudioOutFn>(optionalSymbol(library, "NimbrelSetAudioOut"));
+    SIFSetDiscImage = reinterpret_cast<SIFSetDiscImageFn>(optionalSymbol(library, "NimbrelSetDiscImage"));
+    SIFSetAudioOff = reinterpret_cast<SIFSetAudioOffFn>(optionalSymbol(library, "NimbrelSetAudioOff"));
     connectPluginsToKernel();
     return result;
 }
@@ -234,6 +253,13 @@ bool SetSifAudioOut(const char* path) {
     return true;
 }
 
+bool GiveSifDiscImage(const char* path) {
+    if (SIFSetDiscImage && SIFSetDiscImage(path)) return true;
+    PrintfToEmuOutput("Emu:Cannot open the disc image %s: the SIF plugin takes no disc image from the emulator",
+                      path);
+    return false;
+}
+
 void FinishSifAudioOut() {
     if (SIFSetAudioOut && SifAudioOut[0]) SIFSetAudioOut(nullptr);
 }
@@ -248,6 +274,8 @@ void ForgetAllPlugins() {
     SIFSetProgramOutput = nullptr;
     SIFAdvanceTime = nullptr;
     SIFSetAudioOut = nullptr;
+    SIFSetDiscImage = nullptr;
+    SIFSetAudioOff = nullptr;
     ConnectGsPluginToMemoryMap();
     connectPluginsToKernel();
 }
@@ -272,6 +300,13 @@ u8 BindSifPluggin() {
     // The program's writes to descriptors 1 and 2 reach the host as bytes,
     // beside the log lines that show them in the panes.
     if (SIFSetProgramOutput) SIFSetProgramOutput(NimbrelProgramOutput);
+    // --no-audio holds for every stream of the run.
+    if (SifAudioOff) {
+        if (SIFSetAudioOff)
+            SIFSetAudioOff();
+        else
+            PrintToEmuOutput("Emu:Plugin Sif : cannot be silenced, its sound plays");
+    }
     // Each program start writes the --audio-out file afresh.
     if (SifAudioOut[0]) {
         if (!SIFSetAudioOut)

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "base/types.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/gs_entries.h"
+#include "plugins/pad_entries.h"
+#include "plugins/sif_entries.h"
 
 // GS plugin.
 extern PS2EgetLibTypeFn PS2EgetLibTypeGS;
@@ -59,6 +61,8 @@ extern SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 extern SIFSetProgramOutputFn SIFSetProgramOutput;
 extern SIFAdvanceTimeFn SIFAdvanceTime;
 extern SIFSetAudioOutFn SIFSetAudioOut;
+extern SIFSetDiscImageFn SIFSetDiscImage;
+extern SIFSetAudioOffFn SIFSetAudioOff;
 
 // The folder given with --host (absolute), or empty. BindSifPluggin hands it
 // to the plugin's NimbrelSetHostRoot before Initialize.
@@ -78,6 +82,13 @@ bool SetSifAudioOut(const char* path);
 // The plugin finishes the --audio-out file, if it writes one.
 void FinishSifAudioOut();
 
+// --no-audio: BindSifPluggin has the plugin keep every stream silent.
+extern bool SifAudioOff;
+
+// Hands a disc image (absolute) to the plugin, to be opened with Run_DVD;
+// false, with a message, when the plugin takes none.
+bool GiveSifDiscImage(const char* path);
+
 // The host callbacks handed to the SIF plugin, in the order Initialize takes them.
 struct SifInitializeCallbacks {
     NimbrelGetMemoryPointerFn GetMemoryPointer;
@@ -93,7 +104,8 @@ extern SifBindRecord zorvanSIFBindModule[SIF_BIND_RECORDS];
 extern const u32 SifServerIds[SIF_BIND_RECORDS];
 
 // 0 when the library opened and every entry name was found; otherwise the
-// number of names missing, or 1 when the library itself did not open.
+// number of names missing, or 1 when the library itself did not open. A
+// failure says why on the output: the loader's reason, or the names missing.
 u8 LoadGsPluggin(const char* path);
 u8 LoadInputPluggin(const char* path);
 u8 LoadSifPluggin(const char* path);

@@ -3,12 +3,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "shell/Zorvan_pluggins.h"
 
-void SilenceAudio() { setenv(NO_AUDIO_VARIABLE_NAME, "1", 1); }
+void SilenceAudio() { SifAudioOff = true; }
 
 bool UseAudioOut(const char* path) {
     std::FILE* file = std::fopen(path, "wb");

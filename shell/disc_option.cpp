@@ -2,7 +2,6 @@
 #include "shell/disc_option.h"
 
 #include <climits>
-#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -11,7 +10,7 @@
 
 namespace {
 
-bool discGiven = false;
+std::string givenImage;
 
 std::string absolutePath(const char* path) {
     if (path[0] == '/') return path;
@@ -22,11 +21,11 @@ std::string absolutePath(const char* path) {
 
 }  // namespace
 
-void UseDiscImage(const char* image) {
-    setenv(DISC_IMAGE_VARIABLE, absolutePath(image).c_str(), 1);
-    discGiven = true;
-}
+void UseDiscImage(const char* image) { givenImage = image ? absolutePath(image) : std::string(); }
+
+const char* GivenDiscImage() { return givenImage.c_str(); }
 
 void OpenGivenDisc() {
-    if (discGiven && SIFRun_DVD) SIFRun_DVD();
+    if (givenImage.empty() || !SIFRun_DVD) return;
+    if (GiveSifDiscImage(givenImage.c_str())) SIFRun_DVD();
 }

@@ -14,7 +14,6 @@
 #include "shell/Zorvan_pluggins.h"
 #include "shell/debug_interface.h"
 #include "shell/debug_support.h"
-#include "shell/disc_option.h"
 #include "shell/machine_start.h"
 #include "shell/main_gtk.h"
 #include "shell/pacing.h"
@@ -282,16 +281,15 @@ void OpenFileFromWindow(const char* path) {
     }
 }
 
-// As --cdvd does at start: the image reaches the disc plugin through the
-// environment. The program that runs starts again to find the disc, as a
-// console starts with a disc in the drive.
+// As --cdvd does at start: the image reaches the SIF plugin through its
+// entry. The program that runs starts again to find the disc, as a console
+// starts with a disc in the drive.
 void InsertDiscImage(const char* path) {
     gchar* absolute = g_canonicalize_filename(path, nullptr);
     // The plugins' entry gives no result: a file we cannot read is refused here.
     if (!SIFRun_DVD || !g_file_test(absolute, G_FILE_TEST_IS_REGULAR) || access(absolute, R_OK) != 0) {
         PrintfToEmuOutput("Emu:Cannot open the disc image %s", absolute);
-    } else {
-        setenv(DISC_IMAGE_VARIABLE, absolute, 1);
+    } else if (GiveSifDiscImage(absolute)) {
         SIFRun_DVD();
         PrintfToEmuOutput("Emu:Disc image %s in the drive", absolute);
         RememberRecentFile(absolute);

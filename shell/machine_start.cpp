@@ -47,6 +47,13 @@ void fatalStop(const char* message) {
     if (Shell.ExitApplication) Shell.ExitApplication();
 }
 
+// GSinit answers 0 when the plugin is ready; anything else is told, and the
+// run goes on as before (GSopen decides whether it can draw).
+void initGsPlugin() {
+    const s32 result = GSinit();
+    if (result != 0) PrintfToEmuOutput("Emu:Plugin GS : GSinit failed, answering %d\n", int(result));
+}
+
 void loadGsPlugin() {
     if (LoadGsPluggin(GSPlugginToUse) != 0) {
         PrintToEmuOutput("Emu:Plugin GS Error\nClose Zorvan and check Zorvan.ini\n");
@@ -55,7 +62,7 @@ void loadGsPlugin() {
     u32 version = PS2EgetLibVersionGS();
     PrintfToEmuOutput("Emu:Plugin GS : %s %d.%d loaded \n", PS2EgetLibNameGS(), versionMajor(version),
                       versionMinor(version));
-    GSinit();
+    initGsPlugin();
 }
 
 void loadInputPlugin() {
@@ -98,7 +105,7 @@ void openPlugins() {
     } else {
         if (GSclose) GSclose();
         if (GSshutdown) GSshutdown();
-        if (GSinit) GSinit();
+        if (GSinit) initGsPlugin();
         if (PAD1close) PAD1close();
         if (PAD1shutdown) PAD1shutdown();
         if (PAD1init) PAD1init(1);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/gs_entries.h"
 
 // General registers of the events.
 constexpr u32 GS_SIGNAL = 0x60;

@@ -1,5 +1,7 @@
 #include "plugins/gs/gs_exports.h"
 
+#include <cstdio>
+
 #include "plugins/gs/gs_dialogs.h"
 #include "plugins/gs/gs_events.h"
 #include "plugins/gs/gs_gif.h"
@@ -33,7 +35,10 @@ std::uint32_t PS2EgetLibVersion() { return kInterfaceVersion; }
 
 // Host, at start-up and before each new program: local memory and registers.
 std::int32_t GSinit() {
-    if (!GsLocalMemoryAllocate()) return -1;
+    if (!GsLocalMemoryAllocate()) {
+        std::fprintf(stderr, "Quillra: GSinit: no memory for the 8 MiB of local memory\n");
+        return -1;
+    }
     GsRegistersInitialState();
     GsQueueClear();
     GsPacingInit();

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,37 @@ u8* readBackBuffer(u32 width, u32 height) {
     return pixels;
 }
 
+// A snapshot that could not be written says which file and why, once.
+void reportUnwritten(const char* name, const char* reason) {
+    std::fprintf(stderr, "Quillra: cannot write the snapshot %s: %s\n", name, reason);
+}
+
+// Headers and pixels into a new file; false (after saying why, the file
+// removed) when any byte did not reach the disc.
+bool writeBmp(const char* name, u32 width, u32 height, const u8* pixels) {
+    std::FILE* file = std::fopen(name, "wb");
+    if (!file) {
+        reportUnwritten(name, std::strerror(errno));
+        return false;
+    }
+    u8 headers[kHeaderBytes];
+    GsBmpHeaders(width, height, headers);
+    const size_t pixelBytes = size_t(BmpRowBytes(width)) * height;
+    bool written = std::fwrite(headers, 1, kHeaderBytes, file) == kHeaderBytes &&
+                   std::fwrite(pixels, 1, pixelBytes, file) == pixelBytes;
+    int error = written ? 0 : errno;
+    // Buffered bytes meet a full disc only here.
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        reportUnwritten(name, error ? std::strerror(error) : "the file was cut short");
+        std::remove(name);
+    }
+    return written;
+}
+
 }  // namespace
 
 void GsBmpHeaders(u32 width, u32 height, u8* headers) {
@@ -88,19 +120,17 @@ s32 GsMakeSnapshot(const char* prefix) {
     const u32 width = GsSettings.modeWidth, height = GsSettings.modeHeight;
     makeFolderOf(prefix);
     char name[4096];
-    if (!GsSnapshotFileName(prefix, name, sizeof name)) return 0;
-    u8* pixels = readBackBuffer(width, height);
-    if (!pixels) return 0;
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file) {
-        std::free(pixels);
+    if (!GsSnapshotFileName(prefix, name, sizeof name)) {
+        std::fprintf(stderr, "Quillra: cannot write a snapshot into %s: every number up to %ld is taken\n", prefix,
+                     kLastNumber);
         return 0;
     }
-    u8 headers[kHeaderBytes];
-    GsBmpHeaders(width, height, headers);
-    std::fwrite(headers, 1, kHeaderBytes, file);
-    std::fwrite(pixels, 1, size_t(BmpRowBytes(width)) * height, file);
-    std::fclose(file);
+    u8* pixels = readBackBuffer(width, height);
+    if (!pixels) {
+        reportUnwritten(name, "no memory for the picture");
+        return 0;
+    }
+    const bool written = writeBmp(name, width, height, pixels);
     std::free(pixels);
-    return 1;
+    return written ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 #include "plugins/gs/gs_font.h"
 #include "plugins/gs/gs_gl_state.h"
 #include "plugins/gs/gs_pacing.h"
@@ -32,6 +34,15 @@ void destroyKeyWindow() {
     GsPlugin.keyWindow = nullptr;
 }
 
+// The window system failed: the fixed message, then on its own line the
+// system's own reason, in one box (and one line on standard error).
+void reportFailure(const char* message, const char* reason) {
+    std::string text = message;
+    if (text.back() != '\n') text += '\n';
+    text += reason && reason[0] ? reason : "the window system gives no reason";
+    PlatformMessageBox("Error", text.c_str());
+}
+
 void onKey(u32 virtualKey, u32 eventType) { KeyWindowPost(GsPlugin.keyWindow, virtualKey, eventType); }
 
 // Closing the video window stops the program as Escape in it does: the host
@@ -50,14 +61,15 @@ void newKeyWindow(void* windowHandleSlot) {
 
 void enterFullscreen() {
     bool modeUnreadable = false;
+    const char* failure = nullptr;
     if (GlWindowEnterFullscreen(GsPlugin.window, int(GsSettings.modeWidth), int(GsSettings.modeHeight),
-                                int(GsSettings.modeBpp), &modeUnreadable)) {
+                                int(GsSettings.modeBpp), &modeUnreadable, &failure)) {
         GsPlugin.fullscreenActive = true;
     } else if (modeUnreadable) {
-        PlatformMessageBox("Error", "Could Not Enum Display Settings");
+        reportFailure("Could Not Enum Display Settings", failure);
         return;
     } else {
-        PlatformMessageBox("Error", "Display Mode Not Compatible");
+        reportFailure("Display Mode Not Compatible", failure);
         PostQuitEvent();
     }
     GlShowCursor(false);
@@ -78,7 +90,7 @@ void leaveFullscreen() {
 bool createWindow() {
     const char* failure = nullptr;
     if (!GlVideoStart(&failure)) {
-        PlatformMessageBox("Error", "GetDC on main window failed");
+        reportFailure("GetDC on main window failed", failure);
         return false;
     }
     int screenWidth = 0, screenHeight = 0;
@@ -86,9 +98,9 @@ bool createWindow() {
     const int width = int(GsSettings.modeWidth), height = int(GsSettings.modeHeight);
     GlPixelFormat format = {int(GsSettings.modeBpp), 16, true};
     GsPlugin.window = GlWindowCreate(GS_WINDOW_TITLE, screenWidth / 2 - width / 2, screenHeight / 2 - height / 2,
-                                     width, height, format);
+                                     width, height, format, &failure);
     if (!GsPlugin.window) {
-        PlatformMessageBox("Error", "ChoosePixelFormat failed\n");
+        reportFailure("ChoosePixelFormat failed\n", failure);
         GlVideoStop();
         return false;
     }
@@ -99,7 +111,7 @@ bool createWindow() {
 void createContext() {
     const char* failure = nullptr;
     if (!GlWindowCreateContext(GsPlugin.window, &failure)) {
-        PlatformMessageBox("Error", "wglCreateContext failed!\n");
+        reportFailure("wglCreateContext failed!\n", failure);
         return;
     }
     GsPlugin.glReady = true;

@@ -10,7 +10,7 @@
 #include "plugins/pad/pad_reply.h"
 #include "plugins/platform/event_pump.h"
 #include "plugins/platform/key_window.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/pad_entries.h"
 
 #define TESSEL_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -44,7 +44,7 @@ void GlScreenSize(int* width, int* height) {
 }
 
 GlWindow* GlWindowCreate(const char* title, int left, int top, int clientWidth, int clientHeight,
-                         const GlPixelFormat& format) {
+                         const GlPixelFormat& format, const char** failure) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
@@ -71,7 +71,10 @@ GlWindow* GlWindowCreate(const char* title, int left, int top, int clientWidth, 
         sdlWindow = SDL_CreateWindow(title, left, top, clientWidth, clientHeight,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     }
-    if (!sdlWindow) return nullptr;
+    if (!sdlWindow) {
+        if (failure) *failure = SDL_GetError();
+        return nullptr;
+    }
     GlWindow* window = new GlWindow{sdlWindow, nullptr};
     return window;
 }
@@ -130,14 +133,17 @@ void GlWindowSwap(GlWindow* window) {
 
 unsigned GlWindowId(const GlWindow* window) { return window ? SDL_GetWindowID(window->window) : 0; }
 
-bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable) {
+bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable,
+                             const char** failure) {
     *modeUnreadable = false;
+    *failure = "there is no window";
     if (!window) return false;
     SDL_DisplayMode current;
     SDL_zero(current);
     int display = SDL_GetWindowDisplayIndex(window->window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0) {
         *modeUnreadable = true;
+        *failure = SDL_GetError();
         return false;
     }
     SDL_DisplayMode wanted = current;
@@ -145,10 +151,20 @@ bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPe
     wanted.h = height;
     wanted.format = bitsPerPixel <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     SDL_DisplayMode closest;
-    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
-    if (closest.w != width || closest.h != height) return false;
-    if (SDL_SetWindowDisplayMode(window->window, &closest) != 0) return false;
-    return SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN) == 0;
+    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest)) {
+        *failure = SDL_GetError();
+        return false;
+    }
+    if (closest.w != width || closest.h != height) {
+        *failure = "the display offers no mode of that width and height";
+        return false;
+    }
+    if (SDL_SetWindowDisplayMode(window->window, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN) != 0) {
+        *failure = SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 void GlWindowLeaveFullscreen(GlWindow* window) {

@@ -25,8 +25,9 @@ void GlScreenSize(int* width, int* height);
 
 // A window with the given client size, centred at (left, top), hidden until
 // shown. The pixel format must be given here: SDL fixes it with the window.
+// Null with the reason in *failure when no window can be made.
 GlWindow* GlWindowCreate(const char* title, int left, int top, int clientWidth, int clientHeight,
-                         const GlPixelFormat& format);
+                         const GlPixelFormat& format, const char** failure);
 void GlWindowDestroy(GlWindow* window);
 void GlWindowShow(GlWindow* window);
 void GlWindowHide(GlWindow* window);
@@ -44,8 +45,10 @@ unsigned GlWindowId(const GlWindow* window);
 
 // Fullscreen at width x height with bitsPerPixel colour. Mirrors the two
 // failure points of a display-mode change: reading the current mode
-// (*modeUnreadable) and switching to the new one (false).
-bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable);
+// (*modeUnreadable) and switching to the new one (false); either way the
+// reason is in *failure.
+bool GlWindowEnterFullscreen(GlWindow* window, int width, int height, int bitsPerPixel, bool* modeUnreadable,
+                             const char** failure);
 void GlWindowLeaveFullscreen(GlWindow* window);
 void GlShowCursor(bool visible);
 

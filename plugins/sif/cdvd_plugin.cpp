@@ -11,29 +11,28 @@
 
 namespace {
 
-using CdvdIntFn = s32 (*)();
-using CdvdVoidFn = void (*)();
-using CdvdReadTrackFn = s32 (*)(u8* minuteSecondFrame);
-using CdvdGetBufferFn = u8* (*)();
-using LibTypeFn = u32 (*)();
-using LibNameFn = const char* (*)();
-
 struct CdvdPlugin {
     void* library;
-    CdvdIntFn init;
-    CdvdVoidFn shutdown;
-    CdvdIntFn open;
-    CdvdVoidFn close;
-    CdvdReadTrackFn readTrack;
-    CdvdGetBufferFn getBuffer;
-    void* getTN;
-    void* getTD;
-    CdvdVoidFn configure, about, test;
+    CDVDinitFn init;
+    CDVDshutdownFn shutdown;
+    CDVDopenFn open;
+    CDVDcloseFn close;
+    CDVDreadTrackFn readTrack;
+    CDVDgetBufferFn getBuffer;
+    CDVDgetTNFn getTN;
+    CDVDgetTDFn getTD;
+    CDVDconfigureFn configure;
+    CDVDaboutFn about;
+    CDVDtestFn test;
+    CDVDBinSetImageFn setImage;  // optional, ours
     bool discOpen;  // CDVDopen succeeded, or sectors come from entries in the process
 };
 CdvdPlugin cdvd;
+// The image the host gave, for this plugin and the next ones; empty when none.
+std::string givenImage;
 
 void doNothing() {}
+std::int32_t answerNothing() { return 0; }
 
 template <typename Fn>
 Fn entry(void* library, const char* name) {
@@ -46,26 +45,47 @@ bool matchesCdvdName(const std::string& name) {
 
 }  // namespace
 
-bool CdvdPluginLoad(const std::string& path) {
+bool CdvdPluginLoad(const std::string& path, std::string* failure) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) return false;
+    if (!library) {
+        const char* reason = dlerror();
+        const std::string why = reason ? reason : path + ": the loader gives no reason";
+        if (failure)
+            *failure = why;
+        else
+            NimbrelPrint("[CDVD] cannot load the plugin: %s\n", why.c_str());
+        return false;
+    }
     cdvd = {};
     cdvd.library = library;
-    cdvd.init = entry<CdvdIntFn>(library, "CDVDinit");
-    cdvd.shutdown = entry<CdvdVoidFn>(library, "CDVDshutdown");
-    cdvd.open = entry<CdvdIntFn>(library, "CDVDopen");
-    cdvd.close = entry<CdvdVoidFn>(library, "CDVDclose");
-    cdvd.readTrack = entry<CdvdReadTrackFn>(library, "CDVDreadTrack");
-    cdvd.getBuffer = entry<CdvdGetBufferFn>(library, "CDVDgetBuffer");
-    cdvd.getTN = dlsym(library, "CDVDgetTN");
-    cdvd.getTD = dlsym(library, "CDVDgetTD");
-    cdvd.configure = entry<CdvdVoidFn>(library, "CDVDconfigure");
-    cdvd.about = entry<CdvdVoidFn>(library, "CDVDabout");
-    cdvd.test = entry<CdvdVoidFn>(library, "CDVDtest");
+    cdvd.init = entry<CDVDinitFn>(library, "CDVDinit");
+    cdvd.shutdown = entry<CDVDshutdownFn>(library, "CDVDshutdown");
+    cdvd.open = entry<CDVDopenFn>(library, "CDVDopen");
+    cdvd.close = entry<CDVDcloseFn>(library, "CDVDclose");
+    cdvd.readTrack = entry<CDVDreadTrackFn>(library, "CDVDreadTrack");
+    cdvd.getBuffer = entry<CDVDgetBufferFn>(library, "CDVDgetBuffer");
+    cdvd.getTN = entry<CDVDgetTNFn>(library, "CDVDgetTN");
+    cdvd.getTD = entry<CDVDgetTDFn>(library, "CDVDgetTD");
+    cdvd.configure = entry<CDVDconfigureFn>(library, "CDVDconfigure");
+    cdvd.about = entry<CDVDaboutFn>(library, "CDVDabout");
+    cdvd.test = entry<CDVDtestFn>(library, "CDVDtest");
+    cdvd.setImage = entry<CDVDBinSetImageFn>(library, "CDVDBinSetImage");
     if (!cdvd.configure) cdvd.configure = doNothing;
     if (!cdvd.about) cdvd.about = doNothing;
-    if (!cdvd.test) cdvd.test = doNothing;
-    if (cdvd.init) cdvd.init();
+    if (!cdvd.test) cdvd.test = answerNothing;
+    if (cdvd.init) {
+        const s32 result = cdvd.init();
+        if (result != 0) NimbrelPrint("[CDVD] CDVDinit of %s failed (%d)\n", path.c_str(), int(result));
+    }
+    if (cdvd.setImage && !givenImage.empty()) cdvd.setImage(givenImage.c_str());
+    return true;
+}
+
+bool CdvdPluginSetImage(const char* path) {
+    givenImage = path ? path : "";
+    if (!cdvd.library) return true;
+    if (!cdvd.setImage) return false;
+    cdvd.setImage(givenImage.c_str());
     return true;
 }
 
@@ -97,7 +117,7 @@ const u8* CdvdPluginReadSector(u32 sector) {
     return cdvd.getBuffer();
 }
 
-void CdvdPluginUseEntries(CdvdReadTrackEntry readTrack, CdvdGetBufferEntry getBuffer) {
+void CdvdPluginUseEntries(CDVDreadTrackFn readTrack, CDVDgetBufferFn getBuffer) {
     cdvd.readTrack = readTrack;
     cdvd.getBuffer = getBuffer;
     cdvd.discOpen = readTrack && getBuffer;
@@ -109,9 +129,7 @@ void CdvdPluginConfigure() {
 void CdvdPluginAbout() {
     if (cdvd.about) cdvd.about();
 }
-void CdvdPluginTest() {
-    if (cdvd.test) cdvd.test();
-}
+s32 CdvdPluginTest() { return cdvd.test ? cdvd.test() : -1; }
 
 std::vector<CdvdCandidate> CdvdPluginCandidates(const std::string& folder) {
     std::vector<std::string> names;
@@ -126,9 +144,9 @@ std::vector<CdvdCandidate> CdvdPluginCandidates(const std::string& folder) {
         std::string path = folder + name;
         void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) continue;
-        auto type = entry<LibTypeFn>(library, "PS2EgetLibType");
-        auto libName = entry<LibNameFn>(library, "PS2EgetLibName");
-        auto version = entry<LibTypeFn>(library, "PS2EgetLibVersion");
+        auto type = entry<PS2EgetLibTypeFn>(library, "PS2EgetLibType");
+        auto libName = entry<PS2EgetLibNameFn>(library, "PS2EgetLibName");
+        auto version = entry<PS2EgetLibVersionFn>(library, "PS2EgetLibVersion");
         if (type && libName && version && (type() & PS2E_LT_CDVD)) {
             u32 v = version();
             char label[256];

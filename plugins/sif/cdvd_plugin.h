@@ -6,15 +6,22 @@
 #include <vector>
 
 #include "base/types.h"
+#include "plugins/cdvd_entries.h"
 
 constexpr const char* CDVD_PLUGIN_FOLDER = "plugins/";
 constexpr const char* CDVD_DEFAULT_PLUGIN = "plugins/CDVDBin.so";
 // PS2E library type bit of a CDVD plugin.
 constexpr u32 PS2E_LT_CDVD = 0x08;
 
-// Loads a library and, when it opens, calls its CDVDinit. Only a library that
-// does not open fails; missing configure/about/test entries do nothing.
-bool CdvdPluginLoad(const std::string& path);
+// Loads a library and, when it opens, calls its CDVDinit and hands it the
+// disc image given to us, if any. Only a library that does not open fails:
+// the loader's reason goes into *failure, or without one into the log.
+// Missing configure/about/test entries do nothing; a failed CDVDinit is logged.
+bool CdvdPluginLoad(const std::string& path, std::string* failure = nullptr);
+// The disc image the host gave (NimbrelSetDiscImage), handed to this CDVD
+// plugin and to every one loaded later. False when the plugin loaded now
+// takes no image from us.
+bool CdvdPluginSetImage(const char* path);
 bool CdvdPluginLoaded();
 void CdvdPluginShutdown();
 // CDVDopen's result, or -1 without a plugin.
@@ -33,12 +40,11 @@ constexpr u32 CDVD_LAST_ADDRESSABLE = 256 * 4500 - 1 - CDVD_LEAD_IN_FRAMES;
 const u8* CdvdPluginReadSector(u32 sector);
 // Serves sectors from entries already in the process (a fuzz or bench
 // harness) instead of a loaded library; cleared by CdvdPluginShutdown.
-using CdvdReadTrackEntry = s32 (*)(u8* minuteSecondFrame);
-using CdvdGetBufferEntry = u8* (*)();
-void CdvdPluginUseEntries(CdvdReadTrackEntry readTrack, CdvdGetBufferEntry getBuffer);
+void CdvdPluginUseEntries(CDVDreadTrackFn readTrack, CDVDgetBufferFn getBuffer);
 void CdvdPluginConfigure();
 void CdvdPluginAbout();
-void CdvdPluginTest();
+// CDVDtest's answer (0: the plugin can serve a disc), or -1 without a plugin.
+s32 CdvdPluginTest();
 
 // One CDVD library found in the folder: "name major.minor" and its file.
 struct CdvdCandidate {

@@ -2,12 +2,13 @@
 // thread: Initialize and BindModule at start-up, SetRPCVersion when the guest
 // resets the IOP, the rest from its menus.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "plugins/platform/desktop_present.h"
 #include "plugins/platform/message_box.h"
 #include "plugins/platform/message_dialog.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/sif_entries.h"
 #include "plugins/sif/cdvd_plugin.h"
 #include "plugins/sif/disc_state.h"
 #include "plugins/sif/host_files.h"
@@ -27,13 +28,6 @@ namespace {
 
 constexpr const char* NIMBREL_DESCRIPTION = "Nimbrel SIF plugin";
 constexpr const char* NO_DVD_PLUGIN = "Could not find DVD plugin";
-
-// Only a real desktop gets a dialog; headless runs and tests get the log line.
-bool desktopPresent() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
 
 void showPlainBox(const char* text) {
     if (!ShowMessageDialog(MessageKind::Information, text, text, DialogParent::ActiveWindow))
@@ -86,6 +80,13 @@ NIMBREL_EXPORT u32 NimbrelSetAudioOut(const char* path) {
     return WavCaptureOpen(path) ? 1 : 0;
 }
 
+// Host, after Initialize, before it calls Run_DVD: the disc image to serve
+// (--cdvd, File > Load ISO). 0 when the CDVD plugin takes no image from us.
+NIMBREL_EXPORT u32 NimbrelSetDiscImage(const char* path) { return CdvdPluginSetImage(path) ? 1 : 0; }
+
+// Host, before Initialize (--no-audio): every stream of the process is silent.
+NIMBREL_EXPORT void NimbrelSetAudioOff() { SjpcmAudioOff = true; }
+
 // Host start-up: the callbacks, the default CDVD plugin, a fresh IOP.
 NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, NimbrelSignalSemaFn signalSema,
                                NimbrelLogFn log) {
@@ -96,11 +97,14 @@ NIMBREL_EXPORT void Initialize(NimbrelGetMemoryPointerFn getMemoryPointer, Nimbr
     SjdataReset();
     SjpcmReset();
     IopModulesReset();
-    if (!CdvdPluginLoad(CDVD_DEFAULT_PLUGIN)) {
-        if (desktopPresent())
-            PlatformMessageBox("Error", NO_DVD_PLUGIN);
+    std::string failure;
+    if (!CdvdPluginLoad(CDVD_DEFAULT_PLUGIN, &failure)) {
+        // Only a real desktop gets a dialog; headless runs and tests get the
+        // log line. Both say why, in the loader's words.
+        if (DesktopPresent())
+            PlatformMessageBox("Error", (std::string(NO_DVD_PLUGIN) + "\n" + failure).c_str());
         else
-            NimbrelPrint("%s\n", NO_DVD_PLUGIN);
+            NimbrelPrint("%s: %s\n", NO_DVD_PLUGIN, failure.c_str());
     }
     IopVersionReset();
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/types.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/sif_entries.h"
 
 struct NimbrelHostCallbacks {
     NimbrelGetMemoryPointerFn GetMemoryPointer;

@@ -2,7 +2,7 @@
 // handler for ids it does not know, and the binding of a host record.
 #pragma once
 
-#include "plugins/ps2e_types.h"
+#include "plugins/sif_entries.h"
 #include "plugins/sif/rpc_call.h"
 
 struct NimbrelService {

@@ -16,6 +16,7 @@ const SjpcmOutputTable SJPCM_DEVICE_OUTPUT = {AudioOutputOpen,  AudioOutputClose
 SjpcmOutputTable SjpcmOutput = SJPCM_DEVICE_OUTPUT;
 SjpcmStreamRecord SjpcmStream;
 PcmHandoff SjpcmHandoff;
+bool SjpcmAudioOff = false;
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr u32 CONSUME_CHUNK = 1024;
 s16 consumed[CONSUME_CHUNK * 2];
 
 bool noAudioRequested() {
+    if (SjpcmAudioOff) return true;
     const char* value = std::getenv(NO_AUDIO_VARIABLE);
     return value && *value && std::strcmp(value, "0") != 0;
 }

@@ -30,7 +30,10 @@ extern const SjpcmOutputTable SJPCM_DEVICE_OUTPUT;
 // The [Audio] group of Nimbrel's key file, read when a stream starts.
 constexpr const char* NIMBREL_SETTINGS_FILE = "nimbrel.ini";
 constexpr const char* NIMBREL_AUDIO_GROUP = "Audio";
-// Set (to anything but "0") by the emulator's --no-audio for this run.
+// Set by the host's NimbrelSetAudioOff (the emulator's --no-audio): every
+// stream of the process runs silently.
+extern bool SjpcmAudioOff;
+// Set by hand (to anything but "0"), the same for one run.
 constexpr const char* NO_AUDIO_VARIABLE = "ZORVAN_NO_AUDIO";
 constexpr u32 AUDIO_VOLUME_FULL = 100;
 struct NimbrelAudioSettings {

@@ -41,7 +41,6 @@ start_private_display dialogs_while_running
 mkdir -p "$work/discs"
 printf 'not a disc, only a name to choose\n' >"$work/discs/disc.iso"
 cp "$work/discs/disc.iso" "$work/discs/other.iso"
-unset ZORVAN_CDVD_IMAGE
 # The choosers' recent files stay with the test.
 export XDG_DATA_HOME="$work/data"
 

@@ -1,5 +1,5 @@
 // A stand-in SIF plugin for the bridge tests: every SIF entry, the optional
-// host-folder entry, and one test service that answers through the host's
+// host-folder, disc-image and sound-off entries, and one test service that answers through the host's
 // callbacks. The other bound ids get a handler that marks its answer, so a
 // test sees when the host let the plugin answer a call it must answer itself.
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugins/ps2e_types.h"
+#include "plugins/sif_entries.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -109,8 +109,16 @@ FAKE_EXPORT std::uint32_t BindModule(SifBindRecord* record) {
     return 1;
 }
 FAKE_EXPORT void SetRPCVersion(const char* text) { state.versionText = text ? text : "(null)"; }
-FAKE_EXPORT void Run_DVD() {}
+FAKE_EXPORT std::uint32_t Run_DVD() {
+    note("Run_DVD");
+    return 0;
+}
 FAKE_EXPORT void NimbrelSetHostRoot(const char* directory) {
     state.hostRoot = directory ? directory : "";
     note("NimbrelSetHostRoot(" + state.hostRoot + ")");
 }
+FAKE_EXPORT std::uint32_t NimbrelSetDiscImage(const char* path) {
+    note(std::string("NimbrelSetDiscImage(") + (path ? path : "(null)") + ")");
+    return 1;
+}
+FAKE_EXPORT void NimbrelSetAudioOff() { note("NimbrelSetAudioOff"); }

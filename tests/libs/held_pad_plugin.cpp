@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "plugins/ps2e_types.h"
+#include "plugins/pad_entries.h"
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
 

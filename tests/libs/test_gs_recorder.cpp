@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "plugins/gs_entries.h"
+
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {

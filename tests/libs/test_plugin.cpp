@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "plugins/ps2e_types.h"
+#include "plugins/gs_entries.h"
+#include "plugins/pad_entries.h"
+#include "plugins/sif_entries.h"
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -19,6 +21,7 @@ constexpr int kMaxPollBytes = 40;
 
 struct TestPluginState {
     std::string log;
+    std::int32_t initResult;
     std::int32_t openResult;
     std::uint32_t padsReported;
     keyEvent keys[kMaxKeyEvents];
@@ -60,6 +63,7 @@ TEST_EXPORT void TestPluginReset() {
     state.padsReported = 1;
 }
 TEST_EXPORT const char* TestPluginLog() { return state.log.c_str(); }
+TEST_EXPORT void TestPluginSetInitResult(std::int32_t result) { state.initResult = result; }
 TEST_EXPORT void TestPluginSetOpenResult(std::int32_t result) { state.openResult = result; }
 TEST_EXPORT void TestPluginSetPadsReported(std::uint32_t pads) { state.padsReported = pads; }
 TEST_EXPORT void TestPluginQueueKey(std::uint32_t key, std::uint32_t event) {
@@ -83,7 +87,10 @@ TEST_EXPORT NimbrelLogFn TestPluginLogCallback() { return state.logCallback; }
 TEST_EXPORT std::uint32_t PS2EgetLibType() { return 1; }
 TEST_EXPORT std::uint32_t PS2EgetLibVersion() { return 0x00010203; }
 TEST_EXPORT const char* PS2EgetLibName() { return "Test Plugin"; }
-TEST_EXPORT std::int32_t GSinit() { note("GSinit"); return 0; }
+TEST_EXPORT std::int32_t GSinit() {
+    note("GSinit");
+    return state.initResult;
+}
 TEST_EXPORT std::int32_t GSopen(void* slot, const char* title) {
     note("GSopen");
     note(title);
@@ -159,4 +166,7 @@ TEST_EXPORT std::uint32_t BindModule(SifBindRecord* record) {
 #endif
 }
 TEST_EXPORT void SetRPCVersion(const char* text) { note(text ? text : "SetRPCVersion(none)"); }
-TEST_EXPORT void Run_DVD() { note("Run_DVD"); }
+TEST_EXPORT std::uint32_t Run_DVD() {
+    note("Run_DVD");
+    return 0;
+}

@@ -11,14 +11,9 @@
 #include <string>
 
 #include "plugins/cdvd/disc_image.h"
+#include "plugins/cdvd_entries.h"
 
 namespace {
-
-using ReadTrackFn = std::int32_t (*)(std::uint8_t*);
-using GetBufferFn = std::uint8_t* (*)();
-using IntFn = std::int32_t (*)();
-using WordFn = std::uint32_t (*)();
-using NameFn = const char* (*)();
 
 struct Library {
     void* handle = dlopen(CDVDBIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -65,14 +60,14 @@ TEST(CdvdBinLibrary, IsoSectorsAreWrappedWithSyncHeaderAndDataAt24) {
     std::string iso;
     for (std::uint32_t lsn = 0; lsn < 300; ++lsn) iso += sectorData(lsn, 2048);
     std::string path = tempImage(iso, ".iso");
-    setenv("ZORVAN_CDVD_IMAGE", path.c_str(), 1);
     Library cdvd;
     ASSERT_NE(cdvd.handle, nullptr);
-    EXPECT_EQ(cdvd.entry<WordFn>("PS2EgetLibType")() & 0x08, 0x08u);
-    EXPECT_STREQ(cdvd.entry<NameFn>("PS2EgetLibName")(), "CDVDBin");
-    ASSERT_EQ(cdvd.entry<IntFn>("CDVDopen")(), 0);
-    auto readTrack = cdvd.entry<ReadTrackFn>("CDVDreadTrack");
-    auto getBuffer = cdvd.entry<GetBufferFn>("CDVDgetBuffer");
+    cdvd.entry<CDVDBinSetImageFn>("CDVDBinSetImage")(path.c_str());
+    EXPECT_EQ(cdvd.entry<PS2EgetLibTypeFn>("PS2EgetLibType")() & 0x08, 0x08u);
+    EXPECT_STREQ(cdvd.entry<PS2EgetLibNameFn>("PS2EgetLibName")(), "CDVDBin");
+    ASSERT_EQ(cdvd.entry<CDVDopenFn>("CDVDopen")(), 0);
+    auto readTrack = cdvd.entry<CDVDreadTrackFn>("CDVDreadTrack");
+    auto getBuffer = cdvd.entry<CDVDgetBufferFn>("CDVDgetBuffer");
     struct Case {
         std::uint8_t msf[3];
         std::int32_t lsn;  // -1: the read fails
@@ -95,7 +90,7 @@ TEST(CdvdBinLibrary, IsoSectorsAreWrappedWithSyncHeaderAndDataAt24) {
         EXPECT_EQ(std::memcmp(raw + 12, c.header, 4), 0) << c.lsn;
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw + 24), 2048), sectorData(std::uint32_t(c.lsn), 2048));
     }
-    cdvd.entry<void (*)()>("CDVDshutdown")();
+    cdvd.entry<CDVDshutdownFn>("CDVDshutdown")();
     unlink(path.c_str());
 }
 
@@ -107,21 +102,22 @@ TEST(CdvdBinLibrary, RawBinSectorsArePassedAsTheyAre) {
         bin += sector;
     }
     std::string path = tempImage(bin, ".bin");
-    setenv("ZORVAN_CDVD_IMAGE", path.c_str(), 1);
     Library cdvd;
-    ASSERT_EQ(cdvd.entry<IntFn>("CDVDopen")(), 0);
+    const CDVDBinSetImageFn setImage = cdvd.entry<CDVDBinSetImageFn>("CDVDBinSetImage");
+    setImage(path.c_str());
+    ASSERT_EQ(cdvd.entry<CDVDopenFn>("CDVDopen")(), 0);
     for (std::uint32_t lsn : {0u, 17u, 39u}) {
         std::uint32_t frames = lsn + 150;
         std::uint8_t msf[3] = {std::uint8_t(frames / 4500), std::uint8_t(frames / 75 % 60), std::uint8_t(frames % 75)};
-        ASSERT_EQ(cdvd.entry<ReadTrackFn>("CDVDreadTrack")(msf), 0);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(cdvd.entry<GetBufferFn>("CDVDgetBuffer")()), 2352),
+        ASSERT_EQ(cdvd.entry<CDVDreadTrackFn>("CDVDreadTrack")(msf), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(cdvd.entry<CDVDgetBufferFn>("CDVDgetBuffer")()), 2352),
                   bin.substr(lsn * 2352, 2352));
     }
     std::uint8_t past[3] = {0, 2, 40};
-    EXPECT_EQ(cdvd.entry<ReadTrackFn>("CDVDreadTrack")(past), -1);
-    setenv("ZORVAN_CDVD_IMAGE", "/nonexistent/disc.iso", 1);
-    EXPECT_EQ(cdvd.entry<IntFn>("CDVDopen")(), -1);
-    EXPECT_EQ(cdvd.entry<IntFn>("CDVDtest")(), -1);
+    EXPECT_EQ(cdvd.entry<CDVDreadTrackFn>("CDVDreadTrack")(past), -1);
+    setImage("/nonexistent/disc.iso");
+    EXPECT_EQ(cdvd.entry<CDVDopenFn>("CDVDopen")(), -1);
+    EXPECT_EQ(cdvd.entry<CDVDtestFn>("CDVDtest")(), -1);
     unlink(path.c_str());
 }
 

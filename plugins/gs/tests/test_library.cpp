@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gs_test_support.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/gs_entries.h"
 
 using namespace gs_test;
 

@@ -83,3 +83,30 @@ TEST(GsSnapshotFormat, WithoutAContextNothingIsWritten) {
     EXPECT_FALSE(std::ifstream(folder + "snap001.bmp").good());
     EXPECT_EQ(GSmakeSnapshot(nullptr), 0);
 }
+
+// A snapshot that cannot be written answers 0 and says which file and why,
+// once; nothing is left behind. (A folder the user may not write would do too,
+// but the tests may run as root, who writes everywhere: a file in the way
+// fails for everyone.)
+TEST_F(GsSnapshots, AnUnwritableFolderIsReportedWithTheReasonOnce) {
+    const std::string base = MakeTempFolder();
+    Touch(base + "/taken");
+    const struct {
+        const char* what;
+        std::string prefix;
+        const char* reason;
+    } cases[] = {
+        {"a file where the folder should be", base + "/taken/", "Not a directory"},
+        {"a file where a parent folder should be", base + "/taken/deeper/", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GSmakeSnapshot(c.prefix.c_str()), 0);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string line =
+            "Quillra: cannot write the snapshot " + c.prefix + "snap001.bmp: " + c.reason + "\n";
+        EXPECT_EQ(printed, line);
+        EXPECT_FALSE(Exists(c.prefix + "snap001.bmp"));
+    }
+}

@@ -65,8 +65,10 @@ TEST_F(BindingTest, GetDllInfoWritesTheIdentityRecord) {
 TEST_F(BindingTest, InitializeWithoutADvdPluginLogsAndResetsTheVersion) {
     std::memcpy(IopVersion, "2300", 5);
     Initialize(NimbrelHost.GetMemoryPointer, NimbrelHost.SignalSema, NimbrelHost.Log);
-    ASSERT_EQ(LogLines().size(), 1u);
-    EXPECT_EQ(LogLines()[0], "Could not find DVD plugin\n");
+    ASSERT_EQ(LogLines().size(), 1u) << "the failure is told once";
+    EXPECT_EQ(LogLines()[0].rfind("Could not find DVD plugin: ", 0), 0u) << LogLines()[0];
+    EXPECT_NE(LogLines()[0].find("plugins/CDVDBin.so: cannot open shared object file"), std::string::npos)
+        << "the loader's reason: " << LogLines()[0];
     EXPECT_STREQ(IopVersion, "2000");
     EXPECT_EQ(Run_DVD(), 1u);
 }

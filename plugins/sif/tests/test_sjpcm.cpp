@@ -360,21 +360,24 @@ TEST_F(SjpcmTest, WithoutADeviceTheStreamRunsSilentlyWithOneLine) {
 struct AudioSettingsCase {
     const char* name;
     const char* keyFile;  // nullptr: no file
-    const char* noAudio;  // the variable's value, nullptr: unset
+    const char* noAudio;  // the variable's value (set by hand), nullptr: unset
+    bool hostOff;         // the host called NimbrelSetAudioOff (--no-audio)
     bool opens;
     s16 played;  // what a sample of 1000 at full guest volume becomes
 };
 
 TEST_F(SjpcmTest, TheAudioSettingsAndNoAudioChooseWhetherAndHowLoud) {
     const AudioSettingsCase cases[] = {
-        {"no file: on at full volume", nullptr, nullptr, true, 1000},
-        {"volume 25", "[Audio]\nEnabled=1\nVolume=25\n", nullptr, true, 250},
-        {"volume past 100 is 100", "[Audio]\nVolume=400\n", nullptr, true, 1000},
-        {"garbage keeps the defaults", "[Audio]\nEnabled=yes\nVolume=-3\n", nullptr, true, 1000},
-        {"off", "[Audio]\nEnabled=0\n", nullptr, false, 0},
-        {"--no-audio", nullptr, "1", false, 0},
-        {"--no-audio wins over the file", "[Audio]\nEnabled=1\n", "1", false, 0},
-        {"a variable of 0 leaves it on", nullptr, "0", true, 1000},
+        {"no file: on at full volume", nullptr, nullptr, false, true, 1000},
+        {"volume 25", "[Audio]\nEnabled=1\nVolume=25\n", nullptr, false, true, 250},
+        {"volume past 100 is 100", "[Audio]\nVolume=400\n", nullptr, false, true, 1000},
+        {"garbage keeps the defaults", "[Audio]\nEnabled=yes\nVolume=-3\n", nullptr, false, true, 1000},
+        {"off", "[Audio]\nEnabled=0\n", nullptr, false, false, 0},
+        {"the variable", nullptr, "1", false, false, 0},
+        {"the variable wins over the file", "[Audio]\nEnabled=1\n", "1", false, false, 0},
+        {"a variable of 0 leaves it on", nullptr, "0", false, true, 1000},
+        {"--no-audio", nullptr, nullptr, true, false, 0},
+        {"--no-audio wins over the file", "[Audio]\nEnabled=1\n", nullptr, true, false, 0},
     };
     char* path = SettingsStorePath(NIMBREL_SETTINGS_FILE);
     std::string file = path;
@@ -389,6 +392,7 @@ TEST_F(SjpcmTest, TheAudioSettingsAndNoAudioChooseWhetherAndHowLoud) {
             std::ofstream(file) << c.keyFile;
         }
         if (c.noAudio) setenv(NO_AUDIO_VARIABLE, c.noAudio, 1);
+        if (c.hostOff) NimbrelSetAudioOff();
         Audio() = FakeAudio{};
         LogLines().clear();
         CallService(RPC_0B001337_SjPCM, 2, Send().Word(0));
@@ -397,6 +401,7 @@ TEST_F(SjpcmTest, TheAudioSettingsAndNoAudioChooseWhetherAndHowLoud) {
         enqueue(LEFT_ADDRESS, LEFT_ADDRESS, HANDOFF_PREFILL);
         advanceFrames(HANDOFF_PREFILL);
         unsetenv(NO_AUDIO_VARIABLE);
+        SjpcmAudioOff = false;
         EXPECT_EQ(Audio().opens, c.opens ? 1 : 0) << c.name;
         EXPECT_EQ(pullStream(1)[0], c.played) << c.name;
         if (!c.opens) {

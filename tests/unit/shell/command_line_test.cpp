@@ -16,6 +16,7 @@
 #include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/disc_option.h"
+#include "shell/Zorvan_pluggins.h"
 #include "support/snapshot_bitmap.h"
 
 namespace {
@@ -106,10 +107,9 @@ TEST(CommandLine, LinesThatEndTheRunBeforeItStarts) {
 // is refused must leave it as it was, and only a taken line applies them.
 TEST(CommandLine, OnlyATakenLineChangesTheProcess) {
     auto untouched = [] {
-        return !std::getenv(DISC_IMAGE_VARIABLE) && !std::getenv(NO_AUDIO_VARIABLE_NAME) && !InterpreterRequested;
+        return GivenDiscImage()[0] == '\0' && !SifAudioOff && !InterpreterRequested;
     };
-    unsetenv(DISC_IMAGE_VARIABLE);
-    unsetenv(NO_AUDIO_VARIABLE_NAME);
+    SifAudioOff = false;
     InterpreterRequested = false;
     const std::vector<std::string> refused[] = {
         {"--cdvd", "d.iso", "--no-audio", "--interpreter", "--bogus", "p.elf"},
@@ -134,9 +134,9 @@ TEST(CommandLine, OnlyATakenLineChangesTheProcess) {
     const Parsed taken = parse({"--no-audio", "--interpreter", "p.elf"});
     ASSERT_TRUE(taken.goesOn);
     EXPECT_TRUE(taken.line.noAudio && taken.line.interpreter);
-    EXPECT_NE(std::getenv(NO_AUDIO_VARIABLE_NAME), nullptr);
+    EXPECT_TRUE(SifAudioOff);
     EXPECT_TRUE(InterpreterRequested);
-    unsetenv(NO_AUDIO_VARIABLE_NAME);
+    SifAudioOff = false;
     InterpreterRequested = false;
 }
 

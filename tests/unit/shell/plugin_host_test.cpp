@@ -1,6 +1,7 @@
 // The plugin host against the stand-in libraries of tests/libs: lookup and
 // the success rule, the start-up messages, the SIF binding and callbacks, the
 // plugin calls of a program start, and call sites that skip absent entries.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -54,6 +55,20 @@ bool anyInputSlot() {
     return PS2EgetLibTypePAD || PS2EgetLibVersionPAD || PS2EgetLibNamePAD || PAD1init || PAD1open || PAD1close ||
            PAD1shutdown || PAD1keyEvent || PAD1startPoll || PAD1query || PAD1configure || PAD1test || PAD1about ||
            PAD1poll;
+}
+
+// Emulator-pane texts equal to the line.
+int countEmuLines(const std::string& line) {
+    const std::vector<std::string>& emu = Captured().emu;
+    return int(std::count(emu.begin(), emu.end(), line));
+}
+
+// Emulator-pane texts that begin with the prefix and hold the fragment.
+int countEmuLinesWith(const std::string& prefix, const std::string& fragment) {
+    int count = 0;
+    for (const std::string& text : Captured().emu)
+        if (text.rfind(prefix, 0) == 0 && text.find(fragment) != std::string::npos) ++count;
+    return count;
 }
 
 bool anySifSlot() {
@@ -122,15 +137,18 @@ TEST_F(PluginHost, GsLibraryLackingOnlyGsAboutIsRefused) {
 
     std::snprintf(GSPlugginToUse, PLUGIN_PATH_SIZE, "%s", lacking.c_str());
     std::snprintf(InputPlugginToUse, PLUGIN_PATH_SIZE, "%s", path.c_str());
+    ClearCapturedOutput();
     LoadConfiguredPlugins();
     EXPECT_TRUE(EmuOutputContains("Emu:Plugin GS Error\nClose Zorvan and check Zorvan.ini\n"));
+    EXPECT_EQ(countEmuLines("Emu:The plugin library '" + lacking + "' lacks GSabout"), 1) << "says which name";
     EXPECT_TRUE(EmuOutputContains("Emu:Plugin Input : Test Plugin 2.3 loaded \n"));
     EXPECT_FALSE(anyGsSlot());
     EXPECT_TRUE(PAD1poll != nullptr);
 }
 
-// Whatever is wrong with the library, the host reports it and carries on
-// with empty slots.
+// Whatever is wrong with the library, the host reports it, with the
+// loader's reason or the names missing, once per load, and carries on with
+// empty slots.
 TEST_F(PluginHost, LibrariesThatCannotServeLeaveEverySlotEmpty) {
     const std::string tooLong(PLUGIN_PATH_SIZE - 1, 'a');
     const std::string notAPlugin = TestLibPath("not_a_plugin.so");
@@ -139,15 +157,17 @@ TEST_F(PluginHost, LibrariesThatCannotServeLeaveEverySlotEmpty) {
         std::string path;
         bool opens;
         u8 gsMissing, inputMissing, sifMissing;
+        const char* reason;  // what each load's message holds
     } cases[] = {
-        {"empty path", "", false, 1, 1, 1},
-        {"no such file", "/nonexistent/plugins/none.so", false, 1, 1, 1},
-        {"a text file", std::string(ZORVAN_BIN_DIR) + "/zorvan.ini", false, 1, 1, 1},
-        {"path filling the buffer", tooLong, false, 1, 1, 1},
-        {"library without entries", notAPlugin, true, 19, 14, 8},
+        {"empty path", "", false, 1, 1, 1, "no library is named"},
+        {"no such file", "/nonexistent/plugins/none.so", false, 1, 1, 1, "No such file or directory"},
+        {"a text file", std::string(ZORVAN_BIN_DIR) + "/zorvan.ini", false, 1, 1, 1, "zorvan.ini: "},
+        {"path filling the buffer", tooLong, false, 1, 1, 1, "cannot open shared object file"},
+        {"library without entries", notAPlugin, true, 19, 14, 8, ""},  // every name, below
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ClearCapturedOutput();
         testing::internal::CaptureStderr();
         u8 gs = LoadGsPluggin(c.path.c_str());
         u8 input = LoadInputPluggin(c.path.c_str());
@@ -157,6 +177,16 @@ TEST_F(PluginHost, LibrariesThatCannotServeLeaveEverySlotEmpty) {
         EXPECT_EQ(input, c.inputMissing);
         EXPECT_EQ(sif, c.sifMissing);
         EXPECT_EQ(printed.find("ERROR LOAD DLL\n") != std::string::npos, !c.opens);
+        const std::string unopened = "Emu:Cannot load the plugin library '" + c.path + "': ";
+        const std::string lacking = "Emu:The plugin library '" + c.path + "' lacks ";
+        EXPECT_EQ(countEmuLinesWith(unopened, c.reason), c.opens ? 0 : 3) << "one message per load";
+        EXPECT_EQ(countEmuLinesWith(lacking, c.reason), c.opens ? 3 : 0);
+        EXPECT_EQ(Captured().emu.size(), 3u) << "nothing else is said";
+        if (c.opens) {
+            EXPECT_EQ(countEmuLines(lacking + "GetDllInfo, CloseDLL, DllAbout, DllConfig, Initialize, BindModule, "
+                                              "SetRPCVersion, Run_DVD"),
+                      1);
+        }
         EXPECT_FALSE(anyGsSlot());
         EXPECT_FALSE(anyInputSlot());
         EXPECT_FALSE(anySifSlot());
@@ -185,6 +215,20 @@ TEST_F(PluginHost, StartUpReportsEachPluginAndInitialisesIt) {
     EXPECT_TRUE(EmuOutputContains("Emu:Plugin Sif : loaded \n"));
     EXPECT_FALSE(EmuOutputContains("Internal Bind"));
     EXPECT_STREQ(plugin.Log(), "GSinit;PADquery;PADinit(1);Initialize;");
+}
+
+// GSinit's answer is told, once, when it is not 0; start-up goes on.
+TEST_F(PluginHost, AFailedGsInitIsToldOnce) {
+    configureAll(path);
+    plugin.SetInitResult(-1);
+    LoadConfiguredPlugins();
+    const std::string told = "Emu:Plugin GS : GSinit failed, answering -1\n";
+    EXPECT_EQ(countEmuLines(told), 1);
+    EXPECT_TRUE(EmuOutputContains("Emu:Plugin Input : Test Plugin 2.3 loaded \n")) << "start-up goes on";
+    plugin.SetInitResult(0);
+    ClearCapturedOutput();
+    LoadConfiguredPlugins();
+    EXPECT_EQ(countEmuLines(told), 0) << "a plugin that starts is not reported";
 }
 
 TEST_F(PluginHost, PadQueryResultOnlyChangesTheTypeLine) {

@@ -30,6 +30,7 @@ TestPlugin OpenTestPlugin(const char* fileName) {
     if (!library) return plugin;
     resolve(library, "TestPluginReset", plugin.Reset);
     resolve(library, "TestPluginLog", plugin.Log);
+    resolve(library, "TestPluginSetInitResult", plugin.SetInitResult);
     resolve(library, "TestPluginSetOpenResult", plugin.SetOpenResult);
     resolve(library, "TestPluginSetPadsReported", plugin.SetPadsReported);
     resolve(library, "TestPluginQueueKey", plugin.QueueKey);

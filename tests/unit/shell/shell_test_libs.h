@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugins/ps2e_types.h"
+#include "plugins/sif_entries.h"
 
 namespace zorvan_test {
 
@@ -15,6 +15,7 @@ std::string TestLibPath(const char* fileName);
 struct TestPlugin {
     void (*Reset)();
     const char* (*Log)();
+    void (*SetInitResult)(std::int32_t result);  // what GSinit answers
     void (*SetOpenResult)(std::int32_t result);
     void (*SetPadsReported)(std::uint32_t pads);
     void (*QueueKey)(std::uint32_t key, std::uint32_t event);

@@ -15,7 +15,7 @@
 
 #include "plugins/platform/key_window.h"
 #include "plugins/platform/vk_codes.h"
-#include "plugins/ps2e_types.h"
+#include "plugins/pad_entries.h"
 
 namespace {
 

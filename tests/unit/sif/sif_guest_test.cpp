@@ -1,8 +1,10 @@
 // Guest programs that use our SIF RPC client, run against the stand-in SIF
 // plugin and the stand-in GS and input plugin: the bridge and the pad
 // services end to end. Also the host folder handed to the plugin.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <glib/gstdio.h>
@@ -13,6 +15,7 @@
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
 #include "shell/command_line.h"
+#include "shell/disc_option.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
 #include "support/test_support.h"
@@ -107,6 +110,39 @@ TEST(SifHostRoot, GivenToThePluginBeforeInitializeOnlyWhenSet) {
     const std::string tooLong(SIF_HOST_ROOT_SIZE, 'x');
     EXPECT_FALSE(SetSifHostRoot(tooLong.c_str()));
     EXPECT_STREQ(SifHostRoot, "");
+}
+
+// --no-audio and --cdvd reach the plugin through its entries, never the
+// environment: the sound is turned off before Initialize, the disc handed
+// over and opened after it. A plugin without the entries says so, once.
+TEST(SifOptions, GivenToThePluginThroughItsEntries) {
+    zorvan_test::ResetMachine();
+    auto reset = symbolOf<void (*)()>("fake_sif.so", "FakeSifReset");
+    auto calls = symbolOf<const char* (*)()>("fake_sif.so", "FakeSifCalls");
+    ASSERT_TRUE(reset && calls);
+
+    reset();
+    SifAudioOff = true;
+    UseDiscImage("/discs/game.iso");
+    ASSERT_EQ(LoadSifPluggin(libPath("fake_sif.so").c_str()), 0);
+    EXPECT_EQ(BindSifPluggin(), 0);
+    EXPECT_STREQ(calls(), "NimbrelSetAudioOff;Initialize;NimbrelSetDiscImage(/discs/game.iso);Run_DVD;");
+    EXPECT_EQ(std::getenv("ZORVAN_CDVD_IMAGE"), nullptr);
+    EXPECT_EQ(std::getenv("ZORVAN_NO_AUDIO"), nullptr);
+
+    zorvan_test::ClearCapturedOutput();
+    ASSERT_EQ(LoadSifPluggin(libPath("test_plugin.so").c_str()), 0) << "the entries are optional";
+    BindSifPluggin();
+    const auto& emu = zorvan_test::Captured().emu;
+    EXPECT_EQ(std::count(emu.begin(), emu.end(), "Emu:Plugin Sif : cannot be silenced, its sound plays"), 1);
+    EXPECT_EQ(std::count(emu.begin(), emu.end(),
+                         "Emu:Cannot open the disc image /discs/game.iso: the SIF plugin takes no disc image from "
+                         "the emulator"),
+              1);
+
+    ForgetAllPlugins();
+    SifAudioOff = false;
+    UseDiscImage(nullptr);
 }
 
 TEST(SifHostRoot, CommandLineFolderMustExistAndBecomesAbsolute) {

@@ -81,8 +81,7 @@ protected:
     bool serve(const std::string& bytes) {
         std::string path = folder + "/hostile.iso";
         WriteHostFile(path, bytes);
-        setenv("ZORVAN_CDVD_IMAGE", path.c_str(), 1);
-        return CdvdPluginLoad(CDVDBIN_LIBRARY) && CdvdPluginOpen() == 0;
+        return CdvdPluginSetImage(path.c_str()) && CdvdPluginLoad(CDVDBIN_LIBRARY) && CdvdPluginOpen() == 0;
     }
     bool logged(const std::string& text) {
         for (const std::string& line : LogLines())

@@ -51,8 +51,7 @@ std::string makeTree() {
 }
 
 bool loadImage(const std::string& image) {
-    setenv("ZORVAN_CDVD_IMAGE", image.c_str(), 1);
-    return CdvdPluginLoad(CDVDBIN_LIBRARY) && CdvdPluginOpen() == 0;
+    return CdvdPluginSetImage(image.c_str()) && CdvdPluginLoad(CDVDBIN_LIBRARY) && CdvdPluginOpen() == 0;
 }
 
 struct IsoinfoFile {
