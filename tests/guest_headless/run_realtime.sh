@@ -1,10 +1,11 @@
 #!/bin/sh
-# A program that waits 60 vertical blanks (a second of console time): with
-# --realtime the run lasts about that second (at least 0.8 s, for a host's
-# timer slack), without it the run is faster than that. Loose bounds only: a
-# loaded machine may be slow, never fast.
-#   run_realtime.sh ZORVAN PROGRAM.elf
-zorvan=$1 program=$2
+# A program that waits 60 vertical blanks: with --realtime the run lasts at
+# least their console time (0.8 s, for a host's timer slack). Without it the
+# run is not held to the console's pace: a program waiting 3,000 blanks (50 s
+# of console time) ends well before that. Loose bounds only: a loaded
+# machine may be slow, never fast.
+#   run_realtime.sh ZORVAN SIXTY_FRAMES.elf MANY_FRAMES.elf
+zorvan=$1 program=$2 long_program=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work"
@@ -23,12 +24,13 @@ run_ms() {
 }
 
 paced=$(run_ms --realtime)
+program=$long_program
 unpaced=$(run_ms)
-echo "realtime: 60 frames took ${paced} ms paced, ${unpaced} ms unpaced"
+echo "realtime: 60 frames took ${paced} ms paced; 3,000 frames took ${unpaced} ms unpaced"
 if [ "$paced" -lt 800 ]; then
     echo "realtime: --realtime ran 60 frames in ${paced} ms, under the 0.8 s they must take"; failed=1
 fi
-if [ "$unpaced" -ge "$paced" ]; then
-    echo "realtime: the unpaced run (${unpaced} ms) was not faster than the paced one"; failed=1
+if [ "$unpaced" -ge 12000 ]; then
+    echo "realtime: the unpaced run of 3,000 frames took ${unpaced} ms: it was held to the console's pace"; failed=1
 fi
 exit $failed

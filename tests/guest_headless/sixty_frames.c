@@ -2,8 +2,9 @@
 #include "zorvan_guest.h"
 
 #define CAUSE_VBLANK_START 2
-#define CAUSE_VBLANK_END 3
+#ifndef FRAMES
 #define FRAMES 60
+#endif
 
 static s32 sema;
 static volatile u32 vblanks;
@@ -22,11 +23,9 @@ int main(void)
     memset(&info, 0, sizeof info);
     info.max_count = 1;
     sema = CreateSema(&info);
-    /* Each vertical blank raises one of the two causes, alternately. */
+    /* V-blank start comes once a frame. */
     AddIntcHandler(CAUSE_VBLANK_START, vblank_handler, 0);
-    AddIntcHandler(CAUSE_VBLANK_END, vblank_handler, 0);
     _EnableIntc(CAUSE_VBLANK_START);
-    _EnableIntc(CAUSE_VBLANK_END);
     while (vblanks < FRAMES) WaitSema(sema);
     return 0;
 }
