@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/Zorvan_config.h"
-#include "shell/recent_files.h"
+#include "shell/window/recent_files.h"
 #include "support/scoped_variable.h"
 #include "support/snapshot_bitmap.h"
 

@@ -10,7 +10,7 @@
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/breakpoint_entry.h"
+#include "shell/window/breakpoint_entry.h"
 #include "shell/machine_start.h"
 #include "shell/pacing.h"
 #include "shell/run_loop.h"

@@ -1,5 +1,5 @@
 // Reading the debug window's "Break at :" text.
-#include "shell/breakpoint_entry.h"
+#include "shell/window/breakpoint_entry.h"
 
 #include <cctype>
 

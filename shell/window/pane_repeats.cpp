@@ -1,5 +1,5 @@
 // The output pane's repeat collapse: identical consecutive lines shown once with a count.
-#include "shell/pane_repeats.h"
+#include "shell/window/pane_repeats.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The debug window: registers, trace panes, run/pause/step and the "Break at :" entry.
-#include "shell/debug_interface.h"
+#include "shell/window/debug_interface.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "shell/breakpoint_entry.h"
-#include "shell/debug_support.h"
-#include "shell/main_gtk.h"
+#include "shell/window/breakpoint_entry.h"
+#include "shell/window/debug_support.h"
+#include "shell/window/main_gtk.h"
 #include "shell/run_loop.h"
 
 GtkWidget* Dbg_Window;

@@ -1,5 +1,5 @@
 // Toolkit helpers of the windows: widgets by name, text for the widgets, text views that follow their end.
-#include "shell/debug_support.h"
+#include "shell/window/debug_support.h"
 
 #include <cstring>
 #include <string>

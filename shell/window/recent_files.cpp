@@ -1,5 +1,5 @@
 // The recent-files list, the kinds of files handed to the window, and the dropped uri-list.
-#include "shell/recent_files.h"
+#include "shell/window/recent_files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The windowed program's life cycle: start-up, idle callbacks and the exit path.
-#include "shell/main_gtk.h"
+#include "shell/window/main_gtk.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,10 +18,10 @@
 #include "shell/absolute_path.h"
 #include "shell/audio_option.h"
 #include "shell/command_line.h"
-#include "shell/debug_interface.h"
-#include "shell/debug_support.h"
+#include "shell/window/debug_interface.h"
+#include "shell/window/debug_support.h"
 #include "shell/gdb_stub.h"
-#include "shell/gui_windows.h"
+#include "shell/window/gui_windows.h"
 #include "shell/headless.h"
 #include "shell/machine_start.h"
 #include "shell/pacing.h"

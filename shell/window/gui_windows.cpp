@@ -1,5 +1,5 @@
 // The main window: menus, output pane, status bar, their callbacks and the start and exit dialogs.
-#include "shell/gui_windows.h"
+#include "shell/window/gui_windows.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +12,14 @@
 #include "ee/r5900_cpu.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/debug_interface.h"
-#include "shell/debug_support.h"
+#include "shell/window/debug_interface.h"
+#include "shell/window/debug_support.h"
 #include "shell/disc_option.h"
 #include "shell/machine_start.h"
-#include "shell/main_gtk.h"
+#include "shell/window/main_gtk.h"
 #include "shell/pacing.h"
-#include "shell/pane_repeats.h"
-#include "shell/recent_files.h"
+#include "shell/window/pane_repeats.h"
+#include "shell/window/recent_files.h"
 
 GtkWidget* win;
 GtkWidget* menu_bar;
