@@ -23,8 +23,8 @@
 #include "kernel/r5900_syscalls.h"
 #include "shell/gdb_packet.h"
 #include "shell/headless.h"
-#include "shell/run_loop.h"
-#include "shell/stop_signals.h"
+#include "shell/run/run_loop.h"
+#include "shell/run/stop_signals.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include "shell/audio_option.h"
 #include "shell/command_line.h"
 #include "shell/gdb_stub.h"
-#include "shell/machine_start.h"
-#include "shell/pacing.h"
-#include "shell/run_log.h"
-#include "shell/run_loop.h"
-#include "shell/shell_hooks.h"
-#include "shell/stop_signals.h"
+#include "shell/run/machine_start.h"
+#include "shell/run/pacing.h"
+#include "shell/run/run_log.h"
+#include "shell/run/run_loop.h"
+#include "shell/run/shell_hooks.h"
+#include "shell/run/stop_signals.h"
 
 namespace {
 

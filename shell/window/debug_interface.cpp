@@ -10,7 +10,7 @@
 #include "shell/window/breakpoint_entry.h"
 #include "shell/window/debug_support.h"
 #include "shell/window/main_gtk.h"
-#include "shell/run_loop.h"
+#include "shell/run/run_loop.h"
 
 GtkWidget* Dbg_Window;
 

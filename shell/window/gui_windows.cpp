@@ -15,9 +15,9 @@
 #include "shell/window/debug_interface.h"
 #include "shell/window/debug_support.h"
 #include "shell/disc_option.h"
-#include "shell/machine_start.h"
+#include "shell/run/machine_start.h"
 #include "shell/window/main_gtk.h"
-#include "shell/pacing.h"
+#include "shell/run/pacing.h"
 #include "shell/window/pane_repeats.h"
 #include "shell/window/recent_files.h"
 

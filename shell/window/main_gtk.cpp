@@ -23,11 +23,11 @@
 #include "shell/gdb_stub.h"
 #include "shell/window/gui_windows.h"
 #include "shell/headless.h"
-#include "shell/machine_start.h"
-#include "shell/pacing.h"
-#include "shell/run_log.h"
-#include "shell/run_loop.h"
-#include "shell/shell_hooks.h"
+#include "shell/run/machine_start.h"
+#include "shell/run/pacing.h"
+#include "shell/run/run_log.h"
+#include "shell/run/run_loop.h"
+#include "shell/run/shell_hooks.h"
 
 int ZorvanIdle_funcID = -1;
 

@@ -21,7 +21,7 @@
 #include "memory/r5900_memory.h"
 #include "shell/gdb_packet.h"
 #include "shell/gdb_stub.h"
-#include "shell/run_loop.h"
+#include "shell/run/run_loop.h"
 #include "support/test_support.h"
 
 using namespace zorvan_test;

@@ -14,9 +14,9 @@
 #include "memory/r5900_memory.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/machine_start.h"
-#include "shell/run_loop.h"
-#include "shell/shell_hooks.h"
+#include "shell/run/machine_start.h"
+#include "shell/run/run_loop.h"
+#include "shell/run/shell_hooks.h"
 #include "support/test_support.h"
 #include "unit/shell/shell_test_libs.h"
 

@@ -11,9 +11,9 @@
 #include "memory/r5900_memory.h"
 #include "shell/Zorvan_pluggins.h"
 #include "shell/window/breakpoint_entry.h"
-#include "shell/machine_start.h"
-#include "shell/pacing.h"
-#include "shell/run_loop.h"
+#include "shell/run/machine_start.h"
+#include "shell/run/pacing.h"
+#include "shell/run/run_loop.h"
 #include "support/test_support.h"
 #include "unit/shell/shell_test_libs.h"
 

@@ -5,7 +5,7 @@
 
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/machine_start.h"
+#include "shell/run/machine_start.h"
 
 namespace zorvan_test {
 

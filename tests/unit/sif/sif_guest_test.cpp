@@ -14,7 +14,7 @@
 #include "shell/Zorvan_pluggins.h"
 #include "shell/command_line.h"
 #include "shell/headless.h"
-#include "shell/machine_start.h"
+#include "shell/run/machine_start.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Program start: plugin loading and the machine initialisation steps, one per idle turn.
-#include "shell/machine_start.h"
+#include "shell/run/machine_start.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,8 +20,8 @@
 #include "memory/r5900_memory.h"
 #include "shell/Zorvan_config.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/run_loop.h"
-#include "shell/shell_hooks.h"
+#include "shell/run/run_loop.h"
+#include "shell/run/shell_hooks.h"
 
 char ElfToExecute[ELF_PATH_SIZE];
 int zorvanInitState = 0;

@@ -1,6 +1,6 @@
 // Pacing: one reference pair (a host instant, an emulated bus-cycle count);
 // the machine may run ahead of it by nothing and fall behind by a little.
-#include "shell/pacing.h"
+#include "shell/run/pacing.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 // SIGINT and SIGTERM end a run cleanly: the handler sets a flag and nothing
 // else (it is async-signal-safe); the run loop sees the flag between batches,
 // so the program's output and the log are flushed on the normal way out.
-#include "shell/stop_signals.h"
+#include "shell/run/stop_signals.h"
 
 #include <csignal>
 

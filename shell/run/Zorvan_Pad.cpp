@@ -3,8 +3,8 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/kernel_reset.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/pacing.h"
-#include "shell/run_loop.h"
+#include "shell/run/pacing.h"
+#include "shell/run/run_loop.h"
 
 namespace {
 

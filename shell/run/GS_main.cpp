@@ -3,7 +3,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
 #include "shell/Zorvan_pluggins.h"
-#include "shell/run_loop.h"
+#include "shell/run/run_loop.h"
 
 void GSUpdate() {
     if (Ps2Bios.VSyncPending != 1) return;

@@ -1,5 +1,5 @@
 // Run control: the run-loop turn, breakpoints, the stop sequence and the speed meter.
-#include "shell/run_loop.h"
+#include "shell/run/run_loop.h"
 
 #include <cstdio>
 
@@ -19,8 +19,8 @@
 #include "memory/elf_file.h"
 #include "shell/Zorvan_pluggins.h"
 #include "shell/gdb_stub.h"
-#include "shell/machine_start.h"
-#include "shell/shell_hooks.h"
+#include "shell/run/machine_start.h"
+#include "shell/run/shell_hooks.h"
 
 BreakpointState Breakpoint;
 

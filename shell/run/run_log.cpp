@@ -1,5 +1,5 @@
 // Each run's own log file under the user's state folder, latest.log beside it, old ones pruned.
-#include "shell/run_log.h"
+#include "shell/run/run_log.h"
 
 #include <algorithm>
 #include <cerrno>
