@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 
 void SilenceAudio() { setenv(NO_AUDIO_VARIABLE_NAME, "1", 1); }
 

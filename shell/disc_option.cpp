@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "memory/elf_file.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/Zorvan_config.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/absolute_path.h"
 #include "shell/audio_option.h"
 #include "shell/command_line.h"

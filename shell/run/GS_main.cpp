@@ -2,7 +2,7 @@
 // cause (its end is raised by the timers some lines later).
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/run_loop.h"
 
 void GSUpdate() {

@@ -2,7 +2,7 @@
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "kernel/kernel_reset.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/pacing.h"
 #include "shell/run/run_loop.h"
 

@@ -17,7 +17,7 @@
 #include "kernel/sif_commands.h"
 #include "kernel/timers_main.h"
 #include "memory/elf_file.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/gdb_stub.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/shell_hooks.h"

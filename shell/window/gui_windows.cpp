@@ -11,7 +11,7 @@
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "shell/Zorvan_config.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/window/debug_interface.h"
 #include "shell/window/debug_support.h"
 #include "shell/disc_option.h"

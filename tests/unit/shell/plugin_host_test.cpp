@@ -13,7 +13,7 @@
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 #include "shell/Zorvan_config.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/run_loop.h"
 #include "shell/run/shell_hooks.h"

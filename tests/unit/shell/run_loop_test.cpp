@@ -9,7 +9,7 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/window/breakpoint_entry.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/pacing.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/Zorvan_config.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/machine_start.h"
 
 namespace zorvan_test {

@@ -11,7 +11,7 @@
 
 #include "ee/r5900_cpu.h"
 #include "shell/Zorvan_config.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/command_line.h"
 #include "shell/headless.h"
 #include "shell/run/machine_start.h"

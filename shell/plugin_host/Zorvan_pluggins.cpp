@@ -1,5 +1,5 @@
 // The plugin host: loads the plugin libraries and binds their entries and the SIF servers.
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/disc_option.h"
 
 #include <cstdio>
