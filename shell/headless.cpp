@@ -24,7 +24,7 @@
 #include "shell/absolute_path.h"
 #include "shell/audio_option.h"
 #include "shell/command_line.h"
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_stub.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/pacing.h"
 #include "shell/run/run_log.h"

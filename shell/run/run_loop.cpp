@@ -18,7 +18,7 @@
 #include "kernel/timers_main.h"
 #include "memory/elf_file.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_stub.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/shell_hooks.h"
 

@@ -20,7 +20,7 @@
 #include "shell/command_line.h"
 #include "shell/window/debug_interface.h"
 #include "shell/window/debug_support.h"
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_stub.h"
 #include "shell/window/gui_windows.h"
 #include "shell/headless.h"
 #include "shell/run/machine_start.h"

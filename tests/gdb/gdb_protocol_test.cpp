@@ -19,8 +19,8 @@
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
 #include "memory/r5900_memory.h"
-#include "shell/gdb_packet.h"
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_packet.h"
+#include "shell/debugger/gdb_stub.h"
 #include "shell/run/run_loop.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 // The debugger's view of the machine: register numbering, bounded memory
 // access without device side effects, breakpoint and watchpoint tables.
-#include "shell/gdb_target.h"
+#include "shell/debugger/gdb_target.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The debugger session: the listening port, the one connection, packets in
 // and replies out from the run-loop turn, and the checked batch that stops
 // on breakpoints, watchpoints and single steps.
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_stub.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +21,7 @@
 #include "ee/r5900_cpu.h"
 #include "ee/r5900_exec.h"
 #include "kernel/r5900_syscalls.h"
-#include "shell/gdb_packet.h"
+#include "shell/debugger/gdb_packet.h"
 #include "shell/headless.h"
 #include "shell/run/run_loop.h"
 #include "shell/run/stop_signals.h"

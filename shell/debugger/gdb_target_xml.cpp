@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/gdb_stub.h"
-#include "shell/gdb_target.h"
+#include "shell/debugger/gdb_stub.h"
+#include "shell/debugger/gdb_target.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // machine has, and where the program was loaded.
 #include <cstdio>
 
-#include "shell/gdb_packet.h"
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_packet.h"
+#include "shell/debugger/gdb_stub.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/types.h"
-#include "shell/gdb_target.h"
+#include "shell/debugger/gdb_target.h"
 
 enum class GdbResume : u8 { None, Continue, Step };
 

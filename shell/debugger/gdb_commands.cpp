@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "shell/gdb_packet.h"
-#include "shell/gdb_stub.h"
-#include "shell/gdb_target.h"
+#include "shell/debugger/gdb_packet.h"
+#include "shell/debugger/gdb_stub.h"
+#include "shell/debugger/gdb_target.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Framing of the debugger's remote serial protocol: the byte-by-byte packet
 // reader with its bounded body buffer, and the reply framer.
-#include "shell/gdb_packet.h"
+#include "shell/debugger/gdb_packet.h"
 
 namespace {
 
