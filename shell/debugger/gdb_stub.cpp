@@ -22,7 +22,7 @@
 #include "ee/r5900_exec.h"
 #include "kernel/r5900_syscalls.h"
 #include "shell/debugger/gdb_packet.h"
-#include "shell/headless.h"
+#include "shell/headless/headless.h"
 #include "shell/run/run_loop.h"
 #include "shell/run/stop_signals.h"
 

@@ -22,7 +22,7 @@
 #include "shell/window/debug_support.h"
 #include "shell/debugger/gdb_stub.h"
 #include "shell/window/gui_windows.h"
-#include "shell/headless.h"
+#include "shell/headless/headless.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/pacing.h"
 #include "shell/run/run_log.h"

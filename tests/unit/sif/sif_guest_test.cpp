@@ -13,7 +13,7 @@
 #include "shell/Zorvan_config.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/command_line.h"
-#include "shell/headless.h"
+#include "shell/headless/headless.h"
 #include "shell/run/machine_start.h"
 #include "support/test_support.h"
 

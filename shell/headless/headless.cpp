@@ -1,5 +1,5 @@
 // The headless runner: starts a program without any window and runs it until the machine pauses.
-#include "shell/headless.h"
+#include "shell/headless/headless.h"
 
 #include <cerrno>
 #include <climits>
