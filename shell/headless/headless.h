@@ -10,7 +10,7 @@ constexpr int HEADLESS_STOPPED = 125;
 // The program file is missing, unreadable or not a runnable MIPS ELF.
 constexpr int HEADLESS_BAD_PROGRAM = 126;
 
-// zorvan --headless [OPTION]... PROGRAM.elf (the options: shell/command_line.cpp).
+// zorvan --headless [OPTION]... PROGRAM.elf (the options: shell/options/command_line.cpp).
 // The program's writes to descriptors 1 and 2 go to standard output and
 // error byte for byte; the emulator's own lines (the output pane's texts) to
 // standard error and the run's own log, or to FILE alone. Returns the

@@ -1,6 +1,6 @@
 // The plugin host: loads the plugin libraries and binds their entries and the SIF servers.
 #include "shell/plugin_host/Zorvan_pluggins.h"
-#include "shell/disc_option.h"
+#include "shell/options/disc_option.h"
 
 #include <cstdio>
 

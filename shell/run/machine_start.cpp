@@ -18,7 +18,7 @@
 #include "kernel/r5900_syscalls.h"
 #include "memory/elf_file.h"
 #include "memory/r5900_memory.h"
-#include "shell/Zorvan_config.h"
+#include "shell/options/Zorvan_config.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/run_loop.h"
 #include "shell/run/shell_hooks.h"

@@ -10,11 +10,11 @@
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "shell/Zorvan_config.h"
+#include "shell/options/Zorvan_config.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/window/debug_interface.h"
 #include "shell/window/debug_support.h"
-#include "shell/disc_option.h"
+#include "shell/options/disc_option.h"
 #include "shell/run/machine_start.h"
 #include "shell/window/main_gtk.h"
 #include "shell/run/pacing.h"

@@ -7,7 +7,7 @@
 #include <glib.h>
 #include <strings.h>
 
-#include "shell/Zorvan_config.h"
+#include "shell/options/Zorvan_config.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
-#include "shell/Zorvan_config.h"
+#include "shell/options/Zorvan_config.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/run_loop.h"

@@ -1,5 +1,5 @@
 // Taking --cdvd IMAGE from the command line and opening that disc at start.
-#include "shell/disc_option.h"
+#include "shell/options/disc_option.h"
 
 #include <climits>
 #include <cstdlib>

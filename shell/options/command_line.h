@@ -1,5 +1,5 @@
 // The command line of the window and the headless runner: one table of
-// options (shell/command_line.cpp), read by one parser into one record, and
+// options (shell/options/command_line.cpp), read by one parser into one record, and
 // the usage text that `zorvan --help` prints, built from the same table.
 #pragma once
 

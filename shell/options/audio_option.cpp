@@ -1,5 +1,5 @@
 // The --no-audio and --audio-out command-line options, for the GUI and headless runs alike.
-#include "shell/audio_option.h"
+#include "shell/options/audio_option.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Making the command line's paths absolute.
-#include "shell/absolute_path.h"
+#include "shell/options/absolute_path.h"
 
 #include <glib.h>
 

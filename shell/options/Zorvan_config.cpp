@@ -1,5 +1,5 @@
 // The ini file beside the program that names the three plugins.
-#include "shell/Zorvan_config.h"
+#include "shell/options/Zorvan_config.h"
 
 #include <cstdio>
 #include <cstdlib>

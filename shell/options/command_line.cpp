@@ -1,6 +1,6 @@
 // The option table, its parser and the usage text printed from it. A new
 // option is one entry here (and a field in CommandLine when a runner reads it).
-#include "shell/command_line.h"
+#include "shell/options/command_line.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ee/recompiler/recompiler.h"
-#include "shell/audio_option.h"
-#include "shell/disc_option.h"
+#include "shell/options/audio_option.h"
+#include "shell/options/disc_option.h"
 
 namespace {
 
