@@ -246,6 +246,16 @@ const char* watchName(GdbWatchKind kind) {
     return "watch";
 }
 
+// While a debugger is attached its checked batch replaces the run loop's.
+bool runBatchForDebugger(int limit) {
+    if (!GdbStub.Attached) return false;
+    GdbRunBatch(limit);
+    return true;
+}
+
+// The run loop serves the session from its turns once the stub is enabled.
+void joinRunLoop() { Debugger = {GdbStubTurn, runBatchForDebugger}; }
+
 u16 boundPort(int fd) {
     sockaddr_storage bound{};
     socklen_t size = sizeof bound;
@@ -321,6 +331,7 @@ bool GdbStubListen(const char* endpoint) {
     GdbStub.HoldAtStart = true;
     GdbStub.ListenFd = fd;
     GdbClearBreakAndWatch();
+    joinRunLoop();
     PrintfToEmuOutput("GDB: waiting for a debugger on %s", GdbStubEndpoint().c_str());
     std::fflush(stdout);
     return true;
@@ -331,6 +342,7 @@ void GdbStubAttachSink(GdbSendSink sink) {
     GdbStub.Enabled = true;
     GdbStub.HoldAtStart = true;
     sendSink = sink;
+    joinRunLoop();
     takeClient(-1, "memory");
 }
 
@@ -354,6 +366,7 @@ void GdbStubShutdown() {
     GdbClearBreakAndWatch();
     GdbStub = closedState();
     sendSink = nullptr;
+    Debugger = {};
 }
 
 void GdbStubTurn() {

@@ -18,11 +18,11 @@
 #include "kernel/timers_main.h"
 #include "memory/elf_file.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
-#include "shell/debugger/gdb_stub.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/shell_hooks.h"
 
 BreakpointState Breakpoint;
+RunLoopDebugger Debugger;
 
 namespace {
 
@@ -46,10 +46,7 @@ bool stopsAtBreakpoint() {
 }
 
 void runBatch(int limit) {
-    if (GdbStub.Attached) {
-        GdbRunBatch(limit);
-        return;
-    }
+    if (Debugger.RunBatch && Debugger.RunBatch(limit)) return;
     // The breakpoint test costs a tenth of the step: only pay for it when set.
     if (!Breakpoint.Active) {
         if (RecompilerInUse()) {
@@ -88,7 +85,7 @@ void advanceDevices() {
 }  // namespace
 
 bool ZorvanMainEmuProc() {
-    if (GdbStub.Enabled) GdbStubTurn();
+    if (Debugger.Turn) Debugger.Turn();
     switch (MipsCpu.RunState) {
     case RUNSTATE_RUNNING:
         runBatch(debug_op ? 1 : RUN_LOOP_BATCH);

@@ -7,6 +7,15 @@
 
 #include "base/types.h"
 
+// The debugger's part of a turn, set by the debugger stub while it serves a
+// port or a session: Turn at the start of every turn; RunBatch runs the batch
+// in the plain batch's stead when it answers true (a debugger is attached).
+struct RunLoopDebugger {
+    void (*Turn)();
+    bool (*RunBatch)(int limit);
+};
+extern RunLoopDebugger Debugger;
+
 // Instructions per untraced turn: bounds how long the interface stays busy.
 constexpr int RUN_LOOP_BATCH = 1000;
 
