@@ -22,9 +22,7 @@
 #include "ee/r5900_exec.h"
 #include "kernel/r5900_syscalls.h"
 #include "shell/debugger/gdb_packet.h"
-#include "shell/headless/headless.h"
 #include "shell/run/run_loop.h"
-#include "shell/run/stop_signals.h"
 
 namespace {
 
@@ -454,24 +452,4 @@ std::string GdbStopReply() {
 void GdbStubWait(int timeoutMs) {
     pollfd fds[2] = {{GdbStub.ListenFd, POLLIN, 0}, {GdbStub.ClientFd, POLLIN, 0}};
     poll(fds, 2, timeoutMs);
-}
-
-int GdbRunHeadless(unsigned long long budget) {
-    constexpr int PAUSED_WAIT_MS = 5;
-    for (;;) {
-        ZorvanMainEmuProc();
-        if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
-        if (GdbStub.Killed) return GuestExit.Called ? int(GuestExit.Code & 0xFF) : HEADLESS_STOPPED;
-        const bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
-        if (paused && !GdbStub.Attached && !GdbStub.HoldAtStart) break;
-        if (paused) GdbStubWait(PAUSED_WAIT_MS);
-        if (!paused && MipsCpu.InstrNumber >= budget) {
-            PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
-                              (unsigned long long)MipsCpu.PC);
-            return HEADLESS_BUDGET_SPENT;
-        }
-    }
-    if (GuestExit.Called) return int(GuestExit.Code & 0xFF);
-    PrintfToEmuOutput("Headless: machine paused at PC = 0x%8.8llx without Exit", (unsigned long long)MipsCpu.PC);
-    return HEADLESS_STOPPED;
 }

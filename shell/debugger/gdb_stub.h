@@ -61,9 +61,6 @@ void GdbStubReceive(const u8* bytes, size_t length);
 void GdbStubTurn();
 void GdbRunBatch(int limit);
 
-// Headless: turns the run loop until the program is over and no debugger is
-// attached; returns the process exit status as the headless runner does.
-int GdbRunHeadless(unsigned long long instructionBudget);
 // Sleeps until the debugger sends something or the timeout passes; a paused
 // machine does not spin a core.
 void GdbStubWait(int timeoutMs);

@@ -233,6 +233,32 @@ bool UseHostFolder(const char* folder) {
     return true;
 }
 
+namespace {
+
+// With --gdb: turns the run loop until the program is over and no debugger
+// is attached; a paused machine waits for the debugger instead of spinning.
+int runForDebugger(unsigned long long budget) {
+    constexpr int PAUSED_WAIT_MS = 5;
+    for (;;) {
+        ZorvanMainEmuProc();
+        if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
+        if (GdbStub.Killed) return GuestExit.Called ? int(GuestExit.Code & 0xFF) : HEADLESS_STOPPED;
+        const bool paused = MipsCpu.RunState == RUNSTATE_PAUSED;
+        if (paused && !GdbStub.Attached && !GdbStub.HoldAtStart) break;
+        if (paused) GdbStubWait(PAUSED_WAIT_MS);
+        if (!paused && MipsCpu.InstrNumber >= budget) {
+            PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
+                              (unsigned long long)MipsCpu.PC);
+            return HEADLESS_BUDGET_SPENT;
+        }
+    }
+    if (GuestExit.Called) return int(GuestExit.Code & 0xFF);
+    PrintfToEmuOutput("Headless: machine paused at PC = 0x%8.8llx without Exit", (unsigned long long)MipsCpu.PC);
+    return HEADLESS_STOPPED;
+}
+
+}  // namespace
+
 int RunHeadless(int argc, char** argv) {
     CommandLine options;
     int lineStatus = 0;
@@ -264,7 +290,7 @@ int RunHeadless(int argc, char** argv) {
     InstallStopSignalHandlers();
     if (options.gdbEndpoint && !GdbStubListen(options.gdbEndpoint)) return HEADLESS_STOPPED;
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
-    int status = options.gdbEndpoint ? GdbRunHeadless(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
+    int status = options.gdbEndpoint ? runForDebugger(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
     GdbStubShutdown();
     StopEmulation();
     std::fflush(stdout);
