@@ -11,8 +11,6 @@
 
 namespace {
 
-bool discGiven = false;
-
 std::string absolutePath(const char* path) {
     if (path[0] == '/') return path;
     char cwd[PATH_MAX];
@@ -24,9 +22,5 @@ std::string absolutePath(const char* path) {
 
 void UseDiscImage(const char* image) {
     setenv(DISC_IMAGE_VARIABLE, absolutePath(image).c_str(), 1);
-    discGiven = true;
-}
-
-void OpenGivenDisc() {
-    if (discGiven && SIFRun_DVD) SIFRun_DVD();
+    SifOpenDiscAtStart = true;
 }

@@ -8,5 +8,3 @@ constexpr const char* DISC_IMAGE_VARIABLE = "ZORVAN_CDVD_IMAGE";
 // --cdvd IMAGE: the image is made absolute at once, since the working
 // directory moves beside the program.
 void UseDiscImage(const char* image);
-// After the SIF plugin's Initialize: opens the disc when one was given.
-void OpenGivenDisc();

@@ -1,6 +1,5 @@
 // The plugin host: loads the plugin libraries and binds their entries and the SIF servers.
 #include "shell/plugin_host/Zorvan_pluggins.h"
-#include "shell/options/disc_option.h"
 
 #include <cstdio>
 
@@ -63,6 +62,7 @@ SIFSetProgramOutputFn SIFSetProgramOutput;
 SIFAdvanceTimeFn SIFAdvanceTime;
 SIFSetAudioOutFn SIFSetAudioOut;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
+bool SifOpenDiscAtStart = false;
 char SifAudioOut[SIF_AUDIO_OUT_SIZE];
 
 SifInitializeCallbacks zorvanSifInitialize;
@@ -281,7 +281,7 @@ u8 BindSifPluggin() {
     }
     if (SIFInitialize) {
         SIFInitialize(zorvanSifInitialize.GetMemoryPointer, zorvanSifInitialize.SignalSema, zorvanSifInitialize.Log);
-        OpenGivenDisc();
+        if (SifOpenDiscAtStart && SIFRun_DVD) SIFRun_DVD();
     }
     for (SifBindRecord& record : zorvanSIFBindModule) record = {};
     u8 failures = 0;

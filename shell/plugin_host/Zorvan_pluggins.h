@@ -78,6 +78,10 @@ bool SetSifAudioOut(const char* path);
 // The plugin finishes the --audio-out file, if it writes one.
 void FinishSifAudioOut();
 
+// A disc image was given (--cdvd): BindSifPluggin has the plugin open it
+// right after Initialize.
+extern bool SifOpenDiscAtStart;
+
 // The host callbacks handed to the SIF plugin, in the order Initialize takes them.
 struct SifInitializeCallbacks {
     NimbrelGetMemoryPointerFn GetMemoryPointer;
