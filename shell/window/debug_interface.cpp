@@ -9,7 +9,7 @@
 #include "ee/r5900_cpu.h"
 #include "shell/window/breakpoint_entry.h"
 #include "shell/window/debug_support.h"
-#include "shell/window/main_gtk.h"
+#include "shell/window/idle_callback.h"
 #include "shell/run/run_loop.h"
 
 GtkWidget* Dbg_Window;

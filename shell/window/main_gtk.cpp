@@ -22,6 +22,7 @@
 #include "shell/window/debug_support.h"
 #include "shell/debugger/gdb_stub.h"
 #include "shell/window/gui_windows.h"
+#include "shell/window/idle_callback.h"
 #include "shell/headless/headless.h"
 #include "shell/run/machine_start.h"
 #include "shell/run/pacing.h"
@@ -29,14 +30,8 @@
 #include "shell/run/run_loop.h"
 #include "shell/run/shell_hooks.h"
 
-int ZorvanIdle_funcID = -1;
-
 namespace {
 
-// The idle callback keeps itself ready, so a drain that waited for an empty
-// main loop would run it for ever: the drain takes the window system's events
-// only, the run loop sits out, and a flood of events cannot hold it either.
-constexpr int kMaxDrainIterations = 1000;
 // While paused the turn only polls the hot keys; resting between turns keeps
 // a paused machine from spinning a core.
 constexpr gulong kPausedTurnRestUs = 5000;
@@ -44,15 +39,10 @@ constexpr gulong kPausedTurnRestUs = 5000;
 // stays responsive: the main loop runs its events between two of them.
 constexpr u64 kPacedRestLimitUs = 2000;
 
-enum class IdlePhase { None, Initialising, Running };
-IdlePhase idlePhase = IdlePhase::None;
 bool leaving = false;
-bool drainingEvents = false;
-
-gboolean initIdle(gpointer) { return ZorvanInitProc(); }
 
 gboolean runLoopIdle(gpointer) {
-    if (drainingEvents) return TRUE;
+    if (DrainingEvents()) return TRUE;
     bool wasPaused = MipsCpu.RunState == RUNSTATE_PAUSED;
     // Ahead of host time, no turn runs (the next would deliver the event the
     // clock has jumped to): the callback rests until host time catches up.
@@ -74,25 +64,7 @@ gboolean runLoopIdle(gpointer) {
     return TRUE;
 }
 
-void removeIdleCallback() {
-    if (ZorvanIdle_funcID > 0) g_source_remove(guint(ZorvanIdle_funcID));
-    ZorvanIdle_funcID = -1;
-    idlePhase = IdlePhase::None;
-}
-
-void installIdle(GSourceFunc callback, IdlePhase phase) {
-    removeIdleCallback();
-    ZorvanIdle_funcID = int(g_idle_add(callback, nullptr));
-    idlePhase = phase;
-}
-
-void installRunLoop() { installIdle(runLoopIdle, IdlePhase::Running); }
-
-void processPendingEvents() {
-    drainingEvents = true;
-    for (int i = 0; i < kMaxDrainIterations && gdk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-    drainingEvents = false;
-}
+void installRunLoop() { InstallRunLoopIdle(runLoopIdle); }
 
 // The status bar is one line: a closing newline of the text is not shown.
 void pushStatus(const char* text) {
@@ -108,8 +80,8 @@ void installShellHooks() {
     Shell.ShowFatalDialog = ShowFatalDialog;
     Shell.ExitApplication = arreter_boucle;
     Shell.InstallRunLoop = installRunLoop;
-    Shell.RemoveIdleCallback = removeIdleCallback;
-    Shell.ProcessPendingEvents = processPendingEvents;
+    Shell.RemoveIdleCallback = RemoveIdleCallback;
+    Shell.ProcessPendingEvents = ProcessPendingEvents;
     Shell.PushStatus = pushStatus;
 }
 
@@ -126,8 +98,6 @@ bool useCommandLine(const CommandLine& line, std::string& program, std::string& 
 
 }  // namespace
 
-bool RunLoopInstalled() { return idlePhase == IdlePhase::Running; }
-
 bool StartProgramFromGui(const char* path) {
     // A file that cannot run is refused with the reason; the window stays, and
     // whatever ran before goes on.
@@ -137,7 +107,7 @@ bool StartProgramFromGui(const char* path) {
     }
     if (!SetElfToExecute(path)) return false;
     RestartInitSequence();
-    installIdle(initIdle, IdlePhase::Initialising);
+    InstallInitialisationIdle();
     ShowProgramInTitle();
     RememberRecentFile(path);
     return true;
