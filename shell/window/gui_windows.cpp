@@ -10,14 +10,16 @@
 
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "memory/elf_file.h"
 #include "shell/options/Zorvan_config.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/window/debug_interface.h"
 #include "shell/window/debug_support.h"
 #include "shell/options/disc_option.h"
 #include "shell/run/machine_start.h"
-#include "shell/window/main_gtk.h"
+#include "shell/window/idle_callback.h"
 #include "shell/run/pacing.h"
+#include "shell/run/shell_hooks.h"
 #include "shell/window/pane_repeats.h"
 #include "shell/window/recent_files.h"
 
@@ -174,7 +176,7 @@ void onMainWindowDestroy(GtkWidget*, gpointer) {
     win = nullptr;
     EmuOutput = nullptr;
     StatusBar = nullptr;
-    arreter_boucle();
+    Shell.ExitApplication();
 }
 
 void emuPaneSink(const char* text) {
@@ -195,7 +197,7 @@ void onChooserResponse(GtkDialog* chooser, gint response, gpointer) {
 
 void onQuitResponse(GtkDialog* question, gint response, gpointer) {
     gtk_widget_destroy(GTK_WIDGET(question));
-    if (response == GTK_RESPONSE_YES) arreter_boucle();
+    if (response == GTK_RESPONSE_YES) Shell.ExitApplication();
 }
 
 // The chooser opens on the bundled programs, showing console programs only.
@@ -272,6 +274,21 @@ void RememberRecentFile(const char* path) {
 
 void ShowProgramInTitle() {
     if (win) gtk_window_set_title(GTK_WINDOW(win), ProgramWindowTitle().c_str());
+}
+
+bool StartProgramFromGui(const char* path) {
+    // A file that cannot run is refused with the reason; the window stays, and
+    // whatever ran before goes on.
+    if (const char* problem = ElfCheckRunnable(path)) {
+        ShowProgramRefused(path, problem);
+        return false;
+    }
+    if (!SetElfToExecute(path)) return false;
+    RestartInitSequence();
+    InstallInitialisationIdle();
+    ShowProgramInTitle();
+    RememberRecentFile(path);
+    return true;
 }
 
 void OpenFileFromWindow(const char* path) {

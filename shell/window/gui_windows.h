@@ -27,6 +27,10 @@ void ShowFatalDialog();
 // in a dialog that leaves the window open.
 void ShowProgramRefused(const char* path, const char* problem);
 
+// Chooses the program and replaces whatever idle callback is installed by
+// the initialisation steps, from step 0. A file that cannot run is refused
+// with a dialog (false), as is a path that does not fit.
+bool StartProgramFromGui(const char* path);
 // A program started: its name in the title, first in the recent files.
 void ShowProgramInTitle();
 void RememberRecentFile(const char* path);

@@ -1,6 +1,6 @@
-// The windowed program's life cycle: start-up, idle callbacks and the exit path.
-#include "shell/window/main_gtk.h"
-
+// The windowed program's life cycle: start-up, the run loop's idle turn and
+// the exit path. It sits above the windows, which reach the exit path
+// through the shell's hooks.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +29,9 @@
 #include "shell/run/run_log.h"
 #include "shell/run/run_loop.h"
 #include "shell/run/shell_hooks.h"
+
+// The exit path: stop the emulation, free the stores, end the main loop.
+void arreter_boucle();
 
 namespace {
 
@@ -97,21 +100,6 @@ bool useCommandLine(const CommandLine& line, std::string& program, std::string& 
 }
 
 }  // namespace
-
-bool StartProgramFromGui(const char* path) {
-    // A file that cannot run is refused with the reason; the window stays, and
-    // whatever ran before goes on.
-    if (const char* problem = ElfCheckRunnable(path)) {
-        ShowProgramRefused(path, problem);
-        return false;
-    }
-    if (!SetElfToExecute(path)) return false;
-    RestartInitSequence();
-    InstallInitialisationIdle();
-    ShowProgramInTitle();
-    RememberRecentFile(path);
-    return true;
-}
 
 // Ctrl-C in the terminal and SIGTERM quit as File > Quit's "Yes" does; GLib
 // turns the signal into a main-loop event, so the stop runs outside the handler.
