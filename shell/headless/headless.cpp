@@ -26,6 +26,7 @@
 #include "shell/options/command_line.h"
 #include "shell/debugger/gdb_stub.h"
 #include "shell/run/machine_start.h"
+#include "shell/run/machine_stop.h"
 #include "shell/run/pacing.h"
 #include "shell/run/run_log.h"
 #include "shell/run/run_loop.h"

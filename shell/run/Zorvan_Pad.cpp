@@ -3,6 +3,7 @@
 #include "ee/r5900_cpu.h"
 #include "kernel/kernel_reset.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
+#include "shell/run/machine_stop.h"
 #include "shell/run/pacing.h"
 #include "shell/run/run_loop.h"
 

@@ -1,4 +1,4 @@
-// Run control: the run-loop turn, breakpoints, the stop sequence and the speed meter.
+// Run control: the run-loop turn, breakpoints and the speed meter.
 #include "shell/run/run_loop.h"
 
 #include <cstdio>
@@ -16,9 +16,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/sif_commands.h"
 #include "kernel/timers_main.h"
-#include "memory/elf_file.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
-#include "shell/run/machine_start.h"
 #include "shell/run/shell_hooks.h"
 
 BreakpointState Breakpoint;
@@ -119,23 +117,6 @@ void StartSpeedMeter() {
 void StopSpeedMeter() {
     if (GTimer_IPS) g_timer_destroy(GTimer_IPS);
     GTimer_IPS = nullptr;
-}
-
-void StopEmulation() {
-    MipsCpu.RunState = RUNSTATE_PAUSED;
-    if (Shell.ProcessPendingEvents) Shell.ProcessPendingEvents();
-    if (Shell.RemoveIdleCallback) Shell.RemoveIdleCallback();
-    StopSpeedMeter();
-    if (GSAlreadyLoad == 1) {
-        if (GSclose) GSclose();
-        if (PAD1shutdown) PAD1shutdown();
-    }
-    ElfCloseFile();
-    FinishSifAudioOut();
-    if (Shell.PushStatus) Shell.PushStatus("");
-    PrintToEmuOutput("...Stop Interpreter");
-    PrintfToEmuOutput("Stop at PC = 0x%8.8llx after %llu instructions", (unsigned long long)MipsCpu.PC,
-                      (unsigned long long)MipsCpu.InstrNumber);
 }
 
 void FormatSpeedStatus(char* text, size_t size, double instructionsPerSecond, double framesPerSecond,

@@ -1,6 +1,5 @@
 // Run control: the run-loop turn the GUI's idle callback and the headless
-// runner both drive, the vertical-blank hand-off, the stop sequence and the
-// speed meter.
+// runner both drive, the vertical-blank hand-off and the speed meter.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +25,6 @@ bool ZorvanMainEmuProc();
 void GSUpdate();
 // Hot keys from the input plugin, then the pad read.
 void PadAndKeyUpdate();
-// Ends the running program (it cannot be resumed).
-void StopEmulation();
 // Updates the status-bar speed text about once a second.
 void ComputeInstructionsPerSec();
 // That text: the instructions per second, then the vertical blanks per second

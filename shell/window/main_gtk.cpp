@@ -25,6 +25,7 @@
 #include "shell/window/idle_callback.h"
 #include "shell/headless/headless.h"
 #include "shell/run/machine_start.h"
+#include "shell/run/machine_stop.h"
 #include "shell/run/pacing.h"
 #include "shell/run/run_log.h"
 #include "shell/run/run_loop.h"

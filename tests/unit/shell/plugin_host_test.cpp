@@ -15,6 +15,7 @@
 #include "shell/options/Zorvan_config.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/machine_start.h"
+#include "shell/run/machine_stop.h"
 #include "shell/run/run_loop.h"
 #include "shell/run/shell_hooks.h"
 #include "support/test_support.h"
