@@ -11,7 +11,7 @@
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
 #include "ee/recompiler/recompiler.h"
-#include "shell/headless.h"
+#include "shell/headless/headless.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "ee/r5900_cpu.h"
 #include "memory/r5900_memory.h"
-#include "shell/gdb_packet.h"
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_packet.h"
+#include "shell/debugger/gdb_stub.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/test_machine.h"
 

@@ -21,7 +21,7 @@
 #include "kernel/sif_bridge.h"
 #include "kernel/sif_commands.h"
 #include "memory/r5900_memory.h"
-#include "shell/machine_start.h"
+#include "shell/run/machine_start.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "ee/r5900_cpu.h"
-#include "shell/gdb_packet.h"
-#include "shell/gdb_stub.h"
+#include "shell/debugger/gdb_packet.h"
+#include "shell/debugger/gdb_stub.h"
 #include "support/test_support.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
 #include "memory/r5900_memory.h"
-#include "shell/gdb_packet.h"
-#include "shell/gdb_stub.h"
-#include "shell/run_loop.h"
+#include "shell/debugger/gdb_packet.h"
+#include "shell/debugger/gdb_stub.h"
+#include "shell/run/run_loop.h"
 #include "support/test_support.h"
 
 using namespace zorvan_test;
@@ -643,4 +643,32 @@ TEST(GdbSessionInMemory, AnswersThroughTheSinkAndRunsToABreakpoint) {
     sentToSink.clear();
     send(frame("?"));
     EXPECT_EQ(sentToSink, "") << "no session, no sink";
+}
+
+// The run loop reaches the stub only through the hook the stub sets: a
+// session in memory is served by the plain turns as a connection is, and
+// once it ends the turns run the program without it.
+TEST(GdbSessionInMemory, RunLoopTurnsServeTheSessionUntilItEnds) {
+    ResetMachine();
+    PutInstructions(kStart, kLoop);
+    MipsCpu.PC = kStart;
+    sentToSink.clear();
+    GdbStubAttachSink(keepSent);
+    auto send = [](const std::string& bytes) {
+        GdbStubReceive(reinterpret_cast<const u8*>(bytes.data()), bytes.size());
+    };
+    send(frame("Z0,100008,4") + frame("c"));
+    sentToSink.clear();
+    for (int i = 0; i < 3 && sentToSink.empty(); ++i) ZorvanMainEmuProc();
+    EXPECT_EQ(sentToSink, frame("T05thread:1;")) << "the turns ran the debugger's batch and owed the stop reply";
+    EXPECT_EQ(MipsCpu.PC, u64(kStart + 8));
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+    GdbStubShutdown();
+    sentToSink.clear();
+    MipsCpu.RunState = RUNSTATE_RUNNING;
+    const u64 before = MipsCpu.InstrNumber;
+    ZorvanMainEmuProc();
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_RUNNING) << "no breakpoint is left in the turns";
+    EXPECT_GE(MipsCpu.InstrNumber, before + RUN_LOOP_BATCH);
+    EXPECT_EQ(sentToSink, "");
 }

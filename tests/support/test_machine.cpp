@@ -13,8 +13,8 @@
 #include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
 #include "memory/r5900_memory.h"
-#include "shell/machine_start.h"
-#include "shell/shell_hooks.h"
+#include "shell/run/machine_start.h"
+#include "shell/run/shell_hooks.h"
 
 namespace zorvan_test {
 

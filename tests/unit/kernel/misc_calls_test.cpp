@@ -12,7 +12,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/syscall_handlers.h"
 #include "kernel_test_support.h"
-#include "shell/machine_start.h"
+#include "shell/run/machine_start.h"
 
 using namespace kernel_test;
 using zorvan_test::Captured;

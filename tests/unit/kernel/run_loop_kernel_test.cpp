@@ -9,7 +9,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
 #include "kernel_test_support.h"
-#include "shell/run_loop.h"
+#include "shell/run/run_loop.h"
 
 using namespace kernel_test;
 

@@ -10,7 +10,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
 #include "kernel_test_support.h"
-#include "shell/machine_start.h"
+#include "shell/run/machine_start.h"
 
 using namespace kernel_test;
 using zorvan_test::EmuOutputContains;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ee/recompiler/recompiler.h"
-#include "shell/audio_option.h"
-#include "shell/command_line.h"
-#include "shell/disc_option.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/options/audio_option.h"
+#include "shell/options/command_line.h"
+#include "shell/options/disc_option.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "support/snapshot_bitmap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/headless.h"
+#include "shell/headless/headless.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kernel/kernel_reset.h"
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
-#include "shell/pacing.h"
+#include "shell/run/pacing.h"
 #include "support/test_machine.h"
 
 namespace {

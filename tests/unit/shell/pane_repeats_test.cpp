@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/pane_repeats.h"
+#include "shell/window/pane_repeats.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Zorvan_config.h"
-#include "shell/recent_files.h"
+#include "shell/options/Zorvan_config.h"
+#include "shell/window/recent_files.h"
 #include "support/scoped_variable.h"
 #include "support/snapshot_bitmap.h"
 

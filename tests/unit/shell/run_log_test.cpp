@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "base/print.h"
-#include "shell/run_log.h"
+#include "shell/run/run_log.h"
 #include "support/scoped_variable.h"
 #include "support/snapshot_bitmap.h"
 

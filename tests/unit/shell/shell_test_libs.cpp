@@ -3,9 +3,9 @@
 #include <gmodule.h>
 #include <gtest/gtest.h>
 
-#include "shell/Zorvan_config.h"
-#include "shell/Zorvan_pluggins.h"
-#include "shell/machine_start.h"
+#include "shell/options/Zorvan_config.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
+#include "shell/run/machine_start.h"
 
 namespace zorvan_test {
 

@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "ee/r5900_cpu.h"
-#include "shell/Zorvan_config.h"
-#include "shell/Zorvan_pluggins.h"
-#include "shell/command_line.h"
-#include "shell/disc_option.h"
-#include "shell/headless.h"
-#include "shell/machine_start.h"
+#include "shell/options/Zorvan_config.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
+#include "shell/options/command_line.h"
+#include "shell/options/disc_option.h"
+#include "shell/headless/headless.h"
+#include "shell/run/machine_start.h"
 #include "support/test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dma/DMA_main.h"
-#include "shell/Zorvan_pluggins.h"
+#include "shell/plugin_host/Zorvan_pluggins.h"
 #include "sif_test_support.h"
 
 using namespace kernel_test;
