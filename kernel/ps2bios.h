@@ -8,14 +8,7 @@
 #include "kernel/intc.h"
 #include "kernel/kernel_settings.h"
 #include "kernel/thread_state.h"
-
-// The notice by which the memory map tells a device that one of its registers
-// was accessed. The device clears Pending when it has acted.
-struct AccessNotice {
-    u8 Pending;
-    u64 Offset;  // offset in the special area (address & 0xFFFF)
-    u64 Value;   // low 64 bits written, or the 64 bits just read
-};
+#include "memory/special_area.h"
 
 // One DMA channel's registers, as last written by the guest or a transfer.
 struct DmaChannel {
@@ -122,7 +115,7 @@ struct PaceTimer {
 };
 
 struct Ps2BiosState {
-    // Device notices posted by the memory map.
+    // Device notices posted by the register windows (kernel/device_links.cpp).
     AccessNotice DmaWriteNotice;
     AccessNotice DmaReadNotice;
     AccessNotice GifWriteNotice;
