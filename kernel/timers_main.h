@@ -34,6 +34,12 @@ struct PaceTimer {
 // Raises V-blank start or end, unless interrupts are off (DI) or the machine
 // has no memory yet.
 void RaiseVBlankCause(IntcCause cause);
+// Whether a vertical blank waits for the GS hand-off of the run-loop turn
+// (the clock's, or one a CSR read showed).
+bool VerticalBlankPending();
+// The hand-off's end, after the GS plugin has had its vsync: V-blank start
+// raised (unless interrupts are off) and the pending blank taken.
+void DeliverVerticalBlankStart();
 // One step of emulated time (once per run-loop turn while running).
 void TimerUpdate();
 // The expiry and interrupt work of a step (TimerUpdate calls it first).
