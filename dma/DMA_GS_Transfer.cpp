@@ -2,14 +2,13 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "dma/DMA_main.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
 
 constexpr u32 kQuadwordBytes = 16;
 
-DmaChannel& gifChannel() { return Ps2Bios.DmaChannels[DMA_CH_GIF]; }
+DmaChannel& gifChannel() { return DmaChannels[DMA_CH_GIF]; }
 
 // One block to the plugin; a block that would pass the end of the store it
 // starts in is cut at the last whole quadword inside it.

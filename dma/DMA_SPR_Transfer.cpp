@@ -6,7 +6,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "dma/DMA_main.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
@@ -41,14 +40,14 @@ void copyBetweenScratchpadAndMemory(ScratchpadDirection direction, u32 scratchpa
 
 // toSPR's blocks land at SADR, which moves on behind them (wrapping at 16 KiB).
 void sendToScratchpad(u32 address, u32 quadwords) {
-    DmaChannel& ch = Ps2Bios.DmaChannels[DMA_CH_TO_SPR];
+    DmaChannel& ch = DmaChannels[DMA_CH_TO_SPR];
     const u64 length = u64(quadwords) * 16;
     copyBetweenScratchpadAndMemory(ScratchpadDirection::ToScratchpad, u32(ch.SADR), address, length);
     ch.SADR = u32(ch.SADR + length) & DMA_SADR_MASK;
 }
 
 void sendFromScratchpad(u32 address, u32 quadwords) {
-    DmaChannel& ch = Ps2Bios.DmaChannels[DMA_CH_FROM_SPR];
+    DmaChannel& ch = DmaChannels[DMA_CH_FROM_SPR];
     const u64 length = u64(quadwords) * 16;
     copyBetweenScratchpadAndMemory(ScratchpadDirection::FromScratchpad, u32(ch.SADR), address, length);
     ch.SADR = u32(ch.SADR + length) & DMA_SADR_MASK;
@@ -64,7 +63,7 @@ const DmaChainSink kFromScratchpad = {"FromSPR", "fromSPR", sendFromScratchpad, 
 // at 0. fromSPR's chain (tags in the scratchpad) and the interleave mode are
 // not emulated and move nothing.
 void DmaScratchpadChannelStart(int channel, ScratchpadDirection direction) {
-    DmaChannel& registers = Ps2Bios.DmaChannels[channel];
+    DmaChannel& registers = DmaChannels[channel];
     if (!(registers.CHCR & CHCR_START)) return;
     const bool toScratchpad = direction == ScratchpadDirection::ToScratchpad;
     const DmaChainSink& sink = toScratchpad ? kToScratchpad : kFromScratchpad;

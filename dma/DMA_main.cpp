@@ -4,7 +4,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
@@ -136,12 +135,12 @@ void writeRegister(const DmaRegister& reg, u64 value) {
     case DmaRegisterKind::Channel: {
         const u64 kept = keptBits(reg, value);
         if (kept != value) SpecialAreaWriteW(reg.offset, u32(kept));
-        Ps2Bios.DmaChannels[reg.channel].*kChannelFields[reg.field] = kept;
+        DmaChannels[reg.channel].*kChannelFields[reg.field] = kept;
         if (reg.field == CHCR) controlRegisterWritten(reg.channel);
         break;
     }
     case DmaRegisterKind::Controller:
-        Ps2Bios.DmacControl.*kControlFields[reg.field] = value;
+        DmacControl.*kControlFields[reg.field] = value;
         break;
     case DmaRegisterKind::TraceOnly:
         break;
@@ -151,8 +150,8 @@ void writeRegister(const DmaRegister& reg, u64 value) {
 void handleWriteNotice() {
     // Local copies: starting a channel writes D_STAT through the guest path,
     // which posts a nested notice into the same record.
-    const u32 offset = u32(Ps2Bios.DmaWriteNotice.Offset);
-    const u64 value = Ps2Bios.DmaWriteNotice.Value;
+    const u32 offset = u32(DmaWriteNotice.Offset);
+    const u64 value = DmaWriteNotice.Value;
     if (debug_dma) {
         PrintfToDmaOutput("%8.8llx:DMA WR:0x1000%4.4llx: ", (unsigned long long)MipsCpu.PC,
                           (unsigned long long)offset);
@@ -167,17 +166,17 @@ void handleWriteNotice() {
     } else {
         PrintfToEmuOutput("DMA WR Adress Non-Impl.  0x1000%4.4llx", (unsigned long long)offset);
     }
-    Ps2Bios.DmaWriteNotice.Pending = 0;
+    DmaWriteNotice.Pending = 0;
 }
 
 // Reads return the register image as it is; nothing is computed on read.
 void handleReadNotice() {
     if (debug_dma) {
         PrintfToDmaOutput("%8.8llx:DMA RD: add:0x1000%4.4llx , val=0x%8.8llx\n", (unsigned long long)MipsCpu.PC,
-                          (unsigned long long)Ps2Bios.DmaReadNotice.Offset,
-                          (unsigned long long)Ps2Bios.DmaReadNotice.Value);
+                          (unsigned long long)DmaReadNotice.Offset,
+                          (unsigned long long)DmaReadNotice.Value);
     }
-    Ps2Bios.DmaReadNotice.Pending = 0;
+    DmaReadNotice.Pending = 0;
 }
 
 // Addresses with bit 31 set are the scratchpad except the main-RAM mirror at
@@ -187,8 +186,8 @@ bool isScratchpadAddress(u32 address) { return address >= 0x82000000 || (address
 }  // namespace
 
 void DmaUpdate() {
-    if (Ps2Bios.DmaWriteNotice.Pending) handleWriteNotice();
-    if (Ps2Bios.DmaReadNotice.Pending) handleReadNotice();
+    if (DmaWriteNotice.Pending) handleWriteNotice();
+    if (DmaReadNotice.Pending) handleReadNotice();
 }
 
 u8* DmaHostPointer(u32 address, u32* maxLength) {
@@ -217,13 +216,13 @@ u32 DmacStatusAfterWrite(u32 current, u32 written) {
 void DmacRaiseChannelStatus(int channel) {
     const u32 status = SpecialAreaReadW(DMAC_STAT_OFFSET) | (1u << channel);
     SpecialAreaWriteW(DMAC_STAT_OFFSET, status);
-    Ps2Bios.DmacControl.STAT = status;
+    DmacControl.STAT = status;
     if (debug_dma) PrintfToDmaOutput("DMA channel %d: transfer ended\n", channel);
 }
 
 void DmaFinishTransfer(int channel) {
     if (debug_dma) PrintToDmaOutput(" \n");
-    DmaChannel& registers = Ps2Bios.DmaChannels[channel];
+    DmaChannel& registers = DmaChannels[channel];
     registers.CHCR = u32(registers.CHCR) & ~u32(CHCR_START);
     const u32 base = DMA_CHANNEL_BASE[channel];
     SpecialAreaWriteW(base + DMA_CHCR, u32(registers.CHCR));

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "base/types.h"
-#include "kernel/intc.h"  // INTC_STAT and INTC_MASK sit in this window (trace only)
+#include "dma/dma_state.h"
+#include "memory/special_area.h"  // INTC_STAT and INTC_MASK sit in this window (trace only)
 
 // Channel numbers.
 constexpr int DMA_CH_VIF0 = 0, DMA_CH_VIF1 = 1, DMA_CH_GIF = 2, DMA_CH_FROM_IPU = 3, DMA_CH_TO_IPU = 4;

@@ -4,7 +4,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
@@ -28,27 +27,27 @@ void gifControlWritten(u64 value) {
 }
 
 void handleGifWrite() {
-    const AccessNotice& notice = Ps2Bios.GifWriteNotice;
+    const AccessNotice& notice = GifWriteNotice;
     if (notice.Offset == GIF_CTRL_OFFSET) {
         gifControlWritten(notice.Value);
     } else if (debug_dma) {
         PrintfToEmuOutput("GIF Adress Non-Impl.  0x1000%4.4llx XXX\n", (unsigned long long)notice.Offset);
     }
-    Ps2Bios.GifWriteNotice.Pending = 0;
+    GifWriteNotice.Pending = 0;
 }
 
 void handleGifRead() {
-    const AccessNotice& notice = Ps2Bios.GifReadNotice;
+    const AccessNotice& notice = GifReadNotice;
     if (debug_dma) {
         PrintfToDmaOutput("%8.8llx:GIF RD: add:0x1000%4.4llx , val=0x%8.8llx\n", (unsigned long long)MipsCpu.PC,
                           (unsigned long long)notice.Offset, (unsigned long long)notice.Value);
     }
-    Ps2Bios.GifReadNotice.Pending = 0;
+    GifReadNotice.Pending = 0;
 }
 
 }  // namespace
 
 void GIFUpdate() {
-    if (Ps2Bios.GifWriteNotice.Pending) handleGifWrite();
-    if (Ps2Bios.GifReadNotice.Pending) handleGifRead();
+    if (GifWriteNotice.Pending) handleGifWrite();
+    if (GifReadNotice.Pending) handleGifRead();
 }

@@ -5,7 +5,6 @@
 #include "ee/r5900_int_trace.h"
 #include "ee/r5900_table_macros.h"
 #include "ee/r5900_tables.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 // clang-format off
@@ -65,17 +64,17 @@ void MT0() {
 }
 
 // Programs only read Status back; the kernel and the vertical blank test the
-// mirror in Ps2Bios.
+// kernel's mirror.
 void EI() {
     MipsCpu.COP0[COP0_STATUS] |= STATUS_EIE;
-    Ps2Bios.IntEnabled = 1;
+    KernelInterruptsEnabled(1);
     if (debug_print_syscall) PrintToBIOSOutput("Interrupts Enabled\n");
     next();
 }
 
 void DI() {
     MipsCpu.COP0[COP0_STATUS] = u32(MipsCpu.COP0[COP0_STATUS] & ~STATUS_EIE);
-    Ps2Bios.IntEnabled = 0;
+    KernelInterruptsEnabled(0);
     if (debug_print_syscall) PrintToBIOSOutput("Interrupts Diasbled\n");
     next();
 }

@@ -4,7 +4,6 @@
 #include "ee/r5900_int_trace.h"
 #include "ee/r5900_table_macros.h"
 #include "ee/r5900_tables.h"
-#include "kernel/kernel_reset.h"
 #include "memory/r5900_memory.h"
 
 // clang-format off

@@ -5,6 +5,9 @@
 
 #include "ee/r5900_cpu.h"
 
+// FPU register file zero, view pointers set (a program start).
+void FPUReset();
+
 // FCR31 bit set and cleared by the compares, tested by the BC1 branches.
 constexpr u64 FCR31_CONDITION = 0x00800000;
 // What CFC1 reads from FCR0: implementation 0x2E, revision 0x30.

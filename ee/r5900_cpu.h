@@ -35,6 +35,11 @@ constexpr int COP0_STATUS = 12;
 constexpr int COP0_PRID = 15;
 constexpr int COP0_TAGLO = 28;
 
+// EI and DI tell the kernel, which keeps its own copy of the interrupt-enable
+// bit for its delivery and the vertical blank. Defined there (kernel/): the
+// processor includes none of the kernel's headers.
+void KernelInterruptsEnabled(u8 enabled);
+
 // General-register numbers of the calling convention.
 constexpr int REG_V0 = 2;
 constexpr int REG_V1 = 3;

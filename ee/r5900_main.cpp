@@ -7,7 +7,6 @@
 #include "ee/r5900_int_trace.h"
 #include "ee/r5900_table_macros.h"
 #include "ee/r5900_tables.h"
-#include "kernel/r5900_syscalls.h"
 #include "memory/r5900_memory.h"
 
 // The fetch copies the guest's little-endian word straight from the store.

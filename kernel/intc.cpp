@@ -1,7 +1,9 @@
 // The interrupt controller: the one place that edits INTC_STAT for the emulator's devices and kernel.
 #include "kernel/intc.h"
 
+#include "ee/r5900_cpu.h"
 #include "kernel/kernel_settings.h"
+#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 const char* const debugIntrptCause[INTC_CAUSES] = {
@@ -22,5 +24,7 @@ void IntcAcknowledge(IntcCause cause) {
 }
 
 u32 IntcPendingCauses() { return SpecialAreaMemory ? SpecialAreaReadW(INTC_STAT_OFFSET) : 0; }
+
+void KernelInterruptsEnabled(u8 enabled) { Ps2Bios.IntEnabled = enabled; }
 
 u32 IntcMaskedIn() { return SpecialAreaMemory ? SpecialAreaReadW(INTC_MASK_OFFSET) : 0; }

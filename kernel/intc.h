@@ -2,10 +2,7 @@
 #pragma once
 
 #include "base/types.h"
-
-// Special-area offsets of its registers (guest addresses 0x1000F000 and 0x1000F010).
-constexpr u32 INTC_STAT_OFFSET = 0xF000;  // bit n set: cause n pending
-constexpr u32 INTC_MASK_OFFSET = 0xF010;  // bit n set: cause n is delivered
+#include "memory/special_area.h"  // INTC_STAT_OFFSET, INTC_MASK_OFFSET
 
 // The causes, numbered as their bits in INTC_STAT.
 enum class IntcCause : u32 {

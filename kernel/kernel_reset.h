@@ -3,6 +3,8 @@
 #pragma once
 
 #include "base/types.h"
+#include "ee/r5900_cop1.h"  // FPUReset
+#include "vu/vu_state.h"    // VU0Reset, VU1Reset
 
 // Semaphore and event tables, interrupt and DMA handler entries.
 void BiosResetSemaphoresAndHandlers();
@@ -16,11 +18,6 @@ void PadResetBookkeeping();
 void SifResetCommandLink();
 // Pacing counter n (4 to 7) back to its start.
 void TimerInit(int n);
-// FPU register file zero, view pointers set.
-void FPUReset();
-// Vector units to their initial state.
-void VU0Reset();
-void VU1Reset();
 
 // Pad read of the run-loop turn: writes pad 1's buttons into the guest's pad
 // areas when a pad period has passed.

@@ -3,48 +3,20 @@
 #pragma once
 
 #include "base/types.h"
+#include "dma/dma_state.h"
 #include "kernel/emulated_clock.h"
 #include "kernel/handler_tables.h"
 #include "kernel/intc.h"
 #include "kernel/kernel_settings.h"
 #include "kernel/thread_state.h"
-
-// The notice by which the memory map tells a device that one of its registers
-// was accessed. The device clears Pending when it has acted.
-struct AccessNotice {
-    u8 Pending;
-    u64 Offset;  // offset in the special area (address & 0xFFFF)
-    u64 Value;   // low 64 bits written, or the 64 bits just read
-};
-
-// One DMA channel's registers, as last written by the guest or a transfer.
-struct DmaChannel {
-    u64 CHCR;  // bit 8 start, bit 7 interrupt request, low byte the mode value
-    u64 MADR;  // memory address
-    u64 QWC;   // quadword count
-    u64 TADR;  // tag address (chain modes)
-    u64 ASR0;  // tag address stack 0
-    u64 ASR1;  // tag address stack 1
-    u64 SADR;  // scratchpad address
-};
-
-// The DMA controller's own registers; recorded, never consulted.
-struct DmacControlRegs {
-    u64 CTRL;
-    u64 STAT;
-    u64 PCR;
-    u64 SQWC;
-    u64 RBSR;
-    u64 RBOR;
-    u64 STADR;
-};
+#include "kernel/timers_main.h"
+#include "memory/special_area.h"
 
 constexpr int THREAD_QUEUE_SIZE = 256;
 constexpr int THREAD_PRIORITIES = 256;
 constexpr int THREAD_SLOTS_PER_PRIORITY = 256;
 constexpr int MAX_THREADS = 256;
 constexpr int MAX_SEMAPHORES = 32;
-constexpr int DMA_CHANNELS = 10;
 constexpr int SYSCALL_COUNT = 256;
 
 // Thread ids packed at the front; -1 marks the end.
@@ -96,33 +68,8 @@ struct SemaSlot {
     ThreadQueue Waiters;   // threads blocked on the semaphore
 };
 
-// EE timers 0-3 as the guest sees them.
-struct HwTimer {
-    u64 Count;     // 16 bits, as at SyncedAt
-    u64 Comp;      // 16 bits
-    u64 Hold;
-    u64 SyncedAt;  // bus cycle up to which Count has counted
-    u8 CLKS;       // clock select: bus clock / 1, 16, 256, or H-blanks
-    u8 GATE;
-    u8 GATS;
-    u8 GATM;
-    u8 ZRET;
-    u8 CUE;       // count enable
-    u8 CMPE;      // compare interrupt enable
-    u8 OVFE;      // overflow interrupt enable
-    u8 EQUF;      // equal flag
-    u8 OVFF;      // overflow flag
-};
-
-// The emulator's internal pacing counters (numbers 4 to 7).
-struct PaceTimer {
-    u64 Count;
-    u64 Limit;
-    u8 Expired;
-};
-
 struct Ps2BiosState {
-    // Device notices posted by the memory map.
+    // Device notices posted by the register windows (kernel/device_links.cpp).
     AccessNotice DmaWriteNotice;
     AccessNotice DmaReadNotice;
     AccessNotice GifWriteNotice;

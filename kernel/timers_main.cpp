@@ -332,6 +332,18 @@ void RaiseVBlankCause(IntcCause cause) {
     if (Ps2Bios.IntEnabled != 0 && SpecialAreaMemory) IntcRaise(cause);
 }
 
+bool VerticalBlankPending() { return Ps2Bios.VSyncPending == 1; }
+
+void DeliverVerticalBlankStart() {
+    RaiseVBlankCause(IntcCause::VBlankStart);
+    Ps2Bios.VSyncPending = 0;
+}
+
+void CsrShowedVerticalBlank() {
+    Ps2Bios.VSyncPending = 1;
+    Ps2Bios.VSyncByCsr = 1;
+}
+
 u64 ClockNow() { return eeCyclesNow() / EE_CYCLES_PER_BUS_CYCLE; }
 
 u64 ClockLine() { return ClockNow() / BUS_CYCLES_PER_LINE; }

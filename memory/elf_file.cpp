@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "base/print.h"
-#include "ee/r5900_cpu.h"
 #include "memory/r5900_memory.h"
 
 std::FILE* ElfFile = nullptr;
@@ -180,7 +179,7 @@ u8 ElfLoadHeader() {
     const bool headerRead = headerBytes == sizeof ico_elf_hdr;
     if (headerRead) {
         PrintToEmuOutput("File:Read Elf Header ");
-        MipsCpu.EntryPoint = ico_elf_hdr.e_entry;
+        ElfSetEntryPoint(ico_elf_hdr.e_entry);
         // Loaded all the same, but the user should know why nothing sensible runs.
         if (std::memcmp(ico_elf_hdr.e_ident, kElfSignature, sizeof kElfSignature) != 0) {
             PrintToEmuOutput("File:Warning: no ELF signature: the file's bytes are taken as header fields");

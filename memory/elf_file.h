@@ -38,6 +38,10 @@ extern u8* ico_elf_sec_hdr;   // section-header table as read, or null
 // Looked at before anything of the machine changes.
 const char* ElfCheckRunnable(const char* path);
 
+// Where the loader puts the entry point it read: the processor's record,
+// which defines it (ee/), so the loader includes none of its headers.
+void ElfSetEntryPoint(u32 entry);
+
 bool ElfOpenFile(const char* path);
 u8 ElfLoadHeader();
 void CopyProgramToMemory();

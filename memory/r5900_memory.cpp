@@ -7,8 +7,7 @@
 
 #include "base/debug_switches.h"
 #include "base/print.h"
-#include "ee/r5900_cpu.h"
-#include "kernel/ps2bios.h"
+#include "memory/special_area.h"
 
 u8* MipsMemory = nullptr;
 u8* SpecialAreaMemory = nullptr;
@@ -64,19 +63,6 @@ constexpr u32 BIOS_WINDOW_BASE_PHYSICAL = 0x1FC00000;
 constexpr u32 BIOS_WINDOW_BASE_CACHED = 0x9FC00000;
 constexpr u32 BIOS_WINDOW_BASE_UNCACHED = 0xBFC00000;
 
-// Device register windows inside the special area, by offset.
-constexpr u32 TIMER_LAST = 0x1FEF;
-constexpr u32 IPU_FIRST = 0x2000, IPU_LAST = 0x2FEF;
-constexpr u32 GIF_FIRST = 0x3000, GIF_LAST = 0x37EF;
-constexpr u32 VIF0_FIRST = 0x3800, VIF0_LAST = 0x3BEF;
-constexpr u32 VIF1_FIRST = 0x3C00, VIF1_LAST = 0x3FEF;
-constexpr u32 DMA_FIRST = 0x8000;  // DMA channels, DMA controller, interrupt controller
-// The VIFs' FIFO windows: 128-bit stores there feed the VIFcode decoders.
-constexpr u32 VIF0_FIFO_FIRST = 0x4000, VIF0_FIFO_LAST = 0x4FFF;
-constexpr u32 VIF1_FIFO_FIRST = 0x5000, VIF1_FIFO_LAST = 0x5FFF;
-// D_STAT, whose write rule the DMA controller gives (MemoryDevices.DmacStatusWrite).
-constexpr u32 DMAC_STAT_IN_AREA = 0xE010;
-
 // Bits a paced CSR read reports: vertical blank and field status. SIGNAL and
 // FINISH (bits 0 and 1) are the GS plugin's own events.
 constexpr u32 CSR_VBLANK_DW_BITS = 0x32000;
@@ -94,7 +80,7 @@ u32 effectiveAddress(u64 address, s32 offset) { return u32(address + u64(s64(off
 
 void reportUnhandled(const char* message) {
     PrintToEmuOutput(message);
-    MipsCpu.RunState = RUNSTATE_PAUSED;
+    MemoryPauseRun();
 }
 
 // index < size and count <= 16 < size for every caller.
@@ -195,42 +181,22 @@ inline void writeMainRamAs(const Reg128& value, DataType type, u32 ea) {
     reportUnhandled("Mem:Write DataType Not Handled\n");
 }
 
-void postNotice(AccessNotice& notice, u32 offset, u64 value) {
-    notice.Pending = 1;
-    notice.Offset = offset;
-    notice.Value = value;
-}
-
 void callDevice(void (*entry)()) {
     if (entry != nullptr) entry();
 }
 
-void callTimer(u64* result) {
-    if (MemoryDevices.TimerRegisterUpdate != nullptr) MemoryDevices.TimerRegisterUpdate(result);
+// ---- Special area: register images, then the device whose window holds the offset.
+
+const RegisterWindow* windowAt(u32 o) {
+    for (int i = 0; i < SpecialAreaWindowCount; ++i) {
+        if (inWindow(o, SpecialAreaWindows[i].first, SpecialAreaWindows[i].last)) return &SpecialAreaWindows[i];
+    }
+    return nullptr;
 }
 
-// ---- Special area: register images, then the device that owns the offset.
-
 void notifySpecialWrite(u32 o, u64 written) {
-    if (o <= TIMER_LAST) {
-        postNotice(Ps2Bios.TimerWriteNotice, o, written);
-        u64 scratch = written;  // a write has no result; the timer gets a valid slot all the same
-        callTimer(&scratch);
-    } else if (inWindow(o, IPU_FIRST, IPU_LAST)) {
-        PrintToEmuOutput("[ IPU AREA : WRITE ACCESS DETECTED\n");
-    } else if (inWindow(o, GIF_FIRST, GIF_LAST)) {
-        postNotice(Ps2Bios.GifWriteNotice, o, written);
-        callDevice(MemoryDevices.GIFUpdate);
-    } else if (inWindow(o, VIF0_FIRST, VIF0_LAST)) {
-        postNotice(Ps2Bios.Vif0WriteNotice, o, written);
-        callDevice(MemoryDevices.VIF0Update);
-    } else if (inWindow(o, VIF1_FIRST, VIF1_LAST)) {
-        postNotice(Ps2Bios.Vif1WriteNotice, o, written);
-        callDevice(MemoryDevices.VIF1Update);
-    } else if (o >= DMA_FIRST) {
-        postNotice(Ps2Bios.DmaWriteNotice, o, written);
-        callDevice(MemoryDevices.DmaUpdate);
-    }
+    const RegisterWindow* window = windowAt(o);
+    if (window != nullptr && window->written != nullptr) window->written(o, written);
 }
 
 // The bytes of a store that fall on D_STAT are the bits written; the others
@@ -262,29 +228,14 @@ void MipsSpecialMemWrite(u8* store, const Reg128& value, DataType type, u32 ea) 
     notifySpecialWrite(o, value.UD[0]);
 }
 
-// The timer may replace what the guest reads; the other devices only see the
-// notice, so the guest gets the store as it was before they ran.
+// The device may replace what the guest reads (the timers do); otherwise the
+// guest gets the store as it was before the device ran.
 void notifySpecialRead(u32 o, void* dest, DataType type, u64 read) {
-    if (o <= TIMER_LAST) {
-        postNotice(Ps2Bios.TimerReadNotice, o, read);
-        u64 result = read;
-        callTimer(&result);
-        if (accessWidth(type) != 0) std::memcpy(dest, &result, 8);
-    } else if (inWindow(o, IPU_FIRST, IPU_LAST)) {
-        PrintToEmuOutput("[ IPU AREA : READ ACCESS DETECTED ]\n");
-    } else if (inWindow(o, GIF_FIRST, GIF_LAST)) {
-        postNotice(Ps2Bios.GifReadNotice, o, read);
-        callDevice(MemoryDevices.GIFUpdate);
-    } else if (inWindow(o, VIF0_FIRST, VIF0_LAST)) {
-        postNotice(Ps2Bios.Vif0ReadNotice, o, read);
-        callDevice(MemoryDevices.VIF0Update);
-    } else if (inWindow(o, VIF1_FIRST, VIF1_LAST)) {
-        postNotice(Ps2Bios.Vif1ReadNotice, o, read);
-        callDevice(MemoryDevices.VIF1Update);
-    } else if (o >= DMA_FIRST) {
-        // The DMA controller picks the notice up at its next run-loop update.
-        postNotice(Ps2Bios.DmaReadNotice, o, read);
-    }
+    const RegisterWindow* window = windowAt(o);
+    if (window == nullptr || window->read == nullptr) return;
+    u64 result = read;
+    window->read(o, &result);
+    if (accessWidth(type) != 0) std::memcpy(dest, &result, 8);
 }
 
 void MipsSpecialMemRead(const u8* store, void* dest, DataType type, u32 ea) {
@@ -301,12 +252,12 @@ void MipsSpecialMemRead(const u8* store, void* dest, DataType type, u32 ea) {
 void MipsGSAreaMemWrite(const Reg128& value, DataType type, u32 ea) {
     if (type == DataType::DW) {
         if (debug_gs) PrintfToEmuOutput("%8.8llx: GSwrite64 at %lx with %llx\n",
-                                        (unsigned long long)MipsCpu.PC, (unsigned long)ea,
+                                        (unsigned long long)MemoryTraceProgramCounter(), (unsigned long)ea,
                                         (unsigned long long)value.UD[0]);
         if (MemoryDevices.GSwrite64 != nullptr) MemoryDevices.GSwrite64(ea, value.UD[0]);
     } else if (type == DataType::W) {
         if (debug_gs) PrintfToEmuOutput("%8.8llx: GSwrite32 at %lx with %llx\n",
-                                        (unsigned long long)MipsCpu.PC, (unsigned long)ea,
+                                        (unsigned long long)MemoryTraceProgramCounter(), (unsigned long)ea,
                                         (unsigned long long)value.UD[0]);
         if (MemoryDevices.GSwrite32 != nullptr) MemoryDevices.GSwrite32(ea, value.UW[0]);
     } else {
@@ -326,8 +277,7 @@ void paceVerticalBlankOnCsr(void* dest, DataType type) {
         std::memcpy(bytes, &low, 4);
     }
     bytes[0] |= CSR_VBLANK_LOW_BITS;
-    Ps2Bios.VSyncPending = 1;
-    Ps2Bios.VSyncByCsr = 1;
+    CsrShowedVerticalBlank();
     callDevice(MemoryDevices.GSUpdate);
 }
 
@@ -336,13 +286,13 @@ void MipsGSAreaMemRead(void* dest, DataType type, u32 ea) {
         const u64 value = MemoryDevices.GSread64 != nullptr ? MemoryDevices.GSread64(ea) : 0;
         std::memcpy(dest, &value, 8);
         if (debug_gs) PrintfToEmuOutput("%8.8llx: GSread64 at %llx with %llx\n",
-                                        (unsigned long long)MipsCpu.PC, (unsigned long long)ea,
+                                        (unsigned long long)MemoryTraceProgramCounter(), (unsigned long long)ea,
                                         (unsigned long long)value);
     } else if (type == DataType::W) {
         const u64 value = MemoryDevices.GSread32 != nullptr ? MemoryDevices.GSread32(ea) : 0;
         std::memcpy(dest, &value, 8);
         if (debug_gs) PrintfToEmuOutput("%8.8llx: GSread32 at %llx with %llx\n",
-                                        (unsigned long long)MipsCpu.PC, (unsigned long long)ea,
+                                        (unsigned long long)MemoryTraceProgramCounter(), (unsigned long long)ea,
                                         (unsigned long long)value);
     } else {
         reportUnhandled("MemGSArea:Read DataType Not Handled\n");

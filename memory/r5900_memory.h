@@ -105,6 +105,18 @@ struct MemoryDeviceTable {
 };
 extern MemoryDeviceTable MemoryDevices;
 
+// ---- What the map needs of the layers above it: declared here, defined by
+// the layer that owns it, so that the map includes none of their headers.
+
+// An access the map cannot carry (a width code that does not exist) pauses
+// the run (the processor, ee/).
+void MemoryPauseRun();
+// The program counter, for the GS access traces (the processor, ee/).
+u64 MemoryTraceProgramCounter();
+// A CSR read has shown the vertical blank the clock declared due: the GS
+// hand-off of the run-loop turn takes it (the timers, kernel/).
+void CsrShowedVerticalBlank();
+
 // ---- The vector units' memories as the EE sees them.
 //
 // Four 16 KiB regions from 0x11000000: VU0 micro, VU0 data, VU1 micro, VU1

@@ -5,7 +5,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
@@ -23,8 +22,8 @@ void actOnFbrst(u64 value) { VifActOnFbrst(VIF0_STAT_OFFSET, VIF0_FBRST_OFFSET, 
 void clearMarkFlag() { VifClearMarkFlag(VIF0_STAT_OFFSET); }
 
 void handleWrite() {
-    const u32 offset = u32(Ps2Bios.Vif0WriteNotice.Offset);
-    const u64 value = Ps2Bios.Vif0WriteNotice.Value;
+    const u32 offset = u32(Vif0WriteNotice.Offset);
+    const u64 value = Vif0WriteNotice.Value;
     if (offset == VIF0_FBRST_OFFSET) {
         if (debug_dma) traceWrite("VIF0_FBRST", offset, value);
         if (value == FBRST_RESET) {
@@ -48,21 +47,21 @@ void handleWrite() {
     } else if (debug_dma) {
         PrintfToEmuOutput("VIF0 Adress Non-Impl.  0x1000%4.4x XXX\n", offset);
     }
-    Ps2Bios.Vif0WriteNotice.Pending = 0;
+    Vif0WriteNotice.Pending = 0;
 }
 
 void handleRead() {
     if (debug_dma) {
         PrintfToDmaOutput("%8.8llx:VIF0 RD: add:0x1000%4.4llx , val=0x%8.8llx\n", (unsigned long long)MipsCpu.PC,
-                          (unsigned long long)Ps2Bios.Vif0ReadNotice.Offset,
-                          (unsigned long long)Ps2Bios.Vif0ReadNotice.Value);
+                          (unsigned long long)Vif0ReadNotice.Offset,
+                          (unsigned long long)Vif0ReadNotice.Value);
     }
-    Ps2Bios.Vif0ReadNotice.Pending = 0;
+    Vif0ReadNotice.Pending = 0;
 }
 
 }  // namespace
 
 void VIF0Update() {
-    if (Ps2Bios.Vif0WriteNotice.Pending) handleWrite();
-    if (Ps2Bios.Vif0ReadNotice.Pending) handleRead();
+    if (Vif0WriteNotice.Pending) handleWrite();
+    if (Vif0ReadNotice.Pending) handleRead();
 }

@@ -5,7 +5,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
@@ -23,8 +22,8 @@ void actOnFbrst(u64 value) { VifActOnFbrst(VIF1_STAT_OFFSET, VIF1_FBRST_OFFSET, 
 void clearMarkFlag() { VifClearMarkFlag(VIF1_STAT_OFFSET); }
 
 void handleWrite() {
-    const u32 offset = u32(Ps2Bios.Vif1WriteNotice.Offset);
-    const u64 value = Ps2Bios.Vif1WriteNotice.Value;
+    const u32 offset = u32(Vif1WriteNotice.Offset);
+    const u64 value = Vif1WriteNotice.Value;
     if (offset == VIF1_FBRST_OFFSET) {
         if (debug_dma) traceWrite("VIF1_FBRST", offset, value);
         if (value == FBRST_RESET) {
@@ -47,21 +46,21 @@ void handleWrite() {
     } else if (debug_dma) {
         PrintfToEmuOutput("VIF1 Adress Non-Impl.  0x1000%4.4x XXX\n", offset);
     }
-    Ps2Bios.Vif1WriteNotice.Pending = 0;
+    Vif1WriteNotice.Pending = 0;
 }
 
 void handleRead() {
     if (debug_dma) {
         PrintfToDmaOutput("%8.8llx:VIF1 RD: add:0x1000%4.4llx , val=0x%8.8llx\n", (unsigned long long)MipsCpu.PC,
-                          (unsigned long long)Ps2Bios.Vif1ReadNotice.Offset,
-                          (unsigned long long)Ps2Bios.Vif1ReadNotice.Value);
+                          (unsigned long long)Vif1ReadNotice.Offset,
+                          (unsigned long long)Vif1ReadNotice.Value);
     }
-    Ps2Bios.Vif1ReadNotice.Pending = 0;
+    Vif1ReadNotice.Pending = 0;
 }
 
 }  // namespace
 
 void VIF1Update() {
-    if (Ps2Bios.Vif1WriteNotice.Pending) handleWrite();
-    if (Ps2Bios.Vif1ReadNotice.Pending) handleRead();
+    if (Vif1WriteNotice.Pending) handleWrite();
+    if (Vif1ReadNotice.Pending) handleRead();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "memory/special_area.h"
 
 // Register-image offsets.
 constexpr u32 VIF1_STAT_OFFSET = 0x3C00;
@@ -80,6 +81,12 @@ inline u32 VifCmd(u32 code) { return (code >> 24) & 0x7F; }  // bit 31, the inte
 extern u64 nb_dma_transfert_VIF1;
 extern u64 nb_dma_transfert_VIF0;
 
+// The notices the VIFs' register windows leave, kept in the kernel record
+// and bound where it is defined. The Update entries act on them.
+extern AccessNotice& Vif0WriteNotice;
+extern AccessNotice& Vif0ReadNotice;
+extern AccessNotice& Vif1WriteNotice;
+extern AccessNotice& Vif1ReadNotice;
 void VIF0Update();
 void VIF1Update();
 // Decodes `count` 32-bit words of VIFcodes and their data at `data`.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "kernel/kernel_reset.h"
 #include "memory/r5900_memory.h"
 #include "vu/VIF_main.h"
 

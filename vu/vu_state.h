@@ -67,3 +67,8 @@ void VectorUnitSetViews(VectorUnitRegisters& unit);
 
 // Points the EE's window on the vector units' memories (0x11000000) at them.
 void VuConnectMemoryWindow();
+
+// Each unit to its initial state, with the interface that feeds it (a
+// program start).
+void VU0Reset();
+void VU1Reset();
