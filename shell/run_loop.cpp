@@ -21,6 +21,8 @@
 #include "shell/gdb_stub.h"
 #include "shell/machine_start.h"
 #include "shell/shell_hooks.h"
+#include "vu/VIF_main.h"
+#include "vu/r5900_cop2_micromode.h"
 
 BreakpointState Breakpoint;
 
@@ -77,6 +79,11 @@ void stepShown() {
 
 void advanceDevices() {
     DmaUpdate();
+    // VU1 goes on with a program that outlived its turn, then VIF1 and its
+    // channel with what waited for it; a channel that ends raises its
+    // interrupt before BiosUpdate runs the handlers.
+    Vu1RunTurn();
+    VIF1ChannelGoOn();
     GSUpdate();
     SifDeliverAnswers();
     BiosUpdate();
