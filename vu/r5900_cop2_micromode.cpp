@@ -11,6 +11,7 @@ u32 LowerOp;
 u32 UpperOp;
 u8 VU0_BudgetSpent;
 u32 Vu1PairsLeftThisTurn = VU_PAIR_SLICE;
+u32 VuChargedPairs;
 
 const VuMicroUnit VU0_MICRO_UNIT = {&VectorUnit0,     VectorUnit0.DataMemory, VectorUnit0.MicroMemory, VU0_MEMORY_SIZE,
                                     &VectorUnit0.MicroPC, &VectorUnit0.Running,  "VU0"};
@@ -104,14 +105,16 @@ void settleClip(const VuMicroUnit& unit) {
 // Runs at most about `maxPairs` pairs (a branch's delay slots may add a few,
 // VU1_DELAY_SLOT_NESTING_MAX at most); when the program stops inside them,
 // the pair after the stop runs too. Returns the pairs run before the stop,
-// delay slots included.
+// delay slots included, with those XGKICK charged.
 u32 runPairs(const VuMicroUnit& unit, u32 maxPairs) {
     const VuMicroUnit* previous = ActiveVuMicroUnit;
     ActiveVuMicroUnit = &unit;
     delaySlotDepth = 0;
+    VuChargedPairs = 0;
     const u32 first = unit.regs->PairNumber;
-    while (*unit.running == 0 && unit.regs->PairNumber - first < maxPairs) VectorUnit1_Execute_OneOpcode();
-    const u32 pairs = unit.regs->PairNumber - first;
+    const auto spent = [&] { return unit.regs->PairNumber - first + VuChargedPairs; };
+    while (*unit.running == 0 && spent() < maxPairs) VectorUnit1_Execute_OneOpcode();
+    const u32 pairs = spent();
     if (*unit.running != 0) VectorUnit1_Execute_OneOpcode();
     ActiveVuMicroUnit = previous;
     return pairs;

@@ -77,10 +77,18 @@ constexpr u32 VU1_PAIR_BYTES = 8;
 // busy) and goes on for another slice each later turn, as the console's VU1
 // goes on while the EE runs. VU0 has no carry-over: a VCALLMS or VIF0 MSCAL
 // program is stopped after this many pairs, with a message. Real programs
-// transform a few thousand vertices a start: a million pairs is far beyond
-// them, and at the pair rates bench_vu1 prints (release and sanitizer builds)
-// one slice stays well under 100 ms of host time.
-constexpr u32 VU_PAIR_SLICE = 1u << 20;
+// transform a few thousand vertices a start, far fewer pairs than this; at
+// the pair rates bench_vu1 prints (about 12 million a second for the vertex
+// transform and 27 million for a tight loop in the release build, on a
+// loaded two-core machine) a slice holds the host about 20 ms at most.
+constexpr u32 VU_PAIR_SLICE = 1u << 18;
+// An XGKICK costs pairs of the slice too: the GS plugin's work on one
+// quadword of packet takes the host time of a few pairs (image data) to a
+// few hundred (large primitives), so a program that kicks in a loop is
+// bounded like one that computes.
+constexpr u32 VU_PAIRS_PER_KICKED_QUADWORD = 64;
+// Pairs charged by XGKICK in the running slice.
+extern u32 VuChargedPairs;
 // A branch in a delay slot runs its own delay slot inside the first; past this
 // depth the program is stopped rather than let the host stack grow.
 constexpr int VU1_DELAY_SLOT_NESTING_MAX = 16;

@@ -105,7 +105,9 @@ TEST_F(Vu1CarryOverTest, EndlessProgramRunsASliceATurnAndHoldsItsChannel) {
     EXPECT_EQ(SpecialAreaReadW(VIF1_STAT_OFFSET + VIF_REG_CODE), VifCode(FLUSHE, 0, 0));
     EXPECT_EQ(GuestReadW(D_STAT) & 2, 0u);
 
-    for (int t = 1; t <= 20; ++t) {
+    // Turns enough to pass the 2^24 pairs a start could run before.
+    const int turns = int((u64(1) << 24) / VU_PAIR_SLICE) + 4;
+    for (int t = 1; t <= turns; ++t) {
         const u64 atTurn = MipsCpu.InstrNumber;
         turn();
         ASSERT_EQ(MipsCpu.InstrNumber - atTurn, VU_PAIR_SLICE) << "turn " << t;
@@ -237,6 +239,23 @@ TEST_F(Vu1CarryOverTest, ProgramsStartedInOneTurnShareItsSlice) {
     EXPECT_LT(MipsCpu.InstrNumber - before, u64(VU_PAIR_SLICE) / 2);
     turn();
     EXPECT_FALSE(Vu1Busy());
+}
+
+// A program that kicks in a loop pays for the GS plugin's work: each
+// quadword kicked costs VU_PAIRS_PER_KICKED_QUADWORD pairs of the slice.
+TEST_F(Vu1CarryOverTest, XgkickPaysForItsPacket) {
+    constexpr u32 PACKET_QUADWORDS = 3;  // the tag and two A+D items
+    const u32 tag[4] = {2 | 0x8000u, 1u << 28, 0xE, 0};
+    std::memcpy(VectorUnit1.DataMemory + 0x10 * 16, tag, sizeof tag);
+    SetVi(1, 0x10);
+    // XGKICK VI01; B back to it with a NOP delay slot.
+    PutPairs(0, {{LowerSub(0, 0x1B, 0, 0, 1), UPPER_NOP}, {Lower(0x20, 0, 0, 0, u32(-2)), UPPER_NOP},
+                 {LOWER_NOP, UPPER_NOP}});
+    RunMicroprogram();
+    EXPECT_TRUE(Vu1Busy());
+    const u32 perRound = 3 + PACKET_QUADWORDS * VU_PAIRS_PER_KICKED_QUADWORD;
+    EXPECT_GE(Recorded().size(), VU_PAIR_SLICE / perRound);
+    EXPECT_LE(Recorded().size(), VU_PAIR_SLICE / perRound + 1);
 }
 
 // A program start forgets a program, a stalled VIF1 and a waiting channel.
