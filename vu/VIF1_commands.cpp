@@ -268,13 +268,17 @@ bool waitsForUnit(const VifInterface& vif, u32 cmd) {
     }
 }
 
-// Keeps words for after the stall, up to VIF_HELD_WORDS_MAX.
+// Keeps words for after the stall, up to VIF_HELD_WORDS_MAX; the first
+// words past it are reported once, the later ones dropped quietly.
 void hold(const VifInterface& vif, const u32* data, u32 count) {
     VifDecoder& d = *vif.decoder;
     const size_t room = VIF_HELD_WORDS_MAX - d.held.size();
     if (count > room) {
-        PrintfToEmuOutput("%s: %u words arrived while waiting for the microprogram's end; dropped", vif.name,
-                          unsigned(count - room));
+        if (room != 0) {
+            PrintfToEmuOutput("%s: more than %u words arrived while waiting for the microprogram's end; the rest "
+                              "is dropped",
+                              vif.name, VIF_HELD_WORDS_MAX);
+        }
         count = u32(room);
     }
     d.held.insert(d.held.end(), data, data + count);

@@ -3,6 +3,7 @@
 // must wait for the program's end, and the channel stays busy until the
 // turns after it have delivered everything, once and in order.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dma/DMA_main.h"
@@ -256,6 +257,27 @@ TEST_F(Vu1CarryOverTest, XgkickPaysForItsPacket) {
     const u32 perRound = 3 + PACKET_QUADWORDS * VU_PAIRS_PER_KICKED_QUADWORD;
     EXPECT_GE(Recorded().size(), VU_PAIR_SLICE / perRound);
     EXPECT_LE(Recorded().size(), VU_PAIR_SLICE / perRound + 1);
+}
+
+// A FIFO writer that never stops while VU1 runs forever: VIF1 holds at
+// most VIF_HELD_WORDS_MAX words, says so once, and drops the rest.
+TEST_F(Vu1CarryOverTest, HeldWordsAreBounded) {
+    putEndlessProgram();
+    const std::vector<u32> start{VifCode(MSCAL, 0, ENDLESS_PAIR), VifCode(FLUSHE, 0, 0)};
+    VIF1Transfer(start.data(), u32(start.size()));
+    ASSERT_TRUE(Vif1Stalled());
+    const std::vector<u32> words(VIF_HELD_WORDS_MAX / 2, VifCode(MARK, 0, 4));
+    for (int i = 0; i < 4; ++i) VIF1Transfer(words.data(), u32(words.size()));
+    EXPECT_EQ(Vif1Decoder.held.size(), size_t(VIF_HELD_WORDS_MAX));
+    int reports = 0;
+    for (const std::string& line : zorvan_test::Captured().emu) {
+        if (line.find("the rest is dropped") != std::string::npos) ++reports;
+    }
+    EXPECT_EQ(reports, 1);
+    Vu1Stop();
+    VIF1ResumeStalled();
+    EXPECT_EQ(vif1Mark(), 4u);
+    EXPECT_FALSE(Vif1Stalled());
 }
 
 // A program start forgets a program, a stalled VIF1 and a waiting channel.
