@@ -28,7 +28,9 @@ constexpr u32 TAG_CNT = 1, TAG_END = 7;
 
 // Pair 0: a branch to itself with a NOP delay slot, two pairs a turn round.
 constexpr u32 ENDLESS_PAIR = 0;
-void putEndlessProgram() { PutPairs(ENDLESS_PAIR, {{Lower(0x20, 0, 0, 0, u32(-1)), UPPER_NOP}, {LOWER_NOP, UPPER_NOP}}); }
+void putEndlessProgram() {
+    PutPairs(ENDLESS_PAIR, {{Lower(0x20, 0, 0, 0, u32(-1)), UPPER_NOP}, {LOWER_NOP, UPPER_NOP}});
+}
 
 u32 IaddiMinusOne(u32 reg) { return (0x40u << 25) | (reg << 16) | (reg << 11) | (0x1Fu << 6) | 0x32; }
 u32 Ibne(u32 it, u32 is, u32 offset) { return Lower(0x29, 0, it, is, offset); }
