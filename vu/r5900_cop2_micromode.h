@@ -77,11 +77,11 @@ constexpr u32 VU1_PAIR_BYTES = 8;
 // busy) and goes on for another slice each later turn, as the console's VU1
 // goes on while the EE runs. VU0 has no carry-over: a VCALLMS or VIF0 MSCAL
 // program is stopped after this many pairs, with a message. Real programs
-// transform a few thousand vertices a start, far fewer pairs than this. The
-// release build runs some 40 million pairs a second of processor time (10
-// to 27 million by the clock on a loaded two-core machine, bench_vu1), so a
-// slice holds the host about 6 ms, 30 ms at worst; the sanitizer build
-// stays under 100 ms too.
+// transform a few thousand vertices a start, far fewer pairs than this.
+// bench_vu1 measures about 40 million pairs a second of processor time in
+// the release build and 20 million in the sanitizer build, so a slice holds
+// the host some 6 ms and 13 ms (by the clock of a two-core machine loaded
+// ten times over, 10 to 27 million pairs a second in release: 30 ms at worst).
 constexpr u32 VU_PAIR_SLICE = 1u << 18;
 // An XGKICK costs pairs of the slice too: the GS plugin's work on one
 // quadword of packet takes the host time of a few pairs (image data) to a
