@@ -1,6 +1,7 @@
 // VU1 speed: a vertex-transform microprogram (a 4x4 matrix applied to 255
 // vertices, converted to GS fixed point and stored) started again and again
-// through VIF1's MSCAL. Prints pairs per second.
+// through VIF1's MSCAL. Prints pairs per second, and how long one MSCAL of
+// a program that never ends holds the host (the pairs of one slice).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "kernel/kernel_reset.h"
 #include "memory/r5900_memory.h"
 #include "vu/VIF_main.h"
+#include "vu/r5900_cop2_micromode.h"
 #include "vu/vu_state.h"
 
 namespace {
@@ -63,6 +65,31 @@ void setUpVu1() {
     }
 }
 
+// A branch to itself with a NOP delay slot, started again and again: each
+// MSCAL is one run-loop turn's slice of pairs, after which VU1 stays busy.
+void endlessProgram() {
+    VU1Reset();
+    const u32 endless[] = {lower(0x20, 0, 0, 0, u32(-1)), UPPER_NOP, LOWER_NOP, UPPER_NOP};
+    std::memcpy(VectorUnit1.MicroMemory, endless, sizeof endless);
+    const u32 mscal = 0x14000000;
+    constexpr int kStarts = 8;
+    double worst = 0;
+    u64 pairsPerStart = 0;
+    for (int run = 0; run < kStarts; ++run) {
+        VU1Reset();  // stops the last one, and a new turn's slice
+        std::memcpy(VectorUnit1.MicroMemory, endless, sizeof endless);
+        const u64 before = MipsCpu.InstrNumber;
+        auto start = std::chrono::steady_clock::now();
+        VIF1Transfer(&mscal, 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pairsPerStart = MipsCpu.InstrNumber - before;
+        if (seconds > worst) worst = seconds;
+    }
+    std::printf("vu1: one MSCAL of an endless program runs %llu pairs and holds the host %.1f ms at worst of %d "
+                "(%.1f million pairs per second)\n",
+                (unsigned long long)pairsPerStart, worst * 1e3, kStarts, pairsPerStart / worst / 1e6);
+}
+
 }  // namespace
 
 int main() {
@@ -80,7 +107,11 @@ int main() {
     for (int run = 0; run < kRuns; ++run) {
         const u64 before = MipsCpu.InstrNumber;
         auto start = std::chrono::steady_clock::now();
-        for (int call = 0; call < kCallsPerRun; ++call) VIF1Transfer(&mscal, 1);
+        // Each start in a run-loop turn of its own, as a program's frames give them.
+        for (int call = 0; call < kCallsPerRun; ++call) {
+            Vu1RunTurn();
+            VIF1Transfer(&mscal, 1);
+        }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const u64 pairs = MipsCpu.InstrNumber - before;
         pairsPerCall = pairs / kCallsPerRun;
@@ -97,5 +128,6 @@ int main() {
     std::printf("vu1: vertex transform through MSCAL, %llu pairs a call (%u vertices), best of %d runs = %.1f million "
                 "pairs per second\n",
                 (unsigned long long)pairsPerCall, kVertices, kRuns, best / 1e6);
+    endlessProgram();
     return 0;
 }

@@ -20,7 +20,7 @@ void sendToGs(u32 address, u32 quadwords) {
     if (MemoryDevices.GSgifTransfer) MemoryDevices.GSgifTransfer(reinterpret_cast<const u32*>(block), quadwords);
 }
 
-const DmaChainSink kGifSink = {"GS", "GIF", sendToGs, nullptr, nullptr};
+const DmaChainSink kGifSink = {"GS", "GIF", sendToGs, nullptr, nullptr, nullptr};
 
 }  // namespace
 

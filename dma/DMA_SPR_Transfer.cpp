@@ -53,8 +53,8 @@ void sendFromScratchpad(u32 address, u32 quadwords) {
     ch.SADR = u32(ch.SADR + length) & DMA_SADR_MASK;
 }
 
-const DmaChainSink kToScratchpad = {"ToSPR", "toSPR", sendToScratchpad, nullptr, nullptr};
-const DmaChainSink kFromScratchpad = {"FromSPR", "fromSPR", sendFromScratchpad, nullptr, nullptr};
+const DmaChainSink kToScratchpad = {"ToSPR", "toSPR", sendToScratchpad, nullptr, nullptr, nullptr};
+const DmaChainSink kFromScratchpad = {"FromSPR", "fromSPR", sendFromScratchpad, nullptr, nullptr, nullptr};
 
 }  // namespace
 

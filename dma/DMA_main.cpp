@@ -224,6 +224,12 @@ void DmaFinishTransfer(int channel) {
     if (debug_dma) PrintToDmaOutput(" \n");
     DmaChannel& registers = DmaChannels[channel];
     registers.CHCR = u32(registers.CHCR) & ~u32(CHCR_START);
+    DmaShowChannelRegisters(channel);
+    DmacRaiseChannelStatus(channel);
+}
+
+void DmaShowChannelRegisters(int channel) {
+    const DmaChannel& registers = Ps2Bios.DmaChannels[channel];
     const u32 base = DMA_CHANNEL_BASE[channel];
     SpecialAreaWriteW(base + DMA_CHCR, u32(registers.CHCR));
     SpecialAreaWriteW(base + DMA_MADR, u32(registers.MADR));
@@ -232,7 +238,6 @@ void DmaFinishTransfer(int channel) {
     SpecialAreaWriteW(base + DMA_ASR0, u32(registers.ASR0));
     SpecialAreaWriteW(base + DMA_ASR1, u32(registers.ASR1));
     SpecialAreaWriteW(base + DMA_SADR, u32(registers.SADR));
-    DmacRaiseChannelStatus(channel);
 }
 
 void DmaTraceModeNotHandled(u32 mode) {

@@ -74,6 +74,9 @@ void DMA_GS_Transfer_SourceChain_Mode();
 // notice), so a guest polling the start bit sees the transfer finished, and
 // the channel's D_STAT bit set.
 void DmaFinishTransfer(int channel);
+// The registers stored back into their images without ending the transfer:
+// a guest sees how far a channel that waits for its device has come.
+void DmaShowChannelRegisters(int channel);
 // "**Mode Not Handled" trace of a mode value no transfer accepts.
 void DmaTraceModeNotHandled(u32 mode);
 
@@ -97,14 +100,23 @@ struct DmaChainSink {
     void (*sendWithTag)(u32 tagAddress, u32 quadwords);
     // Empty, or true once the device asked to drop the rest of the transfer.
     bool (*abandoned)();
+    // Empty, or true while the device holds what it got and takes nothing
+    // more until a later run-loop turn (VIF1 waiting for VU1's end).
+    bool (*stalled)();
 };
 
+// How a walk left its channel: done, or stopped after a block because the
+// device stalled, with more of the chain to go from the registers or none.
+enum class DmaWalkEnd { Done, Stalled, StalledAfterLastBlock };
+
 // Normal mode: QWC quadwords from MADR; MADR ends past them, QWC at 0.
-void DmaNormalTransfer(int channel, const DmaChainSink& sink);
+DmaWalkEnd DmaNormalTransfer(int channel, const DmaChainSink& sink);
 // Source chain: the block the registers describe, then the tags from TADR.
 // MADR ends past the last data moved, QWC at 0, TADR past the last tag
-// (on an end tag: on it), CHCR bits 16-31 hold the last tag's.
-void DmaSourceChainTransfer(int channel, const DmaChainSink& sink);
+// (on an end tag: on it), CHCR bits 16-31 hold the last tag's. A walk that
+// stopped for a stalled device goes on by calling it again: the registers
+// hold its whole position.
+DmaWalkEnd DmaSourceChainTransfer(int channel, const DmaChainSink& sink);
 
 // The controller moves whole quadwords: the console ignores the low 4 bits of
 // every memory, tag and scratchpad address.

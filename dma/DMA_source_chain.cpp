@@ -64,6 +64,8 @@ bool sendBlock(Walk& walk, u32 address, u32 quadwords, u32 tagAt, bool withTag) 
 }
 
 bool abandoned(const Walk& walk) { return walk.sink.abandoned && walk.sink.abandoned(); }
+bool stalled(const Walk& walk) { return walk.sink.stalled && walk.sink.stalled(); }
+DmaWalkEnd endOfWalk(const Walk& walk) { return stalled(walk) ? DmaWalkEnd::StalledAfterLastBlock : DmaWalkEnd::Done; }
 
 u32 addressStackDepth(const DmaChannel& ch) { return u32((ch.CHCR & CHCR_ADDRESS_STACK_MASK) >> CHCR_ADDRESS_STACK_SHIFT); }
 
@@ -148,27 +150,30 @@ void reportBudgetSpent(const Walk& walk) {
 
 }  // namespace
 
-void DmaNormalTransfer(int channel, const DmaChainSink& sink) {
+DmaWalkEnd DmaNormalTransfer(int channel, const DmaChainSink& sink) {
     Walk walk{channel, sink, DMA_MAX_QUADWORDS_PER_START};
     DmaChannel& ch = registers(walk);
     sendBlock(walk, DmaQuadwordAddress(ch.MADR), u32(ch.QWC), 0, false);
+    return endOfWalk(walk);
 }
 
-void DmaSourceChainTransfer(int channel, const DmaChainSink& sink) {
+DmaWalkEnd DmaSourceChainTransfer(int channel, const DmaChainSink& sink) {
     Walk walk{channel, sink, DMA_MAX_QUADWORDS_PER_START};
     DmaChannel& ch = registers(walk);
     if (!sendBlock(walk, DmaQuadwordAddress(ch.MADR), u32(ch.QWC), 0, false)) {
         reportBudgetSpent(walk);
-        return;
+        return endOfWalk(walk);
     }
     for (u32 tags = 0; tags < DMA_CHAIN_MAX_TAGS; ++tags) {
-        if (abandoned(walk)) return;
+        if (abandoned(walk)) return DmaWalkEnd::Done;
+        if (stalled(walk)) return DmaWalkEnd::Stalled;
         switch (followTag(walk)) {
         case Step::Continue: break;
-        case Step::End: return;
-        case Step::BudgetSpent: reportBudgetSpent(walk); return;
+        case Step::End: return endOfWalk(walk);
+        case Step::BudgetSpent: reportBudgetSpent(walk); return endOfWalk(walk);
         }
     }
     PrintfToEmuOutput("DMA %s chain too long: stopped after %u tags at TADR 0x%8.8llx", sink.unitName, DMA_CHAIN_MAX_TAGS,
                       (unsigned long long)ch.TADR);
+    return endOfWalk(walk);
 }

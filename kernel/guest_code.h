@@ -6,10 +6,14 @@
 #include "base/types.h"
 
 // Steps one run of guest code may take before the kernel pauses the machine.
-// About a second of host time: far beyond any handler that returns. Runs
-// nested inside it (a handler making a guest-installed call) share the
-// outermost run's budget, so nesting cannot multiply it.
-constexpr u64 DEFAULT_GUEST_CODE_BUDGET = 50000000;
+// It runs inside one kernel call or run-loop turn, so it bounds how long a
+// handler that never returns holds the emulator: about 4 million steps,
+// some 50 ms of host processor time in the release build (under 100 ms
+// however the machine is loaded) and 14 ms of the console's time, far
+// beyond any handler that returns. Runs nested inside it (a handler making a
+// guest-installed call) share the outermost run's budget, so nesting cannot
+// multiply it.
+constexpr u64 DEFAULT_GUEST_CODE_BUDGET = 1u << 22;
 extern u64 GuestCodeInstructionBudget;
 
 // Runs nested deeper than this pause the machine instead of starting: each

@@ -53,12 +53,14 @@ struct VifInterface {
     bool gifPath;              // DIRECT, DIRECTHL and MSKPATH3 exist
     u32 numField;              // NUM register width: VIF1's keeps 256 for a NUM of 0, VIF0's reads 0
     void (*start)(bool keepMicroPc, u32 immediate);  // MSCAL, MSCALF (false) and MSCNT (true)
-    const u8* budgetSpent;     // the unit's "cut by the pair budget" flag, read after a start
+    bool (*unitBusy)();        // the unit's program still runs after its start; empty: never
+    const u8* budgetSpent;     // empty, or the unit's "stopped after its pair bound" flag, read after a start
     u8* abandoned;             // the interface's VIFn_TransferAbandoned
     VifDecoder* decoder;
 };
 
-// VU1 starts synchronously and runs to its end.
+// VU1 starts at once and runs to its end or to the turn's last pair; then it
+// goes on in later run-loop turns.
 void startVu1(bool keepMicroPc, u32 immediate) {
     // The console's micro PC has room for micro memory only: a larger
     // IMMEDIATE wraps.
@@ -78,10 +80,10 @@ void startVu0(bool keepMicroPc, u32 immediate) {
 
 const VifInterface VIF1_INTERFACE = {"VIF1", VIF1_STAT_OFFSET, VectorUnit1.DataMemory, VU1_MEMORY_SIZE,
                                      VectorUnit1.MicroMemory, VU1_MEMORY_SIZE, true, true, 0x1FF, startVu1,
-                                     &VU1_BudgetSpent, &VIF1_TransferAbandoned, &Vif1Decoder};
+                                     Vu1Busy, nullptr, &VIF1_TransferAbandoned, &Vif1Decoder};
 const VifInterface VIF0_INTERFACE = {"VIF0", VIF0_STAT_OFFSET, VectorUnit0.DataMemory, VU0_MEMORY_SIZE,
                                      VectorUnit0.MicroMemory, VU0_MEMORY_SIZE, false, false, 0xFF, startVu0,
-                                     &VU0_BudgetSpent, &VIF0_TransferAbandoned, &Vif0Decoder};
+                                     nullptr, &VU0_BudgetSpent, &VIF0_TransferAbandoned, &Vif0Decoder};
 
 // The GS plugin is promised blocks that start on a quadword, as the DMA
 // controller moves them. A DIRECT whose VIFcode is not the last word of its
@@ -124,8 +126,8 @@ void swapDoubleBuffer(const VifInterface& vif) {
     }
 }
 
-// A program cut by its budget also ends this channel start, so one start
-// costs at most one budget.
+// A program stopped by its pair bound also ends this channel start, so one
+// start costs at most one bound.
 void startMicroprogram(const VifInterface& vif, bool keepMicroPc, u32 immediate) {
     if (vif.doubleBuffer) {
         writeRegister(vif, VIF_REG_TOP, readRegister(vif, VIF_REG_TOPS));
@@ -133,7 +135,7 @@ void startMicroprogram(const VifInterface& vif, bool keepMicroPc, u32 immediate)
     }
     writeRegister(vif, VIF_REG_ITOP, readRegister(vif, VIF_REG_ITOPS));
     vif.start(keepMicroPc, immediate);
-    if (*vif.budgetSpent) *vif.abandoned = 1;
+    if (vif.budgetSpent && *vif.budgetSpent) *vif.abandoned = 1;
 }
 
 // Micro memory wraps pair by pair: IMMEDIATE names any pair, and a long
@@ -250,8 +252,42 @@ void execute(const VifInterface& vif, u32 code, const u32* data) {
             MemoryDevices.GSgifTransfer(quadwordAligned(data, quadwords), quadwords);
         }
         break;
-    default: break;  // NOP and the flushes: the VU and the GS are always finished already
+    default: break;  // NOP and the flushes: the VU has ended (see waitsForUnit), the GS is always finished
     }
+}
+
+// The console's VIF starts a program, or uploads one, or passes a flush
+// only once the unit's running program has ended; UNPACK, DIRECT and the
+// register commands go on meanwhile (the double buffer is made for that).
+bool waitsForUnit(const VifInterface& vif, u32 cmd) {
+    if (!vif.unitBusy || !vif.unitBusy()) return false;
+    switch (cmd) {
+    case VIF_MSCAL: case VIF_MSCALF: case VIF_MSCNT: case VIF_FLUSHE: case VIF_FLUSH: case VIF_FLUSHA: case VIF_MPG:
+        return true;
+    default: return false;
+    }
+}
+
+// Keeps words for after the stall, up to VIF_HELD_WORDS_MAX; the first
+// words past it are reported once, the later ones dropped quietly.
+void hold(const VifInterface& vif, const u32* data, u32 count) {
+    VifDecoder& d = *vif.decoder;
+    const size_t room = VIF_HELD_WORDS_MAX - d.held.size();
+    if (count > room) {
+        if (room != 0) {
+            PrintfToEmuOutput("%s: more than %u words arrived while waiting for the microprogram's end; the rest "
+                              "is dropped",
+                              vif.name, VIF_HELD_WORDS_MAX);
+        }
+        count = u32(room);
+    }
+    d.held.insert(d.held.end(), data, data + count);
+}
+
+void stall(const VifInterface& vif, const u32* data, u32 count) {
+    vif.decoder->stalled = 1;
+    setStatBits(vif, 0, VIF_STAT_VEW);
+    hold(vif, data, count);
 }
 
 // A VIFcode short of data keeps what arrived and shows itself in STAT, CODE
@@ -285,6 +321,10 @@ u32 continueWaiting(const VifInterface& vif, const u32* data, u32 count) {
 }
 
 void transfer(const VifInterface& vif, const u32* data, u32 count) {
+    if (vif.decoder->stalled) {
+        hold(vif, data, count);
+        return;
+    }
     while (count != 0 && !*vif.abandoned) {
         if (vif.decoder->waiting) {
             const u32 taken = continueWaiting(vif, data, count);
@@ -294,6 +334,10 @@ void transfer(const VifInterface& vif, const u32* data, u32 count) {
         }
         const u32 code = data[0];
         writeRegister(vif, VIF_REG_CODE, code);
+        if (waitsForUnit(vif, VifCmd(code))) {
+            stall(vif, data, count);
+            return;
+        }
         u32 dataWords = 0;
         if (!dataWordsOf(vif, code, &dataWords)) {
             reportUnknown(vif, count, code);
@@ -313,6 +357,19 @@ void resetDecoder(VifDecoder& decoder) {
     decoder.waiting = 0;
     decoder.words.clear();
     decoder.words.shrink_to_fit();
+    decoder.stalled = 0;
+    decoder.held.clear();
+    decoder.held.shrink_to_fit();
+}
+
+void resumeStalled(const VifInterface& vif) {
+    VifDecoder& d = *vif.decoder;
+    if (!d.stalled || (vif.unitBusy && vif.unitBusy())) return;
+    d.stalled = 0;
+    setStatBits(vif, VIF_STAT_VEW, 0);
+    std::vector<u32> words;
+    words.swap(d.held);
+    transfer(vif, words.data(), u32(words.size()));
 }
 
 }  // namespace
@@ -320,6 +377,8 @@ void resetDecoder(VifDecoder& decoder) {
 void VIF1Transfer(const u32* data, u32 count) { transfer(VIF1_INTERFACE, data, count); }
 
 void VIF0Transfer(const u32* data, u32 count) { transfer(VIF0_INTERFACE, data, count); }
+
+void VIF1ResumeStalled() { resumeStalled(VIF1_INTERFACE); }
 
 void VIF1ResetDecoder() { resetDecoder(Vif1Decoder); }
 

@@ -43,6 +43,7 @@ static_assert(VIF1_STAT_OFFSET + VIF_REG_TOP == VIF1_TOP_OFFSET && VIF0_STAT_OFF
 // STAT bits the interface keeps.
 constexpr u32 VIF_STAT_VPS = 0x3;                 // 0 idle, 1 waiting for the data of a VIFcode
 constexpr u32 VIF_STAT_VPS_WAITING = 0x1;
+constexpr u32 VIF_STAT_VEW = 1u << 2;            // a VIFcode waits for the unit's microprogram to end
 constexpr u32 VIF_STAT_MRK = 1u << 6;            // set by MARK, cleared by a guest write to MARK
 constexpr u32 VIF_STAT_DBF = 1u << 7;            // which half of VIF1's double buffer TOPS names
 constexpr u32 VIF_STAT_STALLS = 0x3F00;          // VSS VFS VIS INT ER0 ER1, cleared by FBRST's STC
@@ -58,7 +59,17 @@ struct VifDecoder {
     u32 code;                 // that VIFcode
     u32 dataWords;            // the words it needs
     std::vector<u32> words;   // those received so far
+    // A VIFcode that must wait for the unit's microprogram to end (a start,
+    // a flush, MPG) holds itself and everything after it until then; STAT's
+    // VEW reads 1 meanwhile, and the DMA channel that fed it stays busy.
+    u8 stalled;
+    std::vector<u32> held;    // that VIFcode first, in arrival order
 };
+// Words held while stalled, at most: more than a channel block (0xFFFF
+// quadwords) with room to spare. Only a guest that keeps storing into the
+// FIFO window while VU1 runs forever gets further; the rest is dropped with a
+// message instead of growing without end.
+constexpr u32 VIF_HELD_WORDS_MAX = 1u << 20;
 extern VifDecoder Vif0Decoder;
 extern VifDecoder Vif1Decoder;
 // Forget any VIFcode in progress (FBRST's reset, a program start).
@@ -93,6 +104,11 @@ void VIF1Update();
 void VIF1Transfer(const u32* data, u32 count);
 // The same for VIF0, whose data and programs go to VU0.
 void VIF0Transfer(const u32* data, u32 count);
+// Once VU1 has stopped, a stalled VIF1 decodes what it held (it may stall
+// again at a later start); nothing happens otherwise.
+void VIF1ResumeStalled();
+// True while VIF1 holds words for VU1's end.
+inline bool Vif1Stalled() { return Vif1Decoder.stalled != 0; }
 // A 128-bit guest store into VIF0's (unit 0) or VIF1's (unit 1) FIFO window:
 // its four words go to the decoder as a DMA block would.
 void VifFifoWrite(int unit, const u32* words);
@@ -100,6 +116,13 @@ void VifFifoWrite(int unit, const u32* words);
 // the transfer (a microprogram stopped by its budget).
 extern u8 VIF1_TransferAbandoned;
 extern u8 VIF0_TransferAbandoned;
+// Once a run-loop turn: a stalled VIF1 goes on if VU1 has ended, and a
+// channel-1 transfer that waited for it goes on from its registers (or ends).
+void VIF1ChannelGoOn();
+// True while channel 1 waits for VIF1 (its start bit stays set).
+bool VIF1ChannelWaiting();
+// A program start forgets a transfer that waited.
+void VIF1ForgetChannelWait();
 // The channels' source-chain walks (the channel starts are DMA_VIF1_Transfer
 // and DMA_VIF0_Transfer).
 void DMA_VIF1_Transfer_SourceChain_Mode();

@@ -9,8 +9,9 @@
 
 u32 LowerOp;
 u32 UpperOp;
-u8 VU1_BudgetSpent;
 u8 VU0_BudgetSpent;
+u32 Vu1PairsLeftThisTurn = VU_PAIR_SLICE;
+u32 VuChargedPairs;
 
 const VuMicroUnit VU0_MICRO_UNIT = {&VectorUnit0,     VectorUnit0.DataMemory, VectorUnit0.MicroMemory, VU0_MEMORY_SIZE,
                                     &VectorUnit0.MicroPC, &VectorUnit0.Running,  "VU0"};
@@ -91,37 +92,62 @@ void VectorUnit1_Execute_OneOpcode() {
     if (*unit.microPC > unit.memorySize - VU1_PAIR_BYTES) *unit.running = 1;
 }
 
-// The budget counts the pairs of this loop; a delay slot runs inside its
-// branch's pair, and their nesting has its own bound.
+// A slice ends between the pairs of this loop (a delay slot runs inside its
+// branch's pair), so a program goes on from its micro PC with nothing else
+// to keep.
 namespace {
 
-// Returns 0 when the pair budget cut the run.
-bool runUntilStop(const VuMicroUnit& unit) {
+// Whatever the EE or an earlier program left is settled when a program starts.
+void settleClip(const VuMicroUnit& unit) {
+    for (u32& clip : unit.regs->ClipAfterPair) clip = unit.regs->CCR[VU_CLIP];
+}
+
+// Runs at most about `maxPairs` pairs (a branch's delay slots may add a few,
+// VU1_DELAY_SLOT_NESTING_MAX at most); when the program stops inside them,
+// the pair after the stop runs too. Returns the pairs run before the stop,
+// delay slots included, with those XGKICK charged.
+u32 runPairs(const VuMicroUnit& unit, u32 maxPairs) {
     const VuMicroUnit* previous = ActiveVuMicroUnit;
     ActiveVuMicroUnit = &unit;
     delaySlotDepth = 0;
-    // Whatever the EE or an earlier program left is settled when a program starts.
-    for (u32& clip : unit.regs->ClipAfterPair) clip = unit.regs->CCR[VU_CLIP];
-    bool finished = true;
-    for (u64 pairs = 0; *unit.running == 0; ++pairs) {
-        if (pairs == VU1_PAIR_BUDGET) {
-            PrintfToEmuOutput("%s: microprogram stopped after %llu pairs without an end bit, at micro PC 0x%4.4x",
-                              unit.name, (unsigned long long)VU1_PAIR_BUDGET, *unit.microPC & wrapMask());
-            finished = false;
-            break;
-        }
-        VectorUnit1_Execute_OneOpcode();
-    }
-    if (finished) VectorUnit1_Execute_OneOpcode();
+    VuChargedPairs = 0;
+    const u32 first = unit.regs->PairNumber;
+    const auto spent = [&] { return unit.regs->PairNumber - first + VuChargedPairs; };
+    while (*unit.running == 0 && spent() < maxPairs) VectorUnit1_Execute_OneOpcode();
+    const u32 pairs = spent();
+    if (*unit.running != 0) VectorUnit1_Execute_OneOpcode();
     ActiveVuMicroUnit = previous;
-    return finished;
+    return pairs;
+}
+
+void runVu1Slice() {
+    const u32 pairs = runPairs(VU1_MICRO_UNIT, Vu1PairsLeftThisTurn);
+    Vu1PairsLeftThisTurn -= pairs < Vu1PairsLeftThisTurn ? pairs : Vu1PairsLeftThisTurn;
 }
 
 }  // namespace
 
-void VU1_Execute() { VU1_BudgetSpent = runUntilStop(VU1_MICRO_UNIT) ? 0 : 1; }
+void VU1_Execute() {
+    settleClip(VU1_MICRO_UNIT);
+    runVu1Slice();
+}
 
-void VU0_Execute() { VU0_BudgetSpent = runUntilStop(VU0_MICRO_UNIT) ? 0 : 1; }
+void Vu1RunTurn() {
+    Vu1PairsLeftThisTurn = VU_PAIR_SLICE;
+    if (Vu1Busy()) runVu1Slice();
+}
+
+void Vu1Stop() { VectorUnit1.Running = 1; }
+
+void VU0_Execute() {
+    settleClip(VU0_MICRO_UNIT);
+    runPairs(VU0_MICRO_UNIT, VU_PAIR_SLICE);
+    VU0_BudgetSpent = VectorUnit0.Running == 0 ? 1 : 0;
+    if (!VU0_BudgetSpent) return;
+    PrintfToEmuOutput("VU0: microprogram stopped after %u pairs without an end bit, at micro PC 0x%4.4x", VU_PAIR_SLICE,
+                      VectorUnit0.MicroPC & (VU0_MEMORY_SIZE - 1));
+    VectorUnit0.Running = 1;
+}
 
 // Runs the delay-slot pair of a taken branch.
 void Vu1RunDelaySlot() {

@@ -71,19 +71,44 @@ constexpr u32 VU_UPPER_E_BIT = 1u << 30;  // end of the microprogram
 constexpr u32 VU1_MICRO_PC_LAST = 0x3FF8;
 constexpr u32 VU1_PAIR_BYTES = 8;
 
-// A microprogram that never sets the E bit (a branch back to itself) is
-// stopped after this many pairs in one run, with a message, so the EE and
-// the window stay alive. Real programs transform a few thousand vertices a
-// run: sixteen million pairs is far beyond them and still well under a
-// second of host time.
-constexpr u64 VU1_PAIR_BUDGET = 1ull << 24;
+// Host time is bounded by pairs, not by programs. VU1 runs at most this many
+// pairs in one run-loop turn, shared by every program started in it: a
+// program that has not ended by then stays running (VPU-STAT's VBS1 reads
+// busy) and goes on for another slice each later turn, as the console's VU1
+// goes on while the EE runs. VU0 has no carry-over: a VCALLMS or VIF0 MSCAL
+// program is stopped after this many pairs, with a message. Real programs
+// transform a few thousand vertices a start, far fewer pairs than this.
+// bench_vu1 measures about 40 million pairs a second of processor time in
+// the release build and 20 million in the sanitizer build, so a slice holds
+// the host some 6 ms and 13 ms (by the clock of a two-core machine loaded
+// ten times over, 10 to 27 million pairs a second in release: 30 ms at worst).
+constexpr u32 VU_PAIR_SLICE = 1u << 18;
+// An XGKICK costs pairs of the slice too: the GS plugin's work on one
+// quadword of packet takes the host time of a few pairs (image data) to a
+// few hundred (large primitives), so a program that kicks in a loop is
+// bounded like one that computes.
+constexpr u32 VU_PAIRS_PER_KICKED_QUADWORD = 64;
+// Pairs charged by XGKICK in the running slice.
+extern u32 VuChargedPairs;
 // A branch in a delay slot runs its own delay slot inside the first; past this
 // depth the program is stopped rather than let the host stack grow.
 constexpr int VU1_DELAY_SLOT_NESTING_MAX = 16;
 
-// Runs from the current micro PC until the stop, then one more pair.
+// Starts VU1 from its micro PC (the caller set it and cleared Running) and
+// runs it until the stop, then one more pair, or until this turn's pairs are
+// spent: the program then stays running for Vu1RunTurn.
 void VU1_Execute();
-// The same on VU0, from its micro PC.
+// VU1 runs a program: started and not yet past its stop.
+inline bool Vu1Busy() { return VectorUnit1.Running == 0; }
+// Once a run-loop turn: the turn's pairs again, and a running program goes
+// on with them.
+void Vu1RunTurn();
+// Pairs VU1 may still run in this turn.
+extern u32 Vu1PairsLeftThisTurn;
+// The EE stops VU1 (COP2 FBRST's FB1 or RS1): a running program ends where it is.
+void Vu1Stop();
+// Runs from VU0's micro PC until the stop, then one more pair, or stops the
+// program after VU_PAIR_SLICE pairs.
 void VU0_Execute();
 // VU0 programs as VCALLMS and VIF0's MSCAL start them: from pair `startPair`
 // (wrapped to micro memory), or from where the last one stopped; either way
@@ -94,10 +119,8 @@ void VU0_ContinueMicroProgram();
 void VectorUnit1_Execute_OneOpcode();
 // Runs the delay-slot pair of a taken branch (bounded nesting).
 void Vu1RunDelaySlot();
-// 1 when the last VU1_Execute was cut by the pair budget (VIF1 then drops the
-// rest of its transfer, so one channel start costs at most one budget).
-extern u8 VU1_BudgetSpent;
-// The same for the last VU0_Execute, read by VIF0.
+// 1 when the last VU0_Execute was stopped after VU_PAIR_SLICE pairs (VIF0
+// then drops the rest of its transfer, so one channel start costs at most one slice).
 extern u8 VU0_BudgetSpent;
 
 // The not-implemented report: one line for each word of the pair.

@@ -56,6 +56,8 @@ const u32* packetInOrder(u32 start) {
 void Vu1KickPacket(u32 quadwordIndex) {
     if (!MemoryDevices.GSgifTransfer2) return;
     const u32 start = quadwordIndex % DATA_QUADWORDS;
-    const bool wraps = start + packetQuadwords(start) > DATA_QUADWORDS;
+    const u32 quadwords = packetQuadwords(start);
+    VuChargedPairs += quadwords * VU_PAIRS_PER_KICKED_QUADWORD;
+    const bool wraps = start + quadwords > DATA_QUADWORDS;
     MemoryDevices.GSgifTransfer2(wraps ? packetInOrder(start) : quadword(start));
 }

@@ -26,6 +26,13 @@ void setControlRegister(u32 index, u32 value) {
     }
 }
 
+// VPU-STAT shows whether VU1 still runs a program; the other bits read as stored.
+u32 controlRegister(u32 index) {
+    const u32 value = *VectorUnit0.CCRPtr[index];
+    if (index != VU_VPU_STAT) return value;
+    return (value & ~VU_VPU_STAT_VBS1) | (Vu1Busy() ? VU_VPU_STAT_VBS1 : 0);
+}
+
 }  // namespace
 
 void cop2_QMFC2() {
@@ -42,15 +49,18 @@ void cop2_QMTC2() {
 
 void cop2_CFC2() {
     if (debug_op) FormatTrace("%8.8llx: cfc2 %s, %s", tracePc(), debug_r5900_reg[rt()], debug_vu_ccr_reg[vfOfMove()]);
-    setGpr(rt(), *VectorUnit0.CCRPtr[vfOfMove()]);
+    setGpr(rt(), controlRegister(vfOfMove()));
     MipsCpu.PC += 4;
 }
 
-// Only stores the value: no register written this way acts on either unit.
-// An integer register keeps 16 bits, and VI00 stays zero.
+// Stores the value; FBRST's FB1 or RS1 also ends a running VU1 program, so a
+// VIF1 waiting for it goes on. An integer register keeps 16 bits, and VI00
+// stays zero.
 void cop2_CTC2() {
     if (debug_op) FormatTrace("%8.8llx: ctc2 %s, %s", tracePc(), debug_r5900_reg[rt()], debug_vu_ccr_reg[vfOfMove()]);
-    setControlRegister(vfOfMove(), u32(gpr(rt())));
+    const u32 value = u32(gpr(rt()));
+    setControlRegister(vfOfMove(), value);
+    if (vfOfMove() == VU_FBRST && (value & (VU_FBRST_FB1 | VU_FBRST_RS1))) Vu1Stop();
     MipsCpu.PC += 4;
 }
 

@@ -4,6 +4,7 @@
 
 #include "memory/r5900_memory.h"
 #include "vu/VIF_main.h"
+#include "vu/r5900_cop2_micromode.h"
 
 VectorUnit0State VectorUnit0;
 VectorUnit1State VectorUnit1;
@@ -51,12 +52,16 @@ void VU0Reset() {
     VIF0ResetDecoder();
     resetRegisters(VectorUnit0);
     VectorUnit0.CCR[VU_FBRST] = 0;
+    VectorUnit0.Running = 1;  // stopped: no program
     std::memset(VectorUnit0.DataMemory, 0, sizeof VectorUnit0.DataMemory);
     std::memset(VectorUnit0.MicroMemory, 0, sizeof VectorUnit0.MicroMemory);
 }
 
 void VU1Reset() {
     VIF1ResetDecoder();
+    VIF1ForgetChannelWait();
+    VectorUnit1.Running = 1;  // stopped: no program
+    Vu1PairsLeftThisTurn = VU_PAIR_SLICE;
     resetRegisters(VectorUnit1);
     std::memset(VectorUnit1.DataMemory, 0, sizeof VectorUnit1.DataMemory);  // tail included
     std::memset(VectorUnit1.MicroMemory, 0, sizeof VectorUnit1.MicroMemory);

@@ -16,6 +16,11 @@ constexpr int VU_CMSAR0 = 27;
 constexpr int VU_FBRST = 28;
 constexpr int VU_VPU_STAT = 29;
 constexpr int VU_CMSAR1 = 31;
+// FBRST bits that act on VU1: force break and reset both end its program.
+constexpr u32 VU_FBRST_FB1 = 1u << 8;
+constexpr u32 VU_FBRST_RS1 = 1u << 9;
+// VPU-STAT bit of a running VU1 program.
+constexpr u32 VU_VPU_STAT_VBS1 = 1u << 8;
 
 constexpr u32 VU0_MEMORY_SIZE = 0x1000;   // data and micro memory, each
 constexpr u32 VU1_MEMORY_SIZE = 0x4000;

@@ -18,6 +18,8 @@
 #include "kernel/timers_main.h"
 #include "shell/plugin_host/Zorvan_pluggins.h"
 #include "shell/run/shell_hooks.h"
+#include "vu/VIF_main.h"
+#include "vu/r5900_cop2_micromode.h"
 
 BreakpointState Breakpoint;
 RunLoopDebugger Debugger;
@@ -72,6 +74,11 @@ void stepShown() {
 
 void advanceDevices() {
     DmaUpdate();
+    // VU1 goes on with a program that outlived its turn, then VIF1 and its
+    // channel with what waited for it; a channel that ends raises its
+    // interrupt before BiosUpdate runs the handlers.
+    Vu1RunTurn();
+    VIF1ChannelGoOn();
     GSUpdate();
     SifDeliverAnswers();
     BiosUpdate();

@@ -267,6 +267,20 @@ TEST_F(BiosUpdateTest, RunawayHandlerIsStoppedByTheBudget) {
     EXPECT_EQ(Ps2Bios.Handlers.Delivering, 0);
 }
 
+// Without a budget of its own, a runaway handler holds the emulator for the
+// default's steps at most (about 100 ms of host time), not seconds.
+TEST_F(BiosUpdateTest, RunawayHandlerStopsWithinTheDefaultBudget) {
+    zorvan_test::PutInstructions(OTHER_HANDLER, {BranchToSelf(), Nop});
+    addIntc(10, OTHER_HANDLER);
+    SpecialAreaWriteW(INTC_STAT_OFFSET, 0x400);
+    const u64 before = MipsCpu.InstrNumber;
+    deliverFrom(OUTER_PC);
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED);
+    // A step is the branch with its delay slot: two instructions.
+    EXPECT_LE(MipsCpu.InstrNumber - before, 2 * (u64(1) << 22) + 2);
+    EXPECT_GE(MipsCpu.InstrNumber - before, DEFAULT_GUEST_CODE_BUDGET);
+}
+
 TEST_F(BiosUpdateTest, HandlerReleasingAWaitingThreadSwitchesAfterItReturns) {
     const u64 sema = CreateSemaWith(0);
     Call(CHANGE_THREAD_PRIORITY, {u64(MAIN_ID), 50});

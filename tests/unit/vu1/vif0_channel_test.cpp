@@ -268,8 +268,8 @@ TEST_F(Vif0Test, HostileAddressesStayInsideVu0) {
     }
 }
 
-// A program that never ends is cut by the budget, and VIF0 drops the rest of
-// its channel start as VIF1 does.
+// A program that never ends is stopped after one slice of pairs (VU0 has no
+// carry-over), and VIF0 drops the rest of its channel start.
 TEST_F(Vif0Test, EndlessMicroprogramAbandonsItsTransfer) {
     const std::vector<u32> words =
         Join({{VifCode(MPG, 2, 0)}, pairWords({{Lower(B, 0, 0, 0, u32(-1)), UPPER_NOP}, {LOWER_NOP, UPPER_NOP}}),
@@ -279,7 +279,9 @@ TEST_F(Vif0Test, EndlessMicroprogramAbandonsItsTransfer) {
     GuestWriteW(D0_QWC, u32(words.size() + 3) / 4);
     GuestWriteW(D0_CHCR, 0x101);
     EXPECT_EQ(VU0_BudgetSpent, 1);
-    EXPECT_TRUE(EmuOutputContains("VU0: microprogram stopped after 16777216 pairs without an end bit"));
+    EXPECT_TRUE(EmuOutputContains("VU0: microprogram stopped after " + std::to_string(VU_PAIR_SLICE) +
+                                  " pairs without an end bit"));
+    EXPECT_EQ(VectorUnit0.Running, 1) << "stopped";
     EXPECT_EQ(SpecialAreaReadW(VIF0_MARK_OFFSET), 0u);
     EXPECT_EQ(GuestReadW(D0_CHCR), 0x001u);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ee/r5900_cpu.h"
 #include "memory/r5900_memory.h"
 #include "support/test_support.h"
 #include "unit/vu1/vu1_test_support.h"
@@ -247,17 +248,21 @@ TEST_F(Vu1BoundsTest, XgkickWithoutEndOfPacketReadsOneMemoryInOrder) {
     EXPECT_NE(reinterpret_cast<const u8*>(blocks[0].pointer), VectorUnit1.DataMemory + 1000 * 16);
 }
 
-TEST_F(Vu1BoundsTest, EndlessMicroprogramIsStoppedByTheBudget) {
+// One start runs at most one run-loop turn's slice of pairs; the program
+// stays running for the turns after it.
+TEST_F(Vu1BoundsTest, EndlessMicroprogramRunsOneSliceAStart) {
     // B to itself with a NOP delay slot.
     PutPairs(0, {{Lower(0x20, 0, 0, 0, u32(-1)), UPPER_NOP}, {LOWER_NOP, UPPER_NOP}});
+    const u64 before = MipsCpu.InstrNumber;
     RunMicroprogram();
-    EXPECT_EQ(VU1_BudgetSpent, 1);
-    EXPECT_TRUE(EmuOutputContains("VU1: microprogram stopped after 16777216 pairs without an end bit"));
+    EXPECT_EQ(MipsCpu.InstrNumber - before, VU_PAIR_SLICE);
+    EXPECT_TRUE(Vu1Busy());
+    EXPECT_TRUE(zorvan_test::Captured().emu.empty());
 }
 
-// The budget also ends the VIF1 transfer that started the program: the
-// DIRECT after MSCAL is not decoded.
-TEST_F(Vu1BoundsTest, EndlessMicroprogramAbandonsItsTransfer) {
+// The rest of the transfer that started it goes on as far as VU1 lets it:
+// the DIRECT after MSCAL goes to the GS and the channel ends, with VU1 busy.
+TEST_F(Vu1BoundsTest, EndlessMicroprogramLetsItsTransferGoOn) {
     PutPairs(0, {{Lower(0x20, 0, 0, 0, u32(-1)), UPPER_NOP}, {LOWER_NOP, UPPER_NOP}});
     const std::vector<u32> words{VifCode(MSCAL, 0, 0), VifCode(0, 0, 0), VifCode(0, 0, 0), VifCode(DIRECT, 0, 1),
                                  1, 2, 3, 4};
@@ -265,8 +270,9 @@ TEST_F(Vu1BoundsTest, EndlessMicroprogramAbandonsItsTransfer) {
     GuestWriteW(0x10009010, 0x2000);
     GuestWriteW(0x10009020, 2);
     GuestWriteW(0x10009000, 0x101);
-    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(Recorded().size(), 1u);
     EXPECT_EQ(GuestReadW(0x10009000), 0x001u);
+    EXPECT_TRUE(Vu1Busy());
 }
 
 // Every pair a branch whose delay slot is the next branch: nesting is cut.
