@@ -229,7 +229,7 @@ void DmaFinishTransfer(int channel) {
 }
 
 void DmaShowChannelRegisters(int channel) {
-    const DmaChannel& registers = Ps2Bios.DmaChannels[channel];
+    const DmaChannel& registers = DmaChannels[channel];
     const u32 base = DMA_CHANNEL_BASE[channel];
     SpecialAreaWriteW(base + DMA_CHCR, u32(registers.CHCR));
     SpecialAreaWriteW(base + DMA_MADR, u32(registers.MADR));

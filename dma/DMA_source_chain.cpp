@@ -3,7 +3,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "dma/DMA_main.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 
 namespace {
@@ -36,7 +35,7 @@ struct Walk {
     u32 quadwordsLeft;  // of DMA_MAX_QUADWORDS_PER_START
 };
 
-DmaChannel& registers(const Walk& walk) { return Ps2Bios.DmaChannels[walk.channel]; }
+DmaChannel& registers(const Walk& walk) { return DmaChannels[walk.channel]; }
 
 // What of a block lies inside the store it starts in: the rest is never read.
 u32 quadwordsInsideStore(u32 address, u32 quadwords) {

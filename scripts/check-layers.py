@@ -27,15 +27,7 @@ OTHER_FOLDERS = {
 
 # Includes that break the map today and wait for a move of their own, each
 # with the reason it waits. The list only shrinks.
-PENDING = {
-    # A DMA channel's code that still lives in vu/: it moves to dma/ with its
-    # includes once the VIF1 transfer work now under way has landed.
-    ("vu/DMA_VIF1_Transfer.cpp", "dma/DMA_main.h"),
-    ("vu/DMA_VIF1_Transfer.cpp", "kernel/ps2bios.h"),
-    # The chain walker reaches the channel registers through the kernel
-    # record; it changes to the DMA controller's own view with that work.
-    ("dma/DMA_source_chain.cpp", "kernel/ps2bios.h"),
-}
+PENDING = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = {".cpp", ".h", ".c", ".hpp"}

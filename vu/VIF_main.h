@@ -123,7 +123,7 @@ void VIF1ChannelGoOn();
 bool VIF1ChannelWaiting();
 // A program start forgets a transfer that waited.
 void VIF1ForgetChannelWait();
-// The channels' source-chain walks (the channel starts are DMA_VIF1_Transfer
+// The channels' source-chain walks (the channel starts are in dma/DMA_VIF_Transfer.cpp
 // and DMA_VIF0_Transfer).
 void DMA_VIF1_Transfer_SourceChain_Mode();
 void DMA_VIF0_Transfer_SourceChain_Mode();

@@ -4,7 +4,6 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "dma/DMA_main.h"
-#include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
 #include "vu/VIF_main.h"
 
@@ -72,7 +71,7 @@ const VifChannel VIF1_CHANNEL = {DMA_CH_VIF1, "VIF1", &VIF1_TransferAbandoned,
 const VifChannel VIF0_CHANNEL = {DMA_CH_VIF0, "VIF0", &VIF0_TransferAbandoned,
                                  &nb_dma_transfert_VIF0, false, VIF0_SINK, nullptr};
 
-DmaChannel& registers(const VifChannel& vif) { return Ps2Bios.DmaChannels[vif.channel]; }
+DmaChannel& registers(const VifChannel& vif) { return DmaChannels[vif.channel]; }
 
 // The end of a walk, or of a part of it: the channel finishes, or waits with
 // its registers showing how far it came.
