@@ -46,14 +46,14 @@ void next() { MipsCpu.PC += 4; }
 
 void COP0() { cop0_opc[rs()](); }
 
-void BC0() { cop0c0_bc0_opc[rt() & 3](); }
+void BC0() { cop0c0_bc0_opc[coprocessorBranchForm(MipsCpu.Opcode)](); }
 
 void C0() { cop0c0_opc[funct()](); }
 
 void MF0() {
     if (debug_op) {
         FormatTrace("%8.8llx: mfc0 %s,%s,%ld", tracePc(), regName(rt()), debug_r5900_cop0_reg[rd()],
-                    long(MipsCpu.Opcode & 7));
+                    long(cop0Select(MipsCpu.Opcode)));
     }
     setGpr(rt(), MipsCpu.COP0[rd()]);
     next();

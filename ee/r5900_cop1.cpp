@@ -44,7 +44,7 @@ ZV_DEFINE_OPCODE_TABLE(COP1_S_LIST, cop1_s_opc, debug_cop1_s_opc, 64)
 ZV_DEFINE_OPCODE_TABLE(COP1_W_L_LIST, cop1_W_L_opc, debug_cop1_W_L_opc, 64)
 
 void COP1() { cop1_opc[rs()](); }
-void BC1() { cop1_bc1_opc[rt() & 3](); }
+void BC1() { cop1_bc1_opc[coprocessorBranchForm(MipsCpu.Opcode)](); }
 void COP1_S() { cop1_s_opc[funct()](); }
 void COP1_W() { cop1_W_L_opc[funct()](); }
 
@@ -104,7 +104,7 @@ bool fpuCondition() { return (MipsCpu.FCR[31] & FCR31_CONDITION) != 0; }
 void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
     const u64 target = MipsCpu.PC + 4 + (simm() << 2);
     if (debug_op)
-        FormatTrace("%8.8llx: %s %lx,%4llx", tracePc(), mnemonic, traceHexLong((MipsCpu.Opcode >> 18) & 7),
+        FormatTrace("%8.8llx: %s %lx,%4llx", tracePc(), mnemonic, traceHexLong(branchCc(MipsCpu.Opcode)),
                     traceHex(target));
     BranchIf(fpuCondition() == branchIfSet, target, likely);
 }

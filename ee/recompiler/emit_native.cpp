@@ -8,6 +8,7 @@
 #include <xbyak/xbyak.h>
 
 #include "ee/r5900_cpu.h"
+#include "ee/r5900_fields.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ struct Fields {
     u16 imm;
 };
 
-Fields decode(u32 word) {
-    return {(word >> 21) & 0x1F, (word >> 16) & 0x1F, (word >> 11) & 0x1F, (word >> 6) & 0x1F, u16(word)};
-}
+Fields decode(u32 word) { return {rs(word), rt(word), rd(word), sa(word), u16(imm(word))}; }
 
 Xbyak::Address reg(CodeGenerator& g, u32 index) {
     return g.qword[g.rbx + offsetof(MipsCpuState, GPR) + 16 * index];
@@ -167,21 +166,21 @@ void immediateLogic(CodeGenerator& g, const Fields& f, Op op) {
 
 bool EmitNative(CodeGenerator& g, u32 word) {
     const Fields f = decode(word);
-    const s32 simm = s16(f.imm);
-    switch (word >> 26) {
+    const s32 offset = s32(simm(word));
+    switch (op(word)) {
     case 0x00:
         if (word == 0) return true;  // NOP: nothing but the step
-        return emitSpecial(g, f, word & 0x3F);
+        return emitSpecial(g, f, funct(word));
     case 0x09:  // ADDIU
         g.mov(g.eax, g.dword[g.rbx + offsetof(MipsCpuState, GPR) + 16 * f.rs]);
-        g.add(g.eax, simm);
+        g.add(g.eax, offset);
         storeWord(g, f.rt);
         return true;
     case 0x0A:  // SLTI
     case 0x0B:  // SLTIU: the immediate is sign-extended, then compared unsigned
         g.mov(g.rax, reg(g, f.rs));
-        g.mov(g.rcx, s64(simm));
-        setLess(g, f.rt, (word >> 26) == 0x0A);
+        g.mov(g.rcx, s64(offset));
+        setLess(g, f.rt, op(word) == 0x0A);
         return true;
     case 0x0C: immediateLogic(g, f, Op::And); return true;  // ANDI
     case 0x0D: immediateLogic(g, f, Op::Or); return true;   // ORI
@@ -194,7 +193,7 @@ bool EmitNative(CodeGenerator& g, u32 word) {
         return true;
     case 0x19:  // DADDIU
         g.mov(g.rax, reg(g, f.rs));
-        g.add(g.rax, simm);
+        g.add(g.rax, offset);
         storeDouble(g, f.rt);
         return true;
     default:
