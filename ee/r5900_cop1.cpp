@@ -8,16 +8,16 @@
 #include "memory/r5900_memory.h"
 
 // clang-format off
-#define COP1_LIST(X, XN) \
+#define COP1_LIST(X, XN, XB, XBN) \
     X(MFC1)    X(NI)      X(CFC1)    X(NI)      X(MTC1)    X(NI)      X(CTC1)    X(NI) \
-    X(BC1)     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    XB(BC1)    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(COP1_S)  X(NI)      X(NI)      X(NI)      X(COP1_W)  X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 
-#define COP1_BC1_LIST(X, XN) \
-    X(BC1F)    X(BC1T)    X(BC1FL)   X(BC1TL)
+#define COP1_BC1_LIST(X, XN, XB, XBN) \
+    XB(BC1F)   XB(BC1T)   XB(BC1FL)  XB(BC1TL)
 
-#define COP1_S_LIST(X, XN) \
+#define COP1_S_LIST(X, XN, XB, XBN) \
     X(ADD_S)   X(SUB_S)   X(MUL_S)   X(DIV_S)   X(SQRT_S)  X(ABS_S)   X(MOV_S)   X(NEG_S) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(RSQRT_S) X(NI) \
@@ -27,7 +27,7 @@
     X(C_F_S)   X(NI)      X(C_EQ_S)  X(NI)      X(C_OLT_S) X(NI)      X(C_OLE_S) X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 
-#define COP1_W_L_LIST(X, XN) \
+#define COP1_W_L_LIST(X, XN, XB, XBN) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
@@ -38,10 +38,10 @@
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 // clang-format on
 
-ZV_DEFINE_OPCODE_TABLE(COP1_LIST, cop1_opc, debug_cop1_opc, 32)
-ZV_DEFINE_OPCODE_TABLE(COP1_BC1_LIST, cop1_bc1_opc, debug_cop1_bc1_opc, 4)
-ZV_DEFINE_OPCODE_TABLE(COP1_S_LIST, cop1_s_opc, debug_cop1_s_opc, 64)
-ZV_DEFINE_OPCODE_TABLE(COP1_W_L_LIST, cop1_W_L_opc, debug_cop1_W_L_opc, 64)
+ZV_DEFINE_OPCODE_TABLE(COP1_LIST, cop1_opc, debug_cop1_opc, cop1_opc_branches, 32)
+ZV_DEFINE_OPCODE_TABLE(COP1_BC1_LIST, cop1_bc1_opc, debug_cop1_bc1_opc, cop1_bc1_opc_branches, 4)
+ZV_DEFINE_OPCODE_TABLE(COP1_S_LIST, cop1_s_opc, debug_cop1_s_opc, cop1_s_opc_branches, 64)
+ZV_DEFINE_OPCODE_TABLE(COP1_W_L_LIST, cop1_W_L_opc, debug_cop1_W_L_opc, cop1_W_L_opc_branches, 64)
 
 void COP1() { cop1_opc[rs()](); }
 void BC1() { cop1_bc1_opc[coprocessorBranchForm(MipsCpu.Opcode)](); }
