@@ -8,13 +8,13 @@
 #include "memory/r5900_memory.h"
 
 // clang-format off
-#define COP0_OPCODES(OP, OPT) \
+#define COP0_OPCODES(OP, OPT, BR, BRT) \
     OP(MF0)  OP(NI)   OP(NI)   OP(NI)   OP(MT0)  OP(NI)   OP(NI)   OP(NI)   \
-    OP(BC0)  OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   \
+    BR(BC0)  OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   \
     OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)   \
     OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)   OP(C0)
 
-#define COP0_C0_OPCODES(OP, OPT) \
+#define COP0_C0_OPCODES(OP, OPT, BR, BRT) \
     OP(NI)   OP(TLBR) OP(TLBWI) OP(NI)  OP(NI)   OP(NI)   OP(TLBWR) OP(NI)  \
     OP(TLBP) OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   \
     OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   \
@@ -24,13 +24,13 @@
     OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   \
     OP(EI)   OP(DI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)   OP(NI)
 
-#define COP0_BC0_OPCODES(OP, OPT) \
-    OP(BC0F) OP(BC0T) OP(BC0FL) OPT(BC0TL, "BCOT4")
+#define COP0_BC0_OPCODES(OP, OPT, BR, BRT) \
+    BR(BC0F) BR(BC0T) BR(BC0FL) BRT(BC0TL, "BCOT4")
 // clang-format on
 
-ZV_DEFINE_OPCODE_TABLE(COP0_OPCODES, cop0_opc, debug_cop0_opc, 32)
-ZV_DEFINE_OPCODE_TABLE(COP0_C0_OPCODES, cop0c0_opc, debug_cop0c0_opc, 64)
-ZV_DEFINE_OPCODE_TABLE(COP0_BC0_OPCODES, cop0c0_bc0_opc, debug_cop0c0_bc0_opc, 4)
+ZV_DEFINE_OPCODE_TABLE(COP0_OPCODES, cop0_opc, debug_cop0_opc, cop0_opc_branches, 32)
+ZV_DEFINE_OPCODE_TABLE(COP0_C0_OPCODES, cop0c0_opc, debug_cop0c0_opc, cop0c0_opc_branches, 64)
+ZV_DEFINE_OPCODE_TABLE(COP0_BC0_OPCODES, cop0c0_bc0_opc, debug_cop0c0_bc0_opc, cop0c0_bc0_opc_branches, 4)
 
 namespace {
 
@@ -45,14 +45,14 @@ void next() { MipsCpu.PC += 4; }
 
 void COP0() { cop0_opc[rs()](); }
 
-void BC0() { cop0c0_bc0_opc[rt() & 3](); }
+void BC0() { cop0c0_bc0_opc[coprocessorBranchForm(MipsCpu.Opcode)](); }
 
 void C0() { cop0c0_opc[funct()](); }
 
 void MF0() {
     if (debug_op) {
         FormatTrace("%8.8llx: mfc0 %s,%s,%ld", tracePc(), regName(rt()), debug_r5900_cop0_reg[rd()],
-                    long(MipsCpu.Opcode & 7));
+                    long(cop0Select(MipsCpu.Opcode)));
     }
     setGpr(rt(), MipsCpu.COP0[rd()]);
     next();

@@ -7,16 +7,16 @@
 #include "memory/r5900_memory.h"
 
 // clang-format off
-#define COP1_LIST(X, XN) \
+#define COP1_LIST(X, XN, XB, XBN) \
     X(MFC1)    X(NI)      X(CFC1)    X(NI)      X(MTC1)    X(NI)      X(CTC1)    X(NI) \
-    X(BC1)     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
+    XB(BC1)    X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(COP1_S)  X(NI)      X(NI)      X(NI)      X(COP1_W)  X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 
-#define COP1_BC1_LIST(X, XN) \
-    X(BC1F)    X(BC1T)    X(BC1FL)   X(BC1TL)
+#define COP1_BC1_LIST(X, XN, XB, XBN) \
+    XB(BC1F)   XB(BC1T)   XB(BC1FL)  XB(BC1TL)
 
-#define COP1_S_LIST(X, XN) \
+#define COP1_S_LIST(X, XN, XB, XBN) \
     X(ADD_S)   X(SUB_S)   X(MUL_S)   X(DIV_S)   X(SQRT_S)  X(ABS_S)   X(MOV_S)   X(NEG_S) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(RSQRT_S) X(NI) \
@@ -26,7 +26,7 @@
     X(C_F_S)   X(NI)      X(C_EQ_S)  X(NI)      X(C_OLT_S) X(NI)      X(C_OLE_S) X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 
-#define COP1_W_L_LIST(X, XN) \
+#define COP1_W_L_LIST(X, XN, XB, XBN) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI) \
@@ -37,13 +37,13 @@
     X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)      X(NI)
 // clang-format on
 
-ZV_DEFINE_OPCODE_TABLE(COP1_LIST, cop1_opc, debug_cop1_opc, 32)
-ZV_DEFINE_OPCODE_TABLE(COP1_BC1_LIST, cop1_bc1_opc, debug_cop1_bc1_opc, 4)
-ZV_DEFINE_OPCODE_TABLE(COP1_S_LIST, cop1_s_opc, debug_cop1_s_opc, 64)
-ZV_DEFINE_OPCODE_TABLE(COP1_W_L_LIST, cop1_W_L_opc, debug_cop1_W_L_opc, 64)
+ZV_DEFINE_OPCODE_TABLE(COP1_LIST, cop1_opc, debug_cop1_opc, cop1_opc_branches, 32)
+ZV_DEFINE_OPCODE_TABLE(COP1_BC1_LIST, cop1_bc1_opc, debug_cop1_bc1_opc, cop1_bc1_opc_branches, 4)
+ZV_DEFINE_OPCODE_TABLE(COP1_S_LIST, cop1_s_opc, debug_cop1_s_opc, cop1_s_opc_branches, 64)
+ZV_DEFINE_OPCODE_TABLE(COP1_W_L_LIST, cop1_W_L_opc, debug_cop1_W_L_opc, cop1_W_L_opc_branches, 64)
 
 void COP1() { cop1_opc[rs()](); }
-void BC1() { cop1_bc1_opc[rt() & 3](); }
+void BC1() { cop1_bc1_opc[coprocessorBranchForm(MipsCpu.Opcode)](); }
 void COP1_S() { cop1_s_opc[funct()](); }
 void COP1_W() { cop1_W_L_opc[funct()](); }
 
@@ -103,7 +103,7 @@ bool fpuCondition() { return (MipsCpu.FCR[31] & FCR31_CONDITION) != 0; }
 void branchOnCondition(const char* mnemonic, bool branchIfSet, bool likely) {
     const u64 target = MipsCpu.PC + 4 + (simm() << 2);
     if (debug_op)
-        FormatTrace("%8.8llx: %s %lx,%4llx", tracePc(), mnemonic, traceHexLong((MipsCpu.Opcode >> 18) & 7),
+        FormatTrace("%8.8llx: %s %lx,%4llx", tracePc(), mnemonic, traceHexLong(branchCc(MipsCpu.Opcode)),
                     traceHex(target));
     BranchIf(fpuCondition() == branchIfSet, target, likely);
 }

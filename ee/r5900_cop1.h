@@ -13,10 +13,10 @@ constexpr u64 FCR31_CONDITION = 0x00800000;
 // What CFC1 reads from FCR0: implementation 0x2E, revision 0x30.
 constexpr u32 FCR0_REVISION = 0x00002E30;
 
-// FPU operand fields of the instruction word.
-inline u32 fpuFd() { return (MipsCpu.Opcode >> 6) & 0x1F; }
-inline u32 fpuFs() { return (MipsCpu.Opcode >> 11) & 0x1F; }
-inline u32 fpuFt() { return (MipsCpu.Opcode >> 16) & 0x1F; }
+// FPU operand fields of the word being executed.
+inline u32 fpuFd() { return fd(MipsCpu.Opcode); }
+inline u32 fpuFs() { return fs(MipsCpu.Opcode); }
+inline u32 fpuFt() { return ft(MipsCpu.Opcode); }
 
 // Float arithmetic reaches the registers through their views.
 inline float fpuRead(u32 index) { return std::bit_cast<float>(*MipsCpu.FPRPtr[index]); }

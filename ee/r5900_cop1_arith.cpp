@@ -194,7 +194,7 @@ void C_F_S() {
 
 void C_EQ_S() {
     if (debug_op)
-        FormatTrace("%8.8llx: c_eq_s %lx,%s,%s", tracePc(), traceHexLong((MipsCpu.Opcode >> 8) & 7), fs(), ft());
+        FormatTrace("%8.8llx: c_eq_s %lx,%s,%s", tracePc(), traceHexLong(compareCc(MipsCpu.Opcode)), fs(), ft());
     setCondition(Ps2FloatEqual(fsBits(), ftBits()));
     MipsCpu.PC += 4;
 }

@@ -1,8 +1,9 @@
-// The EE core's one state record and the instruction-field accessors every
-// handler decodes its operands with.
+// The EE core's one state record and the accessors every handler decodes the
+// fields of its own word with.
 #pragma once
 
 #include "base/types.h"
+#include "ee/r5900_fields.h"
 
 // Values of MipsCpu.RunState.
 constexpr u8 RUNSTATE_RUNNING = 0;
@@ -51,17 +52,17 @@ constexpr int REG_GP = 28;
 constexpr int REG_SP = 29;
 constexpr int REG_RA = 31;
 
-// Instruction fields of MipsCpu.Opcode.
-inline u32 op() { return MipsCpu.Opcode >> 26; }
-inline u32 rs() { return (MipsCpu.Opcode >> 21) & 0x1F; }
-inline u32 rt() { return (MipsCpu.Opcode >> 16) & 0x1F; }
-inline u32 rd() { return (MipsCpu.Opcode >> 11) & 0x1F; }
-inline u32 sa() { return (MipsCpu.Opcode >> 6) & 0x1F; }
-inline u32 funct() { return MipsCpu.Opcode & 0x3F; }
-inline u32 imm() { return MipsCpu.Opcode & 0xFFFF; }
-inline u64 simm() { return signExtend16(u16(MipsCpu.Opcode)); }
-inline u64 zimm() { return MipsCpu.Opcode & 0xFFFF; }
-inline u32 target() { return MipsCpu.Opcode & 0x03FFFFFF; }
+// Fields of the word being executed (MipsCpu.Opcode).
+inline u32 op() { return op(MipsCpu.Opcode); }
+inline u32 rs() { return rs(MipsCpu.Opcode); }
+inline u32 rt() { return rt(MipsCpu.Opcode); }
+inline u32 rd() { return rd(MipsCpu.Opcode); }
+inline u32 sa() { return sa(MipsCpu.Opcode); }
+inline u32 funct() { return funct(MipsCpu.Opcode); }
+inline u32 imm() { return imm(MipsCpu.Opcode); }
+inline u64 simm() { return simm(MipsCpu.Opcode); }
+inline u64 zimm() { return zimm(MipsCpu.Opcode); }
+inline u32 target() { return target(MipsCpu.Opcode); }
 
 // The architectural (low 64-bit) value of a general register.
 inline u64 gpr(u32 index) { return MipsCpu.GPR[index].UD[0]; }

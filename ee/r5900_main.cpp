@@ -15,19 +15,19 @@ static_assert(std::endian::native == std::endian::little);
 MipsCpuState MipsCpu;
 
 // clang-format off
-#define NORMAL_OPCODES(OP, OPT) \
-    OP(SPECIAL) OP(REGIMM) OP(J)      OP(JAL)      OP(BEQ)      OP(BNE)    OP(BLEZ)   OP(BGTZ)  \
+#define NORMAL_OPCODES(OP, OPT, BR, BRT) \
+    OP(SPECIAL) OP(REGIMM) BR(J)      BR(JAL)      BR(BEQ)      BR(BNE)    BR(BLEZ)   BR(BGTZ)  \
     OP(ADDI)    OP(ADDIU)  OP(SLTI)   OP(SLTIU)    OP(ANDI)     OP(ORI)    OP(XORI)   OP(LUI)   \
-    OP(COP0)    OP(COP1)   OP(COP2)   OP(NI)       OP(BEQL)     OP(BNEL)   OP(BLEZL)  OP(BGTZL) \
+    OP(COP0)    OP(COP1)   OP(COP2)   OP(NI)       BR(BEQL)     BR(BNEL)   BR(BLEZL)  BR(BGTZL) \
     OP(DADDI)   OP(DADDIU) OP(LDL)    OP(LDR)      OP(SPECIAL2) OP(NI)     OP(LQ)     OP(SQ)    \
     OP(LB)      OP(LH)     OP(LWL)    OP(LW)       OP(LBU)      OP(LHU)    OP(LWR)    OP(LWU)   \
     OP(SB)      OP(SH)     OP(SWL)    OP(SW)       OP(SDL)      OP(SDR)    OP(SWR)    OP(CACHE) \
     OP(NI)      OP(LWC1)   OP(NI)     OP(PREF)     OP(NI)       OP(NI)     OP(LQC2)   OP(LD)    \
     OP(NI)      OP(SWC1)   OP(NI)     OP(NI)       OP(NI)       OP(NI)     OP(SQC2)   OP(SD)
 
-#define SPECIAL_OPCODES(OP, OPT) \
+#define SPECIAL_OPCODES(OP, OPT, BR, BRT) \
     OP(SLL)     OP(NI)     OP(SRL)    OP(SRA)      OP(SLLV)     OP(NI)     OP(SRLV)   OP(SRAV)   \
-    OP(JR)      OPT(JALR, "JALR ")    OP(MOVZ)     OP(MOVN)     OP(SYSCALL) OP(BREAK) OP(NI)     OP(SYNC) \
+    BR(JR)      BRT(JALR, "JALR ")    OP(MOVZ)     OP(MOVN)     OP(SYSCALL) OP(BREAK) OP(NI)     OP(SYNC) \
     OP(MFHI)    OP(MTHI)   OP(MFLO)   OP(MTLO)     OP(DSLLV)    OP(NI)     OP(DSRLV)  OP(DSRAV)  \
     OP(MULT)    OP(MULTU)  OP(DIV)    OP(DIVU)     OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
     OP(ADD)     OP(ADDU)   OP(SUB)    OP(SUBU)     OP(AND)      OP(OR)     OP(XOR)    OP(NOR)    \
@@ -35,16 +35,16 @@ MipsCpuState MipsCpu;
     OP(TGE)     OP(TGEU)   OP(TLT)    OP(TLTU)     OP(TEQ)      OP(NI)     OP(TNE)    OP(NI)     \
     OP(DSLL)    OP(NI)     OP(DSRL)   OP(DSRA)     OP(DSLL32)   OP(NI)     OP(DSRL32) OP(DSRA32)
 
-#define REGIMM_OPCODES(OP, OPT) \
-    OP(BLTZ)    OP(BGEZ)   OP(BLTZL)  OP(BGEZL)    OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
+#define REGIMM_OPCODES(OP, OPT, BR, BRT) \
+    BR(BLTZ)    BR(BGEZ)   BR(BLTZL)  BR(BGEZL)    OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
     OP(TGEI)    OP(TGEIU)  OP(TLTI)   OP(TLTIU)    OP(TEQI)     OP(NI)     OP(TNEI)   OP(NI)     \
-    OP(BLTZAL)  OP(BGEZAL) OP(BLTZALL) OP(BGEZALL) OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
+    BR(BLTZAL)  BR(BGEZAL) BR(BLTZALL) BR(BGEZALL) OP(NI)       OP(NI)     OP(NI)     OP(NI)     \
     OP(MTSAB)   OP(MTSAH)  OP(NI)     OP(NI)       OP(NI)       OP(NI)     OP(NI)     OP(NI)
 // clang-format on
 
-ZV_DEFINE_OPCODE_TABLE(NORMAL_OPCODES, normal_opc, debug_normal_opc, 64)
-ZV_DEFINE_OPCODE_TABLE(SPECIAL_OPCODES, special_opc, debug_special_opc, 64)
-ZV_DEFINE_OPCODE_TABLE(REGIMM_OPCODES, regimm_opc, debug_regimm_opc, 32)
+ZV_DEFINE_OPCODE_TABLE(NORMAL_OPCODES, normal_opc, debug_normal_opc, normal_opc_branches, 64)
+ZV_DEFINE_OPCODE_TABLE(SPECIAL_OPCODES, special_opc, debug_special_opc, special_opc_branches, 64)
+ZV_DEFINE_OPCODE_TABLE(REGIMM_OPCODES, regimm_opc, debug_regimm_opc, regimm_opc_branches, 32)
 
 namespace {
 
@@ -90,16 +90,7 @@ inline void executeOneInstruction() {
     u32 word;
     std::memcpy(&word, MipsMemory + (u32(MipsCpu.PC) & FETCH_MASK), sizeof word);
     MipsCpu.Opcode = word;
-    const u32 primary = word >> 26;
-    if (primary != 0) [[likely]] {
-        normal_opc[primary]();
-    } else if (word != 0) {
-        // SPECIAL is a third of all code: dispatching it here saves the
-        // second indirect call of SPECIAL() on the hottest path.
-        special_opc[word & 0x3F]();
-    } else {
-        NOP();
-    }
+    StepHandlerOf(word)();
 }
 
 }  // namespace

@@ -60,31 +60,31 @@ constexpr u32 SPECIAL2_FUNCT_MMI2 = 9;
 constexpr u32 SPECIAL2_FUNCT_MMI1 = 40;
 constexpr u32 SPECIAL2_FUNCT_MMI3 = 41;
 
-void reportCop1Name() {
-    switch (rs()) {
-    case COP1_RS_BC1: PrintfToEmuOutput("r5900:debug_cop1_BC1_opc: %s \n", debug_cop1_bc1_opc[rt() & 3]); break;
-    case COP1_RS_S: PrintfToEmuOutput("r5900:debug_cop1_S_opc: %s \n", debug_cop1_s_opc[funct()]); break;
-    case COP1_RS_W: PrintfToEmuOutput("r5900:debug_cop1_W_opc: %s \n", debug_cop1_W_L_opc[funct()]); break;
-    default: PrintfToEmuOutput("r5900:dbg_opcode_cop1: %s \n", debug_cop1_opc[rs()]); break;
+void reportCop1Name(u32 word) {
+    switch (rs(word)) {
+    case COP1_RS_BC1: PrintfToEmuOutput("r5900:debug_cop1_BC1_opc: %s \n", debug_cop1_bc1_opc[coprocessorBranchForm(word)]); break;
+    case COP1_RS_S: PrintfToEmuOutput("r5900:debug_cop1_S_opc: %s \n", debug_cop1_s_opc[funct(word)]); break;
+    case COP1_RS_W: PrintfToEmuOutput("r5900:debug_cop1_W_opc: %s \n", debug_cop1_W_L_opc[funct(word)]); break;
+    default: PrintfToEmuOutput("r5900:dbg_opcode_cop1: %s \n", debug_cop1_opc[rs(word)]); break;
     }
 }
 
-void reportCop2Name() {
+void reportCop2Name(u32 word) {
     static const char* const* const vopcTables[4] = {debug_cop2_V_t60_opc, debug_cop2_V_t61_opc,
                                                      debug_cop2_V_t62_opc, debug_cop2_V_t63_opc};
-    if (rs() < COP2_RS_FIRST_VOPC) {
-        PrintfToEmuOutput("r5900:debug_pcop2_opc: %s \n", debug_pcop2_opc[rs()]);
-    } else if (funct() >= COP2_FUNCT_T60) {
-        u32 table = funct() - COP2_FUNCT_T60;
-        PrintfToEmuOutput("r5900:debug_cop2_V_t6%u_opc: %s \n", table, vopcTables[table][sa()]);
+    if (rs(word) < COP2_RS_FIRST_VOPC) {
+        PrintfToEmuOutput("r5900:debug_pcop2_opc: %s \n", debug_pcop2_opc[rs(word)]);
+    } else if (funct(word) >= COP2_FUNCT_T60) {
+        u32 table = funct(word) - COP2_FUNCT_T60;
+        PrintfToEmuOutput("r5900:debug_cop2_V_t6%u_opc: %s \n", table, vopcTables[table][sa(word)]);
     } else {
-        PrintfToEmuOutput("r5900:debug_pcop2_Vopc: %s \n", debug_pcop2_V_opc[funct()]);
+        PrintfToEmuOutput("r5900:debug_pcop2_Vopc: %s \n", debug_pcop2_V_opc[funct(word)]);
     }
 }
 
-void reportSpecial2Name() {
-    u32 index = sa();
-    switch (funct()) {
+void reportSpecial2Name(u32 word) {
+    const u32 index = sa(word);
+    switch (funct(word)) {
     case SPECIAL2_FUNCT_MMI0:
         PrintfToEmuOutput("r5900:dbg_opcode_special2MMI0: %s \n", debug_Special2_MMI0[index]);
         break;
@@ -97,25 +97,26 @@ void reportSpecial2Name() {
     case SPECIAL2_FUNCT_MMI3:
         PrintfToEmuOutput("r5900:dbg_opcode_special2MMI3: %s \n", debug_Special2_MMI3[index]);
         break;
-    default: PrintfToEmuOutput("r5900:dbg_opcode_special2: %s \n", debug_special2_opc[funct()]); break;
+    default: PrintfToEmuOutput("r5900:dbg_opcode_special2: %s \n", debug_special2_opc[funct(word)]); break;
     }
 }
 
 }  // namespace
 
 void PrintDebugOpcode() {
-    if (MipsCpu.Opcode == 0) return;
-    PrintfToEmuOutput("%8.8lx:(opcode:%8.8lx):", tracePcLong(), static_cast<unsigned long>(MipsCpu.Opcode));
-    switch (op()) {
-    case OP_SPECIAL: PrintfToEmuOutput("r5900:dbg_opcode_special: %s \n", debug_special_opc[funct()]); break;
-    case OP_REGIMM: PrintfToEmuOutput("r5900:dbg_opcode_regimm: %s \n", debug_regimm_opc[rt()]); break;
+    const u32 word = MipsCpu.Opcode;
+    if (word == 0) return;
+    PrintfToEmuOutput("%8.8lx:(opcode:%8.8lx):", tracePcLong(), static_cast<unsigned long>(word));
+    switch (op(word)) {
+    case OP_SPECIAL: PrintfToEmuOutput("r5900:dbg_opcode_special: %s \n", debug_special_opc[funct(word)]); break;
+    case OP_REGIMM: PrintfToEmuOutput("r5900:dbg_opcode_regimm: %s \n", debug_regimm_opc[rt(word)]); break;
     case OP_COP0:
-        PrintfToEmuOutput("r5900:dbg_opcode_cop0: %s \n", debug_cop0_opc[rs()]);
-        PrintfToEmuOutput("r5900:dbg_opcode_cop0c0: %s \n", debug_cop0c0_opc[funct()]);
+        PrintfToEmuOutput("r5900:dbg_opcode_cop0: %s \n", debug_cop0_opc[rs(word)]);
+        PrintfToEmuOutput("r5900:dbg_opcode_cop0c0: %s \n", debug_cop0c0_opc[funct(word)]);
         break;
-    case OP_COP1: reportCop1Name(); break;
-    case OP_COP2: reportCop2Name(); break;
-    case OP_SPECIAL2: reportSpecial2Name(); break;
-    default: PrintfToEmuOutput("r5900:dbg_opcode: %s \n", debug_normal_opc[op()]); break;
+    case OP_COP1: reportCop1Name(word); break;
+    case OP_COP2: reportCop2Name(word); break;
+    case OP_SPECIAL2: reportSpecial2Name(word); break;
+    default: PrintfToEmuOutput("r5900:dbg_opcode: %s \n", debug_normal_opc[op(word)]); break;
     }
 }

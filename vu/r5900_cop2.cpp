@@ -5,13 +5,13 @@
 #include "ee/r5900_tables.h"
 
 // clang-format off
-#define COP2_LIST(X, XN) \
+#define COP2_LIST(X, XN, XB, XBN) \
     X(NI)          X(cop2_QMFC2)  X(cop2_CFC2)   X(NI)          X(NI)          X(cop2_QMTC2)  X(cop2_CTC2)   X(NI) \
-    X(cop2_BC)     X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
+    XB(cop2_BC)    X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
     X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc) \
     X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)   X(cop2_Vopc)
 
-#define COP2_V_LIST(X, XN) \
+#define COP2_V_LIST(X, XN, XB, XBN) \
     X(VADDbc)      X(VADDbc)      X(VADDbc)      X(VADDbc)      X(VSUBbc)      X(VSUBbc)      X(VSUBbc)      X(VSUBbc) \
     X(VMADDbc)     X(VMADDbc)     X(VMADDbc)     X(VMADDbc)     X(VMSUBbc)     X(VMSUBbc)     X(VMSUBbc)     X(VMSUBbc) \
     X(VMAXbc)      X(VMAXbc)      X(VMAXbc)      X(VMAXbc)      X(VMINIbc)     X(VMINIbc)     X(VMINIbc)     X(VMINIbc) \
@@ -23,25 +23,25 @@
 
 #define NI8(X) X(NI) X(NI) X(NI) X(NI) X(NI) X(NI) X(NI) X(NI)
 
-#define COP2_T60_LIST(X, XN) \
+#define COP2_T60_LIST(X, XN, XB, XBN) \
     X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF0)      X(VFTOI0)      X(VMULAbc)     X(VMULAq) \
     X(VADDAq)      X(VSUBAq)      X(VADDA)       X(VSUBA)       X(VMOVE)       X(VLQI)        X(VDIV)        X(VMTIR) \
     X(VRNEXT)      X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
     NI8(X)
 
-#define COP2_T61_LIST(X, XN) \
+#define COP2_T61_LIST(X, XN, XB, XBN) \
     X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF4)      X(VFTOI4)      X(VMULAbc)     X(VABS) \
     X(VMADDAq)     X(VMSUBAq)     X(VMADDA)      X(VMSUBA)      X(VMR32)       X(VSQI)        X(VSQRT)       X(VMFIR) \
     X(VRGET)       X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
     NI8(X)
 
-#define COP2_T62_LIST(X, XN) \
+#define COP2_T62_LIST(X, XN, XB, XBN) \
     X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF12)     X(VFTOI12)     X(VMULAbc)     X(VMULAi) \
     X(VADDAi)      X(VSUBAi)      X(VMULA)       X(VOPMULA)     X(NI)          X(VLQD)        X(VRSQRT)      X(VILWR) \
     X(VRINIT)      X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
     NI8(X)
 
-#define COP2_T63_LIST(X, XN) \
+#define COP2_T63_LIST(X, XN, XB, XBN) \
     X(VADDAbc)     X(VSUBAbc)     X(VMADDAbc)    X(VMSUBAbc)    X(VITOF15)     X(VFTOI15)     X(VMULAbc)     X(VCLIP) \
     X(VMADDAi)     X(VMSUBAi)     X(NI)          X(VNOP)        X(NI)          X(VSQD)        X(VWAITQ)      X(VISWR) \
     X(VRXOR)       X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI)          X(NI) \
@@ -49,12 +49,12 @@
 
 // clang-format on
 
-ZV_DEFINE_OPCODE_TABLE(COP2_LIST, cop2_opc, debug_pcop2_opc, 32)
-ZV_DEFINE_OPCODE_TABLE(COP2_V_LIST, cop2_V_opc, debug_pcop2_V_opc, 64)
-ZV_DEFINE_OPCODE_TABLE(COP2_T60_LIST, cop2_V_t60_opc, debug_cop2_V_t60_opc, 32)
-ZV_DEFINE_OPCODE_TABLE(COP2_T61_LIST, cop2_V_t61_opc, debug_cop2_V_t61_opc, 32)
-ZV_DEFINE_OPCODE_TABLE(COP2_T62_LIST, cop2_V_t62_opc, debug_cop2_V_t62_opc, 32)
-ZV_DEFINE_OPCODE_TABLE(COP2_T63_LIST, cop2_V_t63_opc, debug_cop2_V_t63_opc, 32)
+ZV_DEFINE_OPCODE_TABLE(COP2_LIST, cop2_opc, debug_pcop2_opc, cop2_opc_branches, 32)
+ZV_DEFINE_OPCODE_TABLE(COP2_V_LIST, cop2_V_opc, debug_pcop2_V_opc, cop2_V_opc_branches, 64)
+ZV_DEFINE_OPCODE_TABLE(COP2_T60_LIST, cop2_V_t60_opc, debug_cop2_V_t60_opc, cop2_V_t60_opc_branches, 32)
+ZV_DEFINE_OPCODE_TABLE(COP2_T61_LIST, cop2_V_t61_opc, debug_cop2_V_t61_opc, cop2_V_t61_opc_branches, 32)
+ZV_DEFINE_OPCODE_TABLE(COP2_T62_LIST, cop2_V_t62_opc, debug_cop2_V_t62_opc, cop2_V_t62_opc_branches, 32)
+ZV_DEFINE_OPCODE_TABLE(COP2_T63_LIST, cop2_V_t63_opc, debug_cop2_V_t63_opc, cop2_V_t63_opc_branches, 32)
 
 void COP2() { cop2_opc[rs()](); }
 

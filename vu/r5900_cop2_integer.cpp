@@ -144,4 +144,4 @@ constexpr OpHandler BC2_FORMS[4] = {BC2F, BC2T, BC2FL, BC2TL};
 
 }  // namespace
 
-void cop2_BC() { BC2_FORMS[rt() & 3](); }
+void cop2_BC() { BC2_FORMS[coprocessorBranchForm(MipsCpu.Opcode)](); }

@@ -8,6 +8,7 @@
 #include <xbyak/xbyak.h>
 
 #include "ee/r5900_cpu.h"
+#include "ee/r5900_fields.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ Xbyak::Address gprAt(CodeGenerator& g, u32 index) {
 }
 
 Test testOf(u32 word, bool& likely) {
-    const u32 primary = word >> 26;
+    const u32 primary = op(word);
     likely = primary >= 20;
     switch (primary) {
     case 4: case 20: return Test::Equal;
@@ -28,7 +29,7 @@ Test testOf(u32 word, bool& likely) {
     case 6: case 22: return Test::LessOrZero;
     case 7: case 23: return Test::AboveZero;
     case 1: {
-        const u32 kind = (word >> 16) & 0x1F;
+        const u32 kind = rt(word);
         likely = kind >= 2;
         return kind == 0 || kind == 2 ? Test::BelowZero : Test::ZeroOrAbove;
     }
@@ -39,43 +40,40 @@ Test testOf(u32 word, bool& likely) {
 }  // namespace
 
 bool PlanBranch(u64 pc, u32 word, BranchPlan& plan) {
-    const u32 primary = word >> 26;
+    const u32 primary = op(word);
     plan = {};
     plan.Word = word;
     switch (primary) {
     case 0: {
-        const u32 funct = word & 0x3F;
-        if (funct != 0x08 && funct != 0x09) return false;
+        if (funct(word) != 0x08 && funct(word) != 0x09) return false;
         plan.TargetInR12 = true;
         return true;
     }
     case 1:
-        if (((word >> 16) & 0x1F) > 3) return false;
+        if (rt(word) > 3) return false;
         break;
     case 2: case 3:
-        plan.Target = u32((pc + 4) & 0xF0000000) | ((word & 0x03FFFFFF) << 2);
+        plan.Target = u32((pc + 4) & 0xF0000000) | (target(word) << 2);
         return true;
     case 4: case 5: case 6: case 7: case 20: case 21: case 22: case 23: break;
     default: return false;
     }
     plan.Conditional = true;
     testOf(word, plan.Likely);
-    plan.Target = pc + 4 + (u64(s64(s16(u16(word)))) << 2);
+    plan.Target = pc + 4 + (simm(word) << 2);
     return true;
 }
 
 void EmitBranchDecision(CodeGenerator& g, const BranchPlan& plan, u64 pc, const Xbyak::Label& notTaken) {
     const u32 word = plan.Word;
-    const u32 rs = (word >> 21) & 0x1F, rt = (word >> 16) & 0x1F, rd = (word >> 11) & 0x1F;
-    const u32 primary = word >> 26;
     if (!plan.Conditional) {
         if (plan.TargetInR12) {
-            g.mov(g.r12, gprAt(g, rs));  // before the link: rd may be rs
-            if ((word & 0x3F) == 0x09 && rd != 0) {
+            g.mov(g.r12, gprAt(g, rs(word)));  // before the link: rd may be rs
+            if (funct(word) == 0x09 && rd(word) != 0) {
                 g.mov(g.rax, pc + 8);
-                g.mov(gprAt(g, rd), g.rax);
+                g.mov(gprAt(g, rd(word)), g.rax);
             }
-        } else if (primary == 3) {
+        } else if (op(word) == 3) {
             g.mov(g.rax, pc + 8);
             g.mov(gprAt(g, REG_RA), g.rax);
         }
@@ -83,9 +81,9 @@ void EmitBranchDecision(CodeGenerator& g, const BranchPlan& plan, u64 pc, const 
     }
     bool likely = false;
     const Test test = testOf(word, likely);
-    g.mov(g.rax, gprAt(g, rs));
+    g.mov(g.rax, gprAt(g, rs(word)));
     if (test == Test::Equal || test == Test::NotEqual) {
-        g.cmp(g.rax, gprAt(g, rt));
+        g.cmp(g.rax, gprAt(g, rt(word)));
     } else {
         g.test(g.rax, g.rax);
     }

@@ -8,6 +8,7 @@
 #include <xbyak/xbyak.h>
 
 #include "ee/r5900_cpu.h"
+#include "ee/r5900_fields.h"
 #include "memory/r5900_memory.h"
 
 namespace {
@@ -61,17 +62,17 @@ void storeFrom(Xbyak::CodeGenerator& g, const Access& a, const Xbyak::RegExp& at
 
 bool IsPlainMemoryAccess(u32 word) {
     Access a;
-    return accessOf(word >> 26, a);
+    return accessOf(op(word), a);
 }
 
 void EmitMemoryAccess(Xbyak::CodeGenerator& g, u32 word, const Xbyak::Label& slow) {
     Access a{};
-    accessOf(word >> 26, a);
-    const u32 rs = (word >> 21) & 0x1F, rt = (word >> 16) & 0x1F;
-    const s32 offset = s16(u16(word));
+    accessOf(op(word), a);
+    const u32 base = rs(word), value = rt(word);
+    const s32 offset = s32(simm(word));
 
     // The effective address is 32 bits: the low word of the base suffices.
-    g.mov(g.eax, g.dword[g.rbx + offsetof(MipsCpuState, GPR) + 16 * rs]);
+    g.mov(g.eax, g.dword[g.rbx + offsetof(MipsCpuState, GPR) + 16 * base]);
     g.add(g.eax, offset);
     Xbyak::Label plain;
     g.cmp(g.eax, SPECIAL_BASE);
@@ -90,7 +91,7 @@ void EmitMemoryAccess(Xbyak::CodeGenerator& g, u32 word, const Xbyak::Label& slo
     g.jz(slow, Xbyak::CodeGenerator::T_NEAR);
     if (!a.store) {
         loadInto(g, a, g.rdx + g.rax);
-        if (rt != 0) g.mov(gprAt(g, rt), g.rcx);
+        if (value != 0) g.mov(gprAt(g, value), g.rcx);
         return;
     }
     // A page with translated code takes the handler, which drops them.
@@ -103,6 +104,6 @@ void EmitMemoryAccess(Xbyak::CodeGenerator& g, u32 word, const Xbyak::Label& slo
     g.shr(g.ecx, CODE_PAGE_SHIFT);
     g.cmp(g.byte[g.r8 + g.rcx], 0);
     g.jne(slow, Xbyak::CodeGenerator::T_NEAR);
-    g.mov(g.rcx, gprAt(g, rt));
+    g.mov(g.rcx, gprAt(g, value));
     storeFrom(g, a, g.rdx + g.rax);
 }

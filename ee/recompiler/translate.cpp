@@ -107,31 +107,6 @@ u32 fetchWord(u64 pc) {
     return word;
 }
 
-// Branches and jumps: their handler runs the delay slot and sets PC, so the
-// block ends with them.
-bool endsBlock(u32 word) {
-    const u32 primary = word >> 26;
-    switch (primary) {
-    case 0: {
-        const u32 funct = word & 0x3F;
-        return funct == 0x08 || funct == 0x09;  // JR, JALR
-    }
-    case 0x01: return true;  // REGIMM: branches, traps and MTSA forms; conservative
-    case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07:
-    case 0x14: case 0x15: case 0x16: case 0x17: return true;
-    case 0x10: case 0x11: case 0x12: return ((word >> 21) & 0x1F) == 0x08;  // BC0/BC1/BC2
-    default: return false;
-    }
-}
-
-// The handler the interpreter's step would call for this word.
-OpHandler handlerOf(u32 word) {
-    const u32 primary = word >> 26;
-    if (primary != 0) return normal_opc[primary];
-    if (word == 0) return NOP;
-    return special_opc[word & 0x3F];
-}
-
 // A handler call out of line: taken when a memory access leaves the fast path.
 struct SlowCall {
     Xbyak::Label Entry;
@@ -168,7 +143,7 @@ public:
         count(counted);
         setPc(pc);
         setOpcode(word);
-        g.mov(g.rax, reinterpret_cast<uintptr_t>(handlerOf(word)));
+        g.mov(g.rax, reinterpret_cast<uintptr_t>(StepHandlerOf(word)));
         g.call(g.rax);
     }
 
@@ -317,7 +292,9 @@ const TranslatedBlock* TranslateBlock(u64 pc) {
     for (;;) {
         const u32 word = fetchWord(at);
         addWord(at, spans, spanCount);
-        if (endsBlock(word)) {
+        // A branch's handler runs its delay slot and sets PC: the block ends
+        // with it.
+        if (IsBranchWord(word)) {
             addWord(at + 4, spans, spanCount);  // the slot may be emitted inline
             emitBranch(e, at, word, pending, steps);
             ++steps;

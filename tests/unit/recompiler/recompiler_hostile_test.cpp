@@ -26,6 +26,8 @@ u32 jumpTo(u32 address) { return EncodeJ(2, address >> 2); }
 u32 jr(u32 rs) { return EncodeR(rs, 0, 0, 0, 0x08); }
 u32 bne(u32 rs, u32 rt, u16 words) { return EncodeI(5, rs, rt, words); }
 u32 beq(u32 rs, u32 rt, u16 words) { return EncodeI(4, rs, rt, words); }
+u32 regimm(u32 selector, u32 rs, u16 imm) { return EncodeI(1, rs, selector, imm); }
+constexpr u32 TGEI = 8, TEQI = 12, MTSAB = 24;
 
 // Loads a 32-bit value (sign-extended) into rt in two words.
 std::vector<u32> li(u32 rt, u32 value) { return {lui(rt, u16(value >> 16)), ori(rt, rt, u16(value))}; }
@@ -78,6 +80,12 @@ std::vector<HostileCase> cases() {
         {"call and return", START, START,
          {EncodeJ(3, (START + 16) >> 2), NOP_WORD, addiu(T1, T1, 1), jumpTo(START), addiu(T0, T0, 1),
           jr(RA), addu(T2, T2, T0)}},
+        // REGIMM words that are not branches run inside the block: a trap
+        // that does not fire, MTSAB, and then a trap that fires in a later
+        // round and pauses with PC on it.
+        {"REGIMM traps and MTSAB inside a block", START, START,
+         {addiu(T0, T0, 1), regimm(MTSAB, T0, 3), regimm(TGEI, T1, 0x7FFF), addiu(T1, T1, 2),
+          regimm(TEQI, T0, 25), addu(T2, T2, T0), jumpTo(START), NOP_WORD}},
         // An encoding that is not emulated pauses with PC on it.
         {"word that is not emulated", START, START, {addiu(T0, T0, 1), addiu(T0, T0, 1), 0x4C000000u}},
     };
