@@ -116,6 +116,18 @@ using SIFAdvanceTimeFn = void (*)(std::uint64_t busCycles);
 // Initialize; null at the stop finishes the file. 1 when done, 0 when the
 // file cannot be written.
 using SIFSetAudioOutFn = std::uint32_t (*)(const char* path);
+
+// Optional, of the GS and SIF plugins alike: the plugin's part of a save
+// state, as bytes only it reads. A plugin without it makes saving refuse.
+// SIZE answers the bytes a SAVE needs now; SAVE fills exactly size bytes at
+// data; CHECK reads size bytes and answers whether LOAD would take them,
+// changing nothing; LOAD takes bytes that passed CHECK. Every mode answers
+// 0 when done, or a positive size for SIZE; -1 when refused, after giving the
+// reason through the message callback (may be null) it is handed.
+constexpr std::int32_t PLUGIN_STATE_SIZE = 0, PLUGIN_STATE_SAVE = 1, PLUGIN_STATE_CHECK = 2, PLUGIN_STATE_LOAD = 3;
+using PluginStateMessageFn = void (*)(const char* text);
+using PluginFreezeStateFn = std::int64_t (*)(std::int32_t mode, std::uint8_t* data, std::uint64_t size,
+                                              PluginStateMessageFn message);
 }
 
 // The reach of each RPC handler pointer: 64 KiB, far beyond any send or

@@ -62,6 +62,8 @@ SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 SIFSetProgramOutputFn SIFSetProgramOutput;
 SIFAdvanceTimeFn SIFAdvanceTime;
 SIFSetAudioOutFn SIFSetAudioOut;
+PluginFreezeStateFn SIFfreezeState;
+PluginFreezeStateFn GSfreezeState;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
 char SifAudioOut[SIF_AUDIO_OUT_SIZE];
 
@@ -178,11 +180,13 @@ void gsEventRaised(std::uint32_t) { IntcRaise(IntcCause::Gs); }
 }  // namespace
 
 // GSsetEventCallback is optional: without it the GS raises no interrupt.
+// GSfreezeState is optional: without it saving a state refuses.
 u8 LoadGsPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, gsEntries, &library);
     GSsetEventCallback = reinterpret_cast<GSsetEventCallbackFn>(optionalSymbol(library, "GSsetEventCallback"));
     if (GSsetEventCallback) GSsetEventCallback(gsEventRaised);
+    GSfreezeState = reinterpret_cast<PluginFreezeStateFn>(optionalSymbol(library, "GSfreezeState"));
     ConnectGsPluginToMemoryMap();
     return result;
 }
@@ -194,7 +198,7 @@ u8 LoadInputPluggin(const char* path) {
 }
 
 // NimbrelSetHostRoot, NimbrelSetMemoryWritten, NimbrelSetProgramOutput,
-// NimbrelAdvanceTime and NimbrelSetAudioOut are optional: they are looked up,
+// NimbrelAdvanceTime, NimbrelSetAudioOut and NimbrelFreezeState are optional: they are looked up,
 // never required.
 u8 LoadSifPluggin(const char* path) {
     GModule* library = nullptr;
@@ -204,6 +208,7 @@ u8 LoadSifPluggin(const char* path) {
     SIFSetProgramOutput = reinterpret_cast<SIFSetProgramOutputFn>(optionalSymbol(library, "NimbrelSetProgramOutput"));
     SIFAdvanceTime = reinterpret_cast<SIFAdvanceTimeFn>(optionalSymbol(library, "NimbrelAdvanceTime"));
     SIFSetAudioOut = reinterpret_cast<SIFSetAudioOutFn>(optionalSymbol(library, "NimbrelSetAudioOut"));
+    SIFfreezeState = reinterpret_cast<PluginFreezeStateFn>(optionalSymbol(library, "NimbrelFreezeState"));
     connectPluginsToKernel();
     return result;
 }

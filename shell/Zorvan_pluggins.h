@@ -27,6 +27,7 @@ extern GSconfigureFn GSconfigure;
 extern GStestFn GStest;
 extern GSaboutFn GSabout;
 extern GSsetEventCallbackFn GSsetEventCallback;  // optional
+extern PluginFreezeStateFn GSfreezeState;        // optional: GSfreezeState
 
 // Input plugin.
 extern PS2EgetLibTypeFn PS2EgetLibTypePAD;
@@ -59,6 +60,7 @@ extern SIFSetMemoryWrittenFn SIFSetMemoryWritten;
 extern SIFSetProgramOutputFn SIFSetProgramOutput;
 extern SIFAdvanceTimeFn SIFAdvanceTime;
 extern SIFSetAudioOutFn SIFSetAudioOut;
+extern PluginFreezeStateFn SIFfreezeState;  // NimbrelFreezeState
 
 // The folder given with --host (absolute), or empty. BindSifPluggin hands it
 // to the plugin's NimbrelSetHostRoot before Initialize.

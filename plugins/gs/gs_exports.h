@@ -28,5 +28,7 @@ GS_EXPORT void GSkeyEvent(keyEvent* event);
 GS_EXPORT void GSconfigure();
 GS_EXPORT std::int32_t GStest();
 GS_EXPORT void GSabout();
+GS_EXPORT std::int64_t GSfreezeState(std::int32_t mode, std::uint8_t* data, std::uint64_t size,
+                                     PluginStateMessageFn message);
 GS_EXPORT void GSsetEventCallback(GSeventFn notify);
 }
