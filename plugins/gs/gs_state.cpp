@@ -37,7 +37,8 @@ std::int64_t refuse(PluginStateMessageFn message, const char* text) {
 const char* checkRecords(const GsStateHead& head, const GifInterpreter& gif, const VertexQueue& queue) {
     if (head.magic != kStateMagic || head.version != kStateVersion) return "not a state of this GS plugin's version";
     if (head.localMemoryBytes != GS_LOCAL_MEMORY_BYTES) return "the local memory has another size";
-    if (gif.state > GIF_IMAGE || gif.NREG < 1 || gif.NREG > 16 || gif.index >= 16)
+    const bool loops = gif.state == GIF_PACKED || gif.state == GIF_REGLIST;
+    if (gif.state > GIF_IMAGE || gif.NREG > 16 || (loops && gif.NREG < 1) || gif.index >= 16)
         return "the GIF interpreter's state is beyond its bounds";
     if (queue.count >= GS_QUEUE_SLOTS) return "the vertex queue holds more than its slots";
     return nullptr;
