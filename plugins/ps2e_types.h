@@ -16,6 +16,9 @@ constexpr std::uint32_t KEYRELEASE = 2;
 // Windows virtual-key codes the host reacts to.
 constexpr std::uint32_t VK_TAB_CODE = 0x09;
 constexpr std::uint32_t VK_ESCAPE_CODE = 0x1B;
+constexpr std::uint32_t VK_F1_CODE = 0x70;
+constexpr std::uint32_t VK_F2_CODE = 0x71;
+constexpr std::uint32_t VK_F3_CODE = 0x72;
 constexpr std::uint32_t VK_F6_CODE = 0x75;
 constexpr std::uint32_t VK_F7_CODE = 0x76;
 constexpr std::uint32_t VK_F8_CODE = 0x77;

@@ -5,6 +5,7 @@
 #include "shell/Zorvan_pluggins.h"
 #include "shell/pacing.h"
 #include "shell/run_loop.h"
+#include "shell/state_slots.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ namespace {
 constexpr const char* kSnapshotDirectory = "screenshots/";
 
 bool isHotKey(u32 key) {
-    return key == VK_F6_CODE || key == VK_F7_CODE || key == VK_F8_CODE || key == VK_ESCAPE_CODE;
+    return key == VK_F1_CODE || key == VK_F2_CODE || key == VK_F3_CODE || key == VK_F6_CODE || key == VK_F7_CODE ||
+           key == VK_F8_CODE || key == VK_ESCAPE_CODE;
 }
 
 void handleKey(keyEvent* event) {
@@ -43,6 +45,11 @@ void handleKey(keyEvent* event) {
     case VK_F8_CODE:
         if (GSmakeSnapshot) GSmakeSnapshot(kSnapshotDirectory);
         break;
+    // The save-state slots, as the main window's F1, F2 and F3; the turn is
+    // over, so the machine is saved or replaced whole.
+    case VK_F1_CODE: SaveStateToSlot(); break;
+    case VK_F2_CODE: SelectNextStateSlot(); break;
+    case VK_F3_CODE: LoadStateFromSlot(); break;
     }
 }
 

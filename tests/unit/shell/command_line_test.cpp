@@ -224,7 +224,7 @@ TEST(CommandLineProgram, ARefusedLineSaysWhyOnStandardError) {
         {"--bogus", "zorvan: unknown option '--bogus'\n"},
         {"--headless p.elf --max-instructions", "zorvan: --max-instructions is missing its value N\n"},
         {"--headless --snapshot-dir --trace p.elf", "zorvan: --snapshot-dir is missing its value DIR\n"},
-        {"--headless --save-state-at 60 p.elf", "zorvan: --save-state-at is missing its value FILE\n"},
+        {"--headless p.elf --save-state-at 60", "zorvan: --save-state-at is missing its value FILE\n"},
         {"--headless --save-state-at 60 --trace p.elf", "zorvan: --save-state-at is missing its value FILE\n"},
         {"--headless --save-state-at x s.state p.elf", "zorvan: --save-state-at takes a positive number, not 'x'\n"},
         {"--load-state s.state p.elf", "zorvan: --load-state works only with --headless\n"},
