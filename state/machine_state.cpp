@@ -65,6 +65,7 @@ struct Reader {
         return value;
     }
     void getBytes(void* data, size_t size) {
+        if (size == 0) return;  // an empty vector's data() may be null
         if (!ok || bytes.size() - at < size) {
             ok = false;
             return;
