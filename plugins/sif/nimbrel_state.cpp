@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include "plugins/ps2e_types.h"
+#include "plugins/sif/disc_files.h"
 #include "plugins/sif/disc_state.h"
 #include "plugins/sif/host_files.h"
 #include "plugins/sif/iop_modules.h"
+#include "plugins/sif/rom_files.h"
 #include "plugins/sif/sjpcm_stream.h"
 
 #define NIMBREL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -69,6 +71,25 @@ struct Reader {
 std::int64_t refuse(PluginStateMessageFn message, const std::string& text) {
     if (message) message(text.c_str());
     return -1;
+}
+
+// Files of the disc (sjdata's included, which read through it) and of rom0:
+// are not kept in a state yet: saving while one is open refuses, rather
+// than losing the file on load.
+bool otherFilesOpen(std::string& problem) {
+    for (s32 fd = 0; fd < DISC_FILE_SLOTS; ++fd) {
+        if (DiscFileIsOpen(fd)) {
+            problem = "a disc file is open (slot " + std::to_string(fd) + "); states cannot hold disc files yet";
+            return true;
+        }
+    }
+    for (s32 fd = 0; fd < ROM_FILE_SLOTS; ++fd) {
+        if (RomFileIsOpen(fd)) {
+            problem = "a rom0: file is open (slot " + std::to_string(fd) + "); states cannot hold rom0: files yet";
+            return true;
+        }
+    }
+    return false;
 }
 
 // The open host files, by the path the descriptor names now; false when one
@@ -213,7 +234,7 @@ NIMBREL_EXPORT std::int64_t NimbrelFreezeState(std::int32_t mode, std::uint8_t* 
     std::string problem;
     if (mode == PLUGIN_STATE_SIZE || mode == PLUGIN_STATE_SAVE) {
         std::vector<OpenHostFile> files;
-        if (!collectHostFiles(files, problem)) return refuse(message, problem);
+        if (otherFilesOpen(problem) || !collectHostFiles(files, problem)) return refuse(message, problem);
         const std::vector<u8> bytes = saveBytes(files);
         if (mode == PLUGIN_STATE_SIZE) return std::int64_t(bytes.size());
         if (size != bytes.size() || data == nullptr) return refuse(message, "the host files changed while saving");
