@@ -69,12 +69,13 @@ bool sameRecord(const CommandLine& a, const CommandLine& b) {
            a.hostFolder == b.hostFolder && a.audioOut == b.audioOut && a.logFile == b.logFile &&
            a.discImage == b.discImage && a.interpreter == b.interpreter && a.noAudio == b.noAudio &&
            a.maxInstructions == b.maxInstructions && a.trace == b.trace && a.realtime == b.realtime &&
-           a.snapshotAt == b.snapshotAt && a.snapshotDir == b.snapshotDir;
+           a.snapshotAt == b.snapshotAt && a.snapshotDir == b.snapshotDir && a.loadState == b.loadState &&
+           a.saveStateAt == b.saveStateAt && a.saveStateFile == b.saveStateFile;
 }
 
 void checkRecord(const CommandLine& line, bool goesOn, int status, const std::vector<char*>& argv) {
     for (const char* text : {line.program, line.gdbEndpoint, line.hostFolder, line.audioOut, line.logFile,
-                             line.discImage, line.snapshotDir}) {
+                             line.discImage, line.snapshotDir, line.loadState, line.saveStateFile}) {
         if (!isWord(text, argv)) fail("a text in the record is not one of the words");
     }
     if (!goesOn && status != 0 && status != COMMAND_LINE_BAD) fail("a refusal with an unknown status");
@@ -86,6 +87,8 @@ void checkRecord(const CommandLine& line, bool goesOn, int status, const std::ve
     if (line.maxInstructions != DEFAULT_INSTRUCTION_BUDGET && !writtenAsNumber(line.maxInstructions, argv)) {
         fail("an instruction budget no word writes");
     }
+    if ((line.saveStateAt == 0) != (line.saveStateFile == nullptr)) fail("a save without its vertical blank or file");
+    if (line.saveStateAt != 0 && !writtenAsNumber(line.saveStateAt, argv)) fail("a save at a blank no word writes");
     for (unsigned long long vblank : line.snapshotAt) {
         if (vblank == 0) fail("a snapshot at vertical blank 0");
         if (!writtenAsNumber(vblank, argv)) fail("a vertical blank no word writes");

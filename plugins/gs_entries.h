@@ -67,4 +67,5 @@ PS2E_EXPORT GSconfigureEntry GSconfigure;
 PS2E_EXPORT GStestEntry GStest;
 PS2E_EXPORT GSaboutEntry GSabout;
 PS2E_EXPORT GSsetEventCallbackEntry GSsetEventCallback;
+PS2E_EXPORT PluginFreezeStateEntry GSfreezeState;
 #endif

@@ -31,6 +31,9 @@ constexpr std::uint32_t KEYRELEASE = 2;
 // Windows virtual-key codes the host reacts to.
 constexpr std::uint32_t VK_TAB_CODE = 0x09;
 constexpr std::uint32_t VK_ESCAPE_CODE = 0x1B;
+constexpr std::uint32_t VK_F1_CODE = 0x70;
+constexpr std::uint32_t VK_F2_CODE = 0x71;
+constexpr std::uint32_t VK_F3_CODE = 0x72;
 constexpr std::uint32_t VK_F6_CODE = 0x75;
 constexpr std::uint32_t VK_F7_CODE = 0x76;
 constexpr std::uint32_t VK_F8_CODE = 0x77;
@@ -50,3 +53,18 @@ PS2E_EXPORT PS2EgetLibTypeEntry PS2EgetLibType;
 PS2E_EXPORT PS2EgetLibVersionEntry PS2EgetLibVersion;
 PS2E_EXPORT PS2EgetLibNameEntry PS2EgetLibName;
 #endif
+
+// Optional, of the GS and SIF plugins alike: the plugin's part of a save
+// state, as bytes only it reads. A plugin without it makes saving refuse.
+// SIZE answers the bytes a SAVE needs now; SAVE fills exactly size bytes at
+// data; CHECK reads size bytes and answers whether LOAD would take them,
+// changing nothing; LOAD takes bytes that passed CHECK. Every mode answers
+// 0 when done, or a positive size for SIZE; -1 when refused, after giving the
+// reason through the message callback (may be null) it is handed.
+constexpr std::int32_t PLUGIN_STATE_SIZE = 0, PLUGIN_STATE_SAVE = 1, PLUGIN_STATE_CHECK = 2, PLUGIN_STATE_LOAD = 3;
+extern "C" {
+using PluginStateMessageFn = void (*)(const char* text);
+using PluginFreezeStateEntry = std::int64_t(std::int32_t mode, std::uint8_t* data, std::uint64_t size,
+                                            PluginStateMessageFn message);
+}
+using PluginFreezeStateFn = PluginFreezeStateEntry*;

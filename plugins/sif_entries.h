@@ -110,6 +110,7 @@ PS2E_EXPORT NimbrelAdvanceTimeEntry NimbrelAdvanceTime;
 PS2E_EXPORT NimbrelSetAudioOutEntry NimbrelSetAudioOut;
 PS2E_EXPORT NimbrelSetDiscImageEntry NimbrelSetDiscImage;
 PS2E_EXPORT NimbrelSetAudioOffEntry NimbrelSetAudioOff;
+PS2E_EXPORT PluginFreezeStateEntry NimbrelFreezeState;
 #endif
 
 // The reach of each RPC handler pointer: 64 KiB, far beyond any send or

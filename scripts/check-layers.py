@@ -18,7 +18,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["base", "memory", "ee", "vu", "dma", "kernel", "shell"]
+LAYERS = ["base", "memory", "ee", "vu", "dma", "kernel", "state", "shell"]
 
 # Folders outside the layers: what each may include.
 OTHER_FOLDERS = {
@@ -36,7 +36,7 @@ SOURCE_SUFFIXES = {".cpp", ".h", ".c", ".hpp"}
 def allowed_folders(folder):
     if folder in LAYERS:
         below = set(LAYERS[: LAYERS.index(folder) + 1])
-        if folder in ("kernel", "shell"):
+        if folder in ("kernel", "state", "shell"):
             below.add("plugins/")  # the shared plugin headers only
         if folder == "shell":
             below.add("plugins/platform/")  # the desktop layer the headless runner shares

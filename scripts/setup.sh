@@ -10,7 +10,7 @@ if [ "${1:-}" = fuzz ]; then
 else
     PACKAGES="
 build-essential cmake pkg-config
-libglib2.0-dev libgtk-3-dev libiniparser-dev libsdl2-dev
+libglib2.0-dev libgtk-3-dev libiniparser-dev libsdl2-dev libzstd-dev
 libgl-dev libglu1-mesa-dev libgl1-mesa-dri
 libgtest-dev libgmock-dev
 libxbyak-dev

@@ -10,7 +10,8 @@ namespace {
 constexpr std::uint32_t kVirtualKeyLimit = 256;
 
 // Tab, held, runs the machine unpaced.
-const std::uint32_t kReservedKeys[] = {vk::ESCAPE, vk::F6, vk::F7, vk::F8, vk::TAB, vk::HOME, vk::INSERT, vk::DELETE_KEY};
+const std::uint32_t kReservedKeys[] = {vk::ESCAPE, vk::F1,   vk::F2,     vk::F3,         vk::F6, vk::F7,
+                                       vk::F8,     vk::TAB, vk::HOME, vk::INSERT, vk::DELETE_KEY};
 
 void describe(PadKeyMap& map, SettingsEntry (&entries)[PAD_BUTTON_COUNT]) {
     for (int button = 0; button < PAD_BUTTON_COUNT; ++button) {

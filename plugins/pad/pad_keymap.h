@@ -18,9 +18,9 @@ constexpr const char* PAD_KEY_FILE = "Tessel.ini";
 constexpr const char* PAD_KEY_GROUP = "Keyboard";
 
 PadKeyMap PadKeyMapDefaults();
-// Keys the emulator and the GS plugin act on (Escape, F6, F7, F8, Home,
+// Keys the emulator and the GS plugin act on (Escape, F1, F2, F3, F6, F7, F8, Home,
 // Insert, Delete): a button on one of them would also stop, pause or
-// snapshot the machine.
+// snapshot the machine, or save or load a state.
 bool PadKeyIsReserved(std::uint32_t virtualKey);
 // A key a button may hold: a virtual-key code below 256, not reserved.
 bool PadKeyIsAssignable(std::uint32_t virtualKey);

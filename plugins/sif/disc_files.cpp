@@ -47,6 +47,8 @@ bool readSpan(const DiscFile& file, u32 size, u8* target) {
 
 }  // namespace
 
+bool DiscFileIsOpen(s32 fd) { return slotOpen(fd); }
+
 void DiscFilesInit() {
     NimbrelPrint("[CDVDisodrv:init] CDVD Filesystem v1.00\n");
     NimbrelPrint("[CDVDisodrv     ] Initializing '%s' file driver.\n", "cdfs");

@@ -20,6 +20,8 @@ void DiscFilesReset();
 s64 DiscFileSize(const char* path);
 // Slot 0-15; -1 not found, -2 a mode other than read, -3 no free slot.
 s32 DiscFileOpen(const char* path, s32 mode);
+// Whether a slot holds an open file (quietly: no log line for one that does not).
+bool DiscFileIsOpen(s32 fd);
 s32 DiscFileClose(s32 fd);
 // Bytes read into target (at most its size); 0 at the end or on a failed
 // read, -1 for a slot not open.

@@ -155,6 +155,15 @@ s32 HostFdAdopt(int hostFd) {
     return -1;
 }
 
+bool HostFdAdoptAt(s32 guestFd, int hostFd) {
+    if (guestFd < HOST_FD_FIRST || guestFd >= HOST_FD_LIMIT || hostFds[guestFd] != 0) {
+        close(hostFd);
+        return false;
+    }
+    hostFds[guestFd] = hostFd + 1;
+    return true;
+}
+
 int HostFdLookup(s32 guestFd) {
     if (guestFd < HOST_FD_FIRST || guestFd >= HOST_FD_LIMIT) return -1;
     return hostFds[guestFd] - 1;

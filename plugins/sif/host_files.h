@@ -39,6 +39,9 @@ constexpr s32 HOST_FD_LIMIT = 0x20;
 // The guest descriptor for a freshly opened host file; -1 (and the file
 // closed) when the table is full.
 s32 HostFdAdopt(int hostFd);
+// The same at a given guest descriptor (a state being loaded); false, and the
+// file closed, when that descriptor is out of range or taken.
+bool HostFdAdoptAt(s32 guestFd, int hostFd);
 // The host descriptor behind a guest one, or -1 when this service did not open it.
 int HostFdLookup(s32 guestFd);
 // Closes and forgets; -1 when unknown.

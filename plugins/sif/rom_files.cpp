@@ -41,6 +41,8 @@ RomSlot* openSlot(s32 fd) {
 
 }  // namespace
 
+bool RomFileIsOpen(s32 fd) { return openSlot(fd) != nullptr; }
+
 s32 RomFileOpen(const char* name, u32 mode) {
     const RomFile* file = findFile(name);
     if (!file) {

@@ -14,6 +14,8 @@ constexpr char ROM_VERSION_TEXT[] = "0160EC20010704\n";
 // Slot 0-15; -1 with errno ENOENT for a name the ROM does not hold, EACCES
 // for any mode that writes, EMFILE when every slot is taken.
 s32 RomFileOpen(const char* name, u32 mode);
+// Whether a slot holds an open file.
+bool RomFileIsOpen(s32 fd);
 s32 RomFileClose(s32 fd);
 // Bytes copied into target (at most its size); 0 at the end; -1 for a slot not open.
 s32 RomFileRead(s32 fd, const GuestBlock& target, u32 size);

@@ -16,7 +16,9 @@
 #include "base/debug_switches.h"
 #include "base/print.h"
 #include "ee/r5900_cpu.h"
+#include "kernel/ps2bios.h"
 #include "kernel/r5900_syscalls.h"
+#include "kernel/timers_main.h"
 #include "memory/elf_file.h"
 #include "plugins/platform/offscreen_video.h"
 #include "shell/options/Zorvan_config.h"
@@ -31,6 +33,7 @@
 #include "shell/run/run_log.h"
 #include "shell/run/run_loop.h"
 #include "shell/run/shell_hooks.h"
+#include "shell/run/state_commands.h"
 #include "shell/run/stop_signals.h"
 
 namespace {
@@ -48,6 +51,11 @@ struct SnapshotPlan {
     std::string directory;  // with its trailing slash
     unsigned long long vblanks = 0;
     GSvsyncFn pluginVsync = nullptr;
+    // --save-state-at: the vertical blank, the file, and the save due at the
+    // end of the turn that drew it (between turns the machine is whole).
+    unsigned long long saveAt = 0;
+    std::string saveFile;
+    bool saveDue = false;
 };
 SnapshotPlan snapshots;
 
@@ -88,6 +96,7 @@ void toStderrRaw(const char* text) { std::fputs(text, stderr); }
 // is still in the back buffer: snapshot it, then let the plugin present.
 void vsyncWithSnapshots() {
     ++snapshots.vblanks;
+    if (snapshots.saveAt != 0 && snapshots.vblanks == snapshots.saveAt) snapshots.saveDue = true;
     for (unsigned long long at : snapshots.at) {
         if (at == snapshots.vblanks && GSmakeSnapshot) {
             if (!GSmakeSnapshot(snapshots.directory.c_str())) {
@@ -111,11 +120,21 @@ void planSnapshots(const CommandLine& options) {
     snapshots = {};
     snapshots.at = options.snapshotAt;
     snapshots.directory = snapshotDirectory(options.snapshotDir);
+    snapshots.saveAt = options.saveStateAt;
+    if (options.saveStateFile) snapshots.saveFile = AbsolutePath(options.saveStateFile);
+}
+
+// A save asked for on the command line, once its vertical blank is drawn.
+void saveIfDue() {
+    if (!snapshots.saveDue) return;
+    snapshots.saveDue = false;
+    if (!SaveRunningState(snapshots.saveFile.c_str()))
+        std::fprintf(stderr, "zorvan: the state could not be saved to %s\n", snapshots.saveFile.c_str());
 }
 
 // Once the plugins are bound: the vertical-blank slot goes through the planner.
 void interceptVsync() {
-    if (snapshots.at.empty() || !GSvsync) return;
+    if ((snapshots.at.empty() && snapshots.saveAt == 0) || !GSvsync) return;
     snapshots.pluginVsync = GSvsync;
     GSvsync = vsyncWithSnapshots;
 }
@@ -176,6 +195,7 @@ bool StartProgramHeadless(const char* path) {
 int RunUntilPaused(unsigned long long budget) {
     while (MipsCpu.RunState != RUNSTATE_PAUSED) {
         ZorvanMainEmuProc();
+        saveIfDue();
         waitForHostTime();
         if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
         if (MipsCpu.InstrNumber >= budget && MipsCpu.RunState != RUNSTATE_PAUSED) {
@@ -290,7 +310,27 @@ int RunHeadless(int argc, char** argv) {
 
     InstallStopSignalHandlers();
     if (options.gdbEndpoint && !GdbStubListen(options.gdbEndpoint)) return HEADLESS_STOPPED;
+    // A state is read and checked whole before the program starts: a refused
+    // one leaves nothing started.
+    PreparedStatePtr state;
+    if (options.loadState) {
+        std::string error;
+        const std::string statePath = AbsolutePath(options.loadState);
+        SetElfToExecute(program.c_str());
+        state = PrepareStateFile(statePath.c_str(), RunningStateContext(), error);
+        if (!state) {
+            std::fprintf(stderr, "zorvan: %s: %s\n", options.loadState, error.c_str());
+            return HEADLESS_BAD_STATE;
+        }
+    }
     if (!StartProgramHeadless(program.c_str())) return HEADLESS_STOPPED;
+    if (state) {
+        CommitPreparedState(*state);
+        state.reset();
+        // The frames counted go on from the state's, as the vertical blanks do.
+        snapshots.vblanks = ClockFrames() - (VerticalBlankPending() ? 1 : 0);
+        PrintfToEmuOutput("State loaded from %s", options.loadState);
+    }
     int status = options.gdbEndpoint ? runForDebugger(options.maxInstructions) : RunUntilPaused(options.maxInstructions);
     GdbStubShutdown();
     StopEmulation();

@@ -9,6 +9,8 @@ constexpr int HEADLESS_BUDGET_SPENT = 124;
 constexpr int HEADLESS_STOPPED = 125;
 // The program file is missing, unreadable or not a runnable MIPS ELF.
 constexpr int HEADLESS_BAD_PROGRAM = 126;
+// The --load-state file was refused (another program, corrupted, ...).
+constexpr int HEADLESS_BAD_STATE = 123;
 
 // zorvan --headless [OPTION]... PROGRAM.elf (the options: shell/options/command_line.cpp).
 // The program's writes to descriptors 1 and 2 go to standard output and

@@ -58,6 +58,10 @@ bool takeSnapshotAt(CommandLine& line, const char* value) {
     return true;
 }
 
+bool takeSaveStateAt(CommandLine& line, const char* value) {
+    return parsePositive("--save-state-at", value, line.saveStateAt);
+}
+
 // Within each group of the usage (see PrintUsage), in this order.
 const CommandLineOption kOptions[] = {
     {"--help", nullptr, "print this help and exit", BOTH_RUNS, setFlag<&CommandLine::help>, "-h"},
@@ -86,6 +90,10 @@ const CommandLineOption kOptions[] = {
      takeSnapshotAt},
     {"--snapshot-dir", "DIR", "write snapshots to DIR instead of screenshots/ beside zorvan", HEADLESS_RUN,
      keepText<&CommandLine::snapshotDir>},
+    {"--load-state", "FILE", "resume the program from the state FILE instead of its start", HEADLESS_RUN,
+     keepText<&CommandLine::loadState>},
+    {"--save-state-at", "N", "save the machine to FILE once vertical blank N is drawn", HEADLESS_RUN, takeSaveStateAt,
+     nullptr, "FILE", keepText<&CommandLine::saveStateFile>},
 };
 
 const CommandLineOption* findOption(const char* arg) {
@@ -106,6 +114,7 @@ const char* valueAfter(int argc, char** argv, int i) {
 std::string optionColumn(const CommandLineOption& option) {
     std::string column = option.alias ? std::string(option.alias) + ", " + option.name : option.name;
     if (option.value) column += std::string(" ") + option.value;
+    if (option.secondValue) column += std::string(" ") + option.secondValue;
     return column;
 }
 
@@ -138,7 +147,15 @@ bool takeOption(int argc, char** argv, int& i, CommandLine& line) {
         }
         ++i;
     }
-    return option->take(line, value);
+    if (!option->take(line, value)) return false;
+    if (!option->secondValue) return true;
+    const char* second = valueAfter(argc, argv, i);
+    if (!second) {
+        std::fprintf(messages, "zorvan: %s is missing its value %s\n", arg, option->secondValue);
+        return false;
+    }
+    ++i;
+    return option->takeSecond(line, second);
 }
 
 void applyProcessChoices(const CommandLine& line) {

@@ -32,6 +32,9 @@ struct CommandLine {
     bool realtime = false;  // --realtime: held to host time as the window is
     std::vector<unsigned long long> snapshotAt;  // vertical-blank numbers, from 1
     const char* snapshotDir = nullptr;
+    const char* loadState = nullptr;            // --load-state FILE: resume from FILE
+    unsigned long long saveStateAt = 0;         // --save-state-at N FILE: after vertical blank N...
+    const char* saveStateFile = nullptr;        // ...save the machine to FILE
 };
 
 // Which runner takes an option.
@@ -47,6 +50,9 @@ struct CommandLineOption {
     OptionModes modes;
     bool (*take)(CommandLine& line, const char* value);
     const char* alias = nullptr;
+    // An option of two values: the second's placeholder and what takes it.
+    const char* secondValue = nullptr;
+    bool (*takeSecond)(CommandLine& line, const char* value) = nullptr;
 };
 
 // True when the line names --headless anywhere: the mode decides which

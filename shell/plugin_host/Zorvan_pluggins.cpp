@@ -64,6 +64,8 @@ SIFAdvanceTimeFn SIFAdvanceTime;
 SIFSetAudioOutFn SIFSetAudioOut;
 SIFSetDiscImageFn SIFSetDiscImage;
 SIFSetAudioOffFn SIFSetAudioOff;
+PluginFreezeStateFn SIFfreezeState;
+PluginFreezeStateFn GSfreezeState;
 char SifHostRoot[SIF_HOST_ROOT_SIZE];
 std::string SifDiscAtStart;
 char SifAudioOut[SIF_AUDIO_OUT_SIZE];
@@ -195,11 +197,13 @@ void gsEventRaised(std::uint32_t) { IntcRaise(IntcCause::Gs); }
 }  // namespace
 
 // GSsetEventCallback is optional: without it the GS raises no interrupt.
+// GSfreezeState is optional: without it saving a state refuses.
 u8 LoadGsPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, gsEntries, &library);
     GSsetEventCallback = reinterpret_cast<GSsetEventCallbackFn>(optionalSymbol(library, "GSsetEventCallback"));
     if (GSsetEventCallback) GSsetEventCallback(gsEventRaised);
+    GSfreezeState = reinterpret_cast<PluginFreezeStateFn>(optionalSymbol(library, "GSfreezeState"));
     ConnectGsPluginToMemoryMap();
     return result;
 }
@@ -211,8 +215,9 @@ u8 LoadInputPluggin(const char* path) {
 }
 
 // NimbrelSetHostRoot, NimbrelSetMemoryWritten, NimbrelSetProgramOutput,
-// NimbrelAdvanceTime, NimbrelSetAudioOut, NimbrelSetDiscImage and
-// NimbrelSetAudioOff are optional: they are looked up, never required.
+// NimbrelAdvanceTime, NimbrelSetAudioOut, NimbrelSetDiscImage,
+// NimbrelSetAudioOff and NimbrelFreezeState are optional: they are looked
+// up, never required.
 u8 LoadSifPluggin(const char* path) {
     GModule* library = nullptr;
     u8 result = loadPlugin(path, sifEntries, &library);
@@ -223,6 +228,7 @@ u8 LoadSifPluggin(const char* path) {
     SIFSetAudioOut = reinterpret_cast<SIFSetAudioOutFn>(optionalSymbol(library, "NimbrelSetAudioOut"));
     SIFSetDiscImage = reinterpret_cast<SIFSetDiscImageFn>(optionalSymbol(library, "NimbrelSetDiscImage"));
     SIFSetAudioOff = reinterpret_cast<SIFSetAudioOffFn>(optionalSymbol(library, "NimbrelSetAudioOff"));
+    SIFfreezeState = reinterpret_cast<PluginFreezeStateFn>(optionalSymbol(library, "NimbrelFreezeState"));
     connectPluginsToKernel();
     return result;
 }

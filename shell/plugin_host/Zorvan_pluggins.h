@@ -31,6 +31,7 @@ extern GSconfigureFn GSconfigure;
 extern GStestFn GStest;
 extern GSaboutFn GSabout;
 extern GSsetEventCallbackFn GSsetEventCallback;  // optional
+extern PluginFreezeStateFn GSfreezeState;        // optional: GSfreezeState
 
 // Input plugin.
 extern PS2EgetLibTypeFn PS2EgetLibTypePAD;
@@ -65,6 +66,7 @@ extern SIFAdvanceTimeFn SIFAdvanceTime;
 extern SIFSetAudioOutFn SIFSetAudioOut;
 extern SIFSetDiscImageFn SIFSetDiscImage;
 extern SIFSetAudioOffFn SIFSetAudioOff;
+extern PluginFreezeStateFn SIFfreezeState;  // NimbrelFreezeState
 
 // The folder given with --host (absolute), or empty. BindSifPluggin hands it
 // to the plugin's NimbrelSetHostRoot before Initialize.

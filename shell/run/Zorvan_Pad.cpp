@@ -6,6 +6,7 @@
 #include "shell/run/machine_stop.h"
 #include "shell/run/pacing.h"
 #include "shell/run/run_loop.h"
+#include "shell/run/state_slots.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ namespace {
 constexpr const char* kSnapshotDirectory = "screenshots/";
 
 bool isHotKey(u32 key) {
-    return key == VK_F6_CODE || key == VK_F7_CODE || key == VK_F8_CODE || key == VK_ESCAPE_CODE;
+    return key == VK_F1_CODE || key == VK_F2_CODE || key == VK_F3_CODE || key == VK_F6_CODE || key == VK_F7_CODE ||
+           key == VK_F8_CODE || key == VK_ESCAPE_CODE;
 }
 
 void handleKey(keyEvent* event) {
@@ -44,6 +46,11 @@ void handleKey(keyEvent* event) {
     case VK_F8_CODE:
         if (GSmakeSnapshot) GSmakeSnapshot(kSnapshotDirectory);
         break;
+    // The save-state slots, as the main window's F1, F2 and F3; the turn is
+    // over, so the machine is saved or replaced whole.
+    case VK_F1_CODE: SaveStateToSlot(); break;
+    case VK_F2_CODE: SelectNextStateSlot(); break;
+    case VK_F3_CODE: LoadStateFromSlot(); break;
     }
 }
 

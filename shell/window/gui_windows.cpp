@@ -21,6 +21,7 @@
 #include "shell/run/shell_hooks.h"
 #include "shell/window/pane_repeats.h"
 #include "shell/window/recent_files.h"
+#include "shell/run/state_slots.h"
 
 GtkWidget* win;
 GtkWidget* menu_bar;
@@ -64,6 +65,9 @@ const MenuEntry kMenuEntries[] = {
     {"Emulation", "Pause", gtkcb_EmuPause, GDK_KEY_F7, kNoModifier},
     {"Emulation", "Clear Output", gtkcb_ClearEmuOutput, GDK_KEY_l, GDK_CONTROL_MASK},
     {"Emulation", "Reset", gtkcb_EmuReset, GDK_KEY_r, GDK_CONTROL_MASK},
+    {"Emulation", "Save State", SaveStateToSlot, GDK_KEY_F1, kNoModifier},
+    {"Emulation", "Next State Slot", SelectNextStateSlot, GDK_KEY_F2, kNoModifier},
+    {"Emulation", "Load State", LoadStateFromSlot, GDK_KEY_F3, kNoModifier},
     {"Debug", "Show", gtkcb_DbgShow, GDK_KEY_d, GDK_CONTROL_MASK},
     {"Debug", "View Output file", gtkcb_Outputfile, 0, kNoModifier},
     {"Config", "GS", gtkcb_GSConf, 0, kNoModifier},

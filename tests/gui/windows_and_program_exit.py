@@ -21,7 +21,7 @@ import zorvan_window as zw  # noqa: E402
 # Other menu items may come; these must stay, in this order.
 MENU_ITEMS = [
     ("File", ["Load ISO", "Load Elf", "Exit"]),
-    ("Emulation", ["Run", "Pause", "Clear Output"]),
+    ("Emulation", ["Run", "Pause", "Clear Output", "Save State", "Next State Slot", "Load State"]),
     ("Debug", ["Show", "View Output file"]),
     ("Config", ["GS", "Input", "SIF"]),
     ("?", ["About..."]),

@@ -48,8 +48,10 @@ TEST(PadKeyMapDialog, RefusesReservedAndUnusableKeys) {
         const char* refusal;  // null: a button may hold it
     };
     const Case cases[] = {
-        {vk::KEY_A, nullptr},     {vk::SPACE, nullptr},     {vk::F1, nullptr},
+        {vk::KEY_A, nullptr},     {vk::SPACE, nullptr},     {vk::F1 + 3, nullptr},  // F4
         {vk::OEM_102, nullptr},   {vk::ESCAPE, "That key is taken by the emulator."},
+        {vk::F1, "That key is taken by the emulator."},     {vk::F2, "That key is taken by the emulator."},
+        {vk::F3, "That key is taken by the emulator."},
         {vk::F6, "That key is taken by the emulator."},     {vk::F7, "That key is taken by the emulator."},
         {vk::F8, "That key is taken by the emulator."},     {vk::TAB, "That key is taken by the emulator."},
         {vk::HOME, "That key is taken by the emulator."},

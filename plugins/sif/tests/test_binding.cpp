@@ -117,7 +117,7 @@ TEST(NimbrelLibrary, ExportsEveryEntryWithCLinkage) {
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char* name : {"GetDllInfo", "CloseDLL", "DllAbout", "DllTest", "DllConfig", "Initialize", "BindModule",
                              "SetRPCVersion", "Run_DVD", "NimbrelSetHostRoot", "NimbrelSetMemoryWritten",
-                             "NimbrelSetProgramOutput", "NimbrelAdvanceTime", "NimbrelSetAudioOut"})
+                             "NimbrelSetProgramOutput", "NimbrelAdvanceTime", "NimbrelSetAudioOut", "NimbrelFreezeState"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     // The platform layer and the services stay inside.
     EXPECT_EQ(dlsym(library, "PlatformMessageBox"), nullptr);

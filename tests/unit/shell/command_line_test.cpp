@@ -42,8 +42,12 @@ Parsed parse(std::vector<std::string> words) {
 TEST(CommandLine, TheRecordHoldsWhatTheLineAsked) {
     const Parsed headless = parse({"--headless", "--max-instructions", "0x100", "--trace", "--realtime", "--snapshot-at", "3",
                                    "--snapshot-at", "7", "--snapshot-dir", "shots", "--log", "run.log", "--gdb", ":0",
-                                   "--host", "files", "p.elf"});
+                                   "--host", "files", "--load-state", "in.state", "--save-state-at", "60",
+                                   "out.state", "p.elf"});
     ASSERT_TRUE(headless.goesOn);
+    EXPECT_STREQ(headless.line.loadState, "in.state");
+    EXPECT_EQ(headless.line.saveStateAt, 60u);
+    EXPECT_STREQ(headless.line.saveStateFile, "out.state");
     EXPECT_TRUE(headless.line.headless);
     EXPECT_STREQ(headless.line.program, "<program>");
     EXPECT_EQ(headless.line.maxInstructions, 0x100u);
@@ -176,6 +180,7 @@ const char* const kUsageOptions[] = {
     "-h, --help",    "--headless",           "--gdb [HOST:]PORT", "--host DIR",      "--cdvd IMAGE",
     "--interpreter", "--no-audio",           "--audio-out FILE.wav", "--max-instructions N", "--trace",
     "--log FILE",    "--realtime",           "--snapshot-at N",      "--snapshot-dir DIR",
+    "--load-state FILE", "--save-state-at N FILE",
 };
 // Two usage forms and the headings of the options both runners take and of
 // the headless runner's own.
@@ -219,6 +224,10 @@ TEST(CommandLineProgram, ARefusedLineSaysWhyOnStandardError) {
         {"--bogus", "zorvan: unknown option '--bogus'\n"},
         {"--headless p.elf --max-instructions", "zorvan: --max-instructions is missing its value N\n"},
         {"--headless --snapshot-dir --trace p.elf", "zorvan: --snapshot-dir is missing its value DIR\n"},
+        {"--headless p.elf --save-state-at 60", "zorvan: --save-state-at is missing its value FILE\n"},
+        {"--headless --save-state-at 60 --trace p.elf", "zorvan: --save-state-at is missing its value FILE\n"},
+        {"--headless --save-state-at x s.state p.elf", "zorvan: --save-state-at takes a positive number, not 'x'\n"},
+        {"--load-state s.state p.elf", "zorvan: --load-state works only with --headless\n"},
         {"--gdb", "zorvan: --gdb is missing its value [HOST:]PORT\n"},
         {"--trace p.elf", "zorvan: --trace works only with --headless\n"},
         {"--headless", "zorvan: --headless needs the program to run\n"},
