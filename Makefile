@@ -2,16 +2,19 @@
 # make run      build, then start the bundled demo (headless without a display)
 # make test     build, then run every test
 # make bench    build, then print the benchmark figures
-# make test-sanitize  build with ASan and UBSan into build-sanitize/, run every test
-# make fuzz FUZZ_SECONDS=N  build the fuzz targets (clang) into build-fuzz/, run each N seconds
+# make test-sanitize  build with clang, ASan and UBSan into build-sanitize/, run every test
+# make fuzz FUZZ_SECONDS=N  build the fuzz targets in that same build, run each N seconds
+# make format   reformat our sources with .clang-format
+# make format-check  list the sources that .clang-format would change, fail if any
+# WERROR=ON     (any build target) treat warnings as errors, as CI does
 # make snapshot build, then retake the README's picture of Moxtide (docs/moxtide.png)
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
-FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build run test bench test-sanitize fuzz snapshot clean
+.PHONY: all setup build run test bench test-sanitize sanitize-build fuzz format format-check snapshot clean
 
 all: build
 
@@ -19,7 +22,7 @@ setup:
 	@scripts/setup.sh
 
 build: setup
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DZORVAN_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -31,19 +34,33 @@ test: build
 bench: build
 	@scripts/run-bench.sh $(BUILD_DIR)
 
-test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DZORVAN_SANITIZE=ON >/dev/null
+# One clang build serves the sanitizer suite and the fuzz targets: clang
+# checks our code beside GCC, and CI compiles the tree twice rather than three
+# times. The fuzzers' coverage hooks cost the tests little.
+sanitize-build: setup
+	@scripts/setup.sh clang
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DZORVAN_FUZZ=ON -DZORVAN_WERROR=$(WERROR) >/dev/null
+
+test-sanitize: sanitize-build
 	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	@scripts/run-tests.sh $(SANITIZE_BUILD_DIR)
 
-fuzz: setup
-	@scripts/setup.sh fuzz
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DZORVAN_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_targets
-	@scripts/run-fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+fuzz: sanitize-build
+	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target fuzz_targets
+	@scripts/run-fuzz.sh $(SANITIZE_BUILD_DIR) $(FUZZ_SECONDS)
+
+# Our own sources: the guest programs' C follows the console toolchain's habits.
+FORMAT_SOURCES = git ls-files '*.cpp' '*.h' '*.c' ':!:tests/guest/*' ':!:guest/*'
+
+format:
+	@$(FORMAT_SOURCES) | xargs clang-format -i
+
+format-check:
+	@$(FORMAT_SOURCES) | xargs clang-format --dry-run --Werror
 
 snapshot: build
 	@scripts/moxtide-snapshot.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)

@@ -10,7 +10,7 @@ option(ZORVAN_FUZZ "Build the fuzz targets in fuzz/ (clang and libFuzzer; implie
 
 if(ZORVAN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "The fuzz targets need clang and libFuzzer: configure with CC=clang CXX=clang++ (make fuzz does)")
+    message(FATAL_ERROR "The fuzz targets need clang and libFuzzer: configure with CC=clang CXX=clang++ (make test-sanitize and make fuzz do)")
   endif()
   set(ZORVAN_SANITIZE ON)
   # Coverage for libFuzzer in everything a target links; the targets alone

@@ -5,7 +5,7 @@
 # finding is saved there as fuzz-artifacts/<target>/crash-*, slow-unit-* or
 # leak-*, and makes the run fail.
 set -eu
-build=${1:-build-fuzz}
+build=${1:-build-sanitize}
 seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 # One input taking longer than this is a finding (a start the emulator would

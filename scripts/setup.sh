@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages that building, testing and running Zorvan need,
 # when any is missing: as root directly, through sudo otherwise.
-# `setup.sh fuzz` installs what the fuzz targets need instead: clang and its
-# runtime libraries (libFuzzer and the sanitizers).
+# `setup.sh clang` installs what the sanitizer and fuzz build needs instead:
+# clang and its runtime libraries (libFuzzer and the sanitizers).
 set -eu
 
-if [ "${1:-}" = fuzz ]; then
+if [ "${1:-}" = clang ]; then
     PACKAGES="clang libclang-rt-14-dev"
 else
     PACKAGES="

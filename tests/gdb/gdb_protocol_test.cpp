@@ -22,6 +22,7 @@
 #include "shell/debugger/gdb_packet.h"
 #include "shell/debugger/gdb_stub.h"
 #include "shell/run/run_loop.h"
+#include "support/case_names.h"
 #include "support/test_support.h"
 
 using namespace zorvan_test;
@@ -467,24 +468,24 @@ TEST_F(GdbStubTest, DebuggerThatVanishesLetsTheProgramRunOn) {
     EXPECT_GT(MipsCpu.InstrNumber, 0u);
 }
 
-TEST_F(GdbStubTest, KillEndsTheProgram) {
-    for (const char* kill : {"k", "vKill;1"}) {
-        client.sendPacket(kill);
-        turnUntil([] { return GdbStub.Killed && !GdbStub.Attached; });
-        EXPECT_TRUE(GdbStub.ProgramOver) << kill;
-        EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED) << kill;
-        EXPECT_FALSE(client.drain()) << kill << ": connection still open";
-        ZorvanMainEmuProc();
-        EXPECT_EQ(MipsCpu.InstrNumber, 0u) << kill;
-        if (std::string(kill) == "vKill;1") {
-            EXPECT_NE(client.pending.find(frame("OK")), std::string::npos) << "vKill is answered";
-        }
-        // A fresh session for the second form.
-        TearDown();
-        client.reset();
-        SetUp();
+// Both forms of kill, each in a session of its own.
+class GdbStubKill : public GdbStubTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GdbStubKill, KillEndsTheProgram) {
+    const char* kill = GetParam();
+    client.sendPacket(kill);
+    turnUntil([] { return GdbStub.Killed && !GdbStub.Attached; });
+    EXPECT_TRUE(GdbStub.ProgramOver) << kill;
+    EXPECT_EQ(MipsCpu.RunState, RUNSTATE_PAUSED) << kill;
+    EXPECT_FALSE(client.drain()) << kill << ": connection still open";
+    ZorvanMainEmuProc();
+    EXPECT_EQ(MipsCpu.InstrNumber, 0u) << kill;
+    if (std::string(kill) == "vKill;1") {
+        EXPECT_NE(client.pending.find(frame("OK")), std::string::npos) << "vKill is answered";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GdbStubTest, GdbStubKill, ::testing::Values("k", "vKill;1"));
 
 // gdb's binary form: '#', '$', '}' and '*' go as '}' and the byte xor 0x20.
 std::string escapedBinary(u32 word) {
@@ -501,48 +502,51 @@ std::string escapedBinary(u32 word) {
     return out;
 }
 
-TEST_F(GdbStubTest, CodeTheDebuggerRewritesRunsOnTheRecompilerToo) {
-    constexpr u32 kFunction = kStart + 0x100;
-    constexpr int V0 = 2, RA = 31;
-    const u32 returnTwo = addiu(V0, 0, 2), returnThree = addiu(V0, 0, 3);
-    struct Case {
-        const char* name;
-        std::string packet;
-        u32 newResult;
-    } cases[] = {
-        {"M", "M" + hex(kFunction) + ",4:" + hexLe(returnTwo, 4), 2},
-        // The opcode byte of addiu is '$': the binary form escapes it.
-        {"X", "X" + hex(kFunction) + ",4:" + escapedBinary(returnThree), 3},
-    };
+constexpr u32 kFunction = kStart + 0x100;
+constexpr int kV0 = 2, kRA = 31;
+
+struct RewriteCase {
+    const char* name;
+    std::string packet;
+    u32 newResult;
+};
+
+// Each form of memory write in a session of its own.
+class GdbStubRewrite : public GdbStubTest, public ::testing::WithParamInterface<RewriteCase> {};
+
+const RewriteCase kRewriteCases[] = {
+    {"M", "M" + hex(kFunction) + ",4:" + hexLe(addiu(kV0, 0, 2), 4), 2},
+    // The opcode byte of addiu is '$': the binary form escapes it.
+    {"X", "X" + hex(kFunction) + ",4:" + escapedBinary(addiu(kV0, 0, 3)), 3},
+};
+
+TEST_P(GdbStubRewrite, CodeTheDebuggerRewritesRunsOnTheRecompilerToo) {
+    constexpr int V0 = kV0, RA = kRA;
+    const RewriteCase& c = GetParam();
     ASSERT_TRUE(RecompilerInUse());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The loop calls a function returning 1 and stores what it returned.
-        PutInstructions(kStart, {EncodeJ(0x03, kFunction >> 2), 0, sw(V0, 0, kCounter), jump(kStart), 0});
-        PutInstructions(kFunction, {addiu(V0, 0, 1), EncodeR(RA, 0, 0, 0, 0x08), 0});
-        // Detached, the program runs translated.
-        const u64 translatedBefore = RecompilerStats.BlocksTranslated;
-        ASSERT_EQ(ask("D"), "OK");
-        turnUntil([] { return !GdbStub.Attached; });
-        for (int i = 0; i < 3; ++i) ZorvanMainEmuProc();
-        EXPECT_EQ(ramWord(kCounter), 1u);
-        EXPECT_GT(RecompilerStats.BlocksTranslated, translatedBefore);
-        // A debugger attaches, rewrites the function's first instruction and leaves.
-        client.reset();
-        ASSERT_TRUE(client.connectTo(GdbStubPort()));
-        ASSERT_TRUE(turnUntil([] { return GdbStub.Attached; }));
-        EXPECT_EQ(ask("?"), "T02thread:1;");
-        EXPECT_EQ(ask(c.packet), "OK");
-        EXPECT_EQ(ask("D"), "OK");
-        turnUntil([] { return !GdbStub.Attached; });
-        for (int i = 0; i < 3; ++i) ZorvanMainEmuProc();
-        EXPECT_EQ(ramWord(kCounter), c.newResult) << "the old translation ran";
-        // A fresh session for the next form.
-        TearDown();
-        client.reset();
-        SetUp();
-    }
+    // The loop calls a function returning 1 and stores what it returned.
+    PutInstructions(kStart, {EncodeJ(0x03, kFunction >> 2), 0, sw(V0, 0, kCounter), jump(kStart), 0});
+    PutInstructions(kFunction, {addiu(V0, 0, 1), EncodeR(RA, 0, 0, 0, 0x08), 0});
+    // Detached, the program runs translated.
+    const u64 translatedBefore = RecompilerStats.BlocksTranslated;
+    ASSERT_EQ(ask("D"), "OK");
+    turnUntil([] { return !GdbStub.Attached; });
+    for (int i = 0; i < 3; ++i) ZorvanMainEmuProc();
+    EXPECT_EQ(ramWord(kCounter), 1u);
+    EXPECT_GT(RecompilerStats.BlocksTranslated, translatedBefore);
+    // A debugger attaches, rewrites the function's first instruction and leaves.
+    client.reset();
+    ASSERT_TRUE(client.connectTo(GdbStubPort()));
+    ASSERT_TRUE(turnUntil([] { return GdbStub.Attached; }));
+    EXPECT_EQ(ask("?"), "T02thread:1;");
+    EXPECT_EQ(ask(c.packet), "OK");
+    EXPECT_EQ(ask("D"), "OK");
+    turnUntil([] { return !GdbStub.Attached; });
+    for (int i = 0; i < 3; ++i) ZorvanMainEmuProc();
+    EXPECT_EQ(ramWord(kCounter), c.newResult) << "the old translation ran";
 }
+
+INSTANTIATE_TEST_SUITE_P(GdbStubTest, GdbStubRewrite, ::testing::ValuesIn(kRewriteCases), zorvan_test::CaseName());
 
 TEST_F(GdbStubTest, SecondDebuggerIsRefusedWithAMessage) {
     Client second;

@@ -11,6 +11,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
 #include "kernel_test_support.h"
+#include "support/case_names.h"
 
 using namespace kernel_test;
 
@@ -70,38 +71,42 @@ protected:
 // The console's own orders (a V-blank start chain, each handler given its
 // number as argument): next 0 puts a handler first, -1 last, and an id
 // before that handler; a handler answering a negative value ends the chain.
-TEST_F(BiosUpdateTest, ChainsRunInTheOrderNextAsks) {
-    constexpr s32 BEFORE_SECOND = -100;  // stands for "the id of the second handler added"
-    struct Case {
-        const char* name;
-        std::vector<std::pair<u32, s32>> added;  // argument, next
-        int removeIndex;                          // -1: none
-        std::vector<u32> order;
-    };
-    const Case cases[] = {
-        {"push back", {{1, -1}, {2, -1}, {3, -1}}, -1, {1, 2, 3}},
-        {"push front", {{1, 0}, {2, 0}, {3, 0}}, -1, {3, 2, 1}},
-        {"mixed", {{1, -1}, {2, 0}, {3, -1}, {4, 0}}, -1, {4, 2, 1, 3}},
-        {"relative", {{1, -1}, {2, -1}, {3, -1}, {4, BEFORE_SECOND}}, -1, {1, 4, 2, 3}},
-        {"remove", {{1, -1}, {2, -1}, {3, -1}}, 1, {1, 3}},
-        {"cancel", {{1, -1}, {0x82, -1}, {3, -1}}, -1, {1, 0x82}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        std::vector<u64> ids;
-        for (const auto& [arg, next] : c.added) {
-            ids.push_back(addIntc(2, ARG_HANDLER, next == BEFORE_SECOND ? s32(ids[1]) : next, arg));
-        }
-        if (c.removeIndex >= 0) {
-            Call(REMOVE_INTC_HANDLER, {2, ids[size_t(c.removeIndex)]});
-            EXPECT_EQ(V0(), 0u) << c.name;
-        }
-        SpecialAreaWriteW(INTC_STAT_OFFSET, 0x4);
-        BiosUpdate();
-        EXPECT_EQ(logged(), c.order) << c.name;
-        EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0u) << c.name;
+constexpr s32 BEFORE_SECOND = -100;  // stands for "the id of the second handler added"
+struct ChainCase {
+    const char* name;
+    std::vector<std::pair<u32, s32>> added;  // argument, next
+    int removeIndex;                         // -1: none
+    std::vector<u32> order;
+};
+
+class BiosUpdateChains : public BiosUpdateTest, public ::testing::WithParamInterface<ChainCase> {};
+
+const ChainCase kChainCases[] = {
+    {"push back", {{1, -1}, {2, -1}, {3, -1}}, -1, {1, 2, 3}},
+    {"push front", {{1, 0}, {2, 0}, {3, 0}}, -1, {3, 2, 1}},
+    {"mixed", {{1, -1}, {2, 0}, {3, -1}, {4, 0}}, -1, {4, 2, 1, 3}},
+    {"relative", {{1, -1}, {2, -1}, {3, -1}, {4, BEFORE_SECOND}}, -1, {1, 4, 2, 3}},
+    {"remove", {{1, -1}, {2, -1}, {3, -1}}, 1, {1, 3}},
+    {"cancel", {{1, -1}, {0x82, -1}, {3, -1}}, -1, {1, 0x82}},
+};
+
+TEST_P(BiosUpdateChains, ChainsRunInTheOrderNextAsks) {
+    const ChainCase& c = GetParam();
+    std::vector<u64> ids;
+    for (const auto& [arg, next] : c.added) {
+        ids.push_back(addIntc(2, ARG_HANDLER, next == BEFORE_SECOND ? s32(ids[1]) : next, arg));
     }
+    if (c.removeIndex >= 0) {
+        Call(REMOVE_INTC_HANDLER, {2, ids[size_t(c.removeIndex)]});
+        EXPECT_EQ(V0(), 0u) << c.name;
+    }
+    SpecialAreaWriteW(INTC_STAT_OFFSET, 0x4);
+    BiosUpdate();
+    EXPECT_EQ(logged(), c.order) << c.name;
+    EXPECT_EQ(SpecialAreaReadW(INTC_STAT_OFFSET), 0u) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(BiosUpdateTest, BiosUpdateChains, ::testing::ValuesIn(kChainCases), zorvan_test::CaseName());
 
 TEST_F(BiosUpdateTest, RegistrationAnswersDistinctIdsOrMinusOne) {
     const u64 first = addIntc(9);

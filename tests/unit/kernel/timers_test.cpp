@@ -10,6 +10,7 @@
 #include "kernel/ps2bios.h"
 #include "kernel/timers_main.h"
 #include "kernel_test_support.h"
+#include "support/case_names.h"
 #include "shell/run/machine_start.h"
 
 using namespace kernel_test;
@@ -81,33 +82,37 @@ protected:
 // 147456000 / 59.94 bus cycles NTSC (the default), 147456000 / 50 PAL. The
 // vertical blank comes at the end of the turn that reaches it, with a pad
 // read, and the next frame counts from the blank's own time.
-TEST_F(Timers, FramesFollowTheClockAtTheVideoModesRate) {
+struct VideoModeCase {
+    const char* name;
+    int setMode;  // -1: SetGsCrt never called
+    u64 frame;
+};
+
+class TimersVideoMode : public Timers, public ::testing::WithParamInterface<VideoModeCase> {};
+
+const VideoModeCase kVideoModeCases[] = {{"default", -1, 2460057}, {"NTSC", 0, 2460057}, {"PAL", 1, 2949120}};
+
+TEST_P(TimersVideoMode, FramesFollowTheClockAtTheVideoModesRate) {
     EXPECT_EQ(NTSC_BUS_CYCLES_PER_FRAME, 2460057u);
     EXPECT_EQ(PAL_BUS_CYCLES_PER_FRAME, 2949120u);
-    const struct {
-        const char* mode;
-        int setMode;  // -1: SetGsCrt never called
-        u64 frame;
-    } cases[] = {{"default", -1, 2460057}, {"NTSC", 0, 2460057}, {"PAL", 1, 2949120}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        SetUp();
-        if (c.setMode >= 0) ClockSetVideoMode(c.setMode == 1);
-        MipsCpu.InstrNumber += 1000;
-        EXPECT_EQ(ClockNow(), 500u) << "a thousand instructions are 500 bus cycles";
-        step(1, 2 * c.frame - 1000 - 2);
-        EXPECT_EQ(ClockNow(), c.frame - 1);
-        EXPECT_TRUE(vblankSteps.empty()) << "one bus cycle early";
-        EXPECT_EQ(Ps2Bios.PadPollDue, 0);
-        step(1, 4);
-        EXPECT_EQ(vblankSteps, std::vector<int>{2});
-        EXPECT_EQ(ClockFrames(), 1u);
-        EXPECT_EQ(Ps2Bios.PadPollDue, 1) << "the pads are read once a frame";
-        step(1, 2 * c.frame - 2);
-        EXPECT_EQ(vblankSteps, (std::vector<int>{2, 3})) << "the next frame counts from the blank";
-        EXPECT_EQ(ClockFrames(), 2u);
-    }
+    const VideoModeCase& c = GetParam();
+    if (c.setMode >= 0) ClockSetVideoMode(c.setMode == 1);
+    MipsCpu.InstrNumber += 1000;
+    EXPECT_EQ(ClockNow(), 500u) << "a thousand instructions are 500 bus cycles";
+    step(1, 2 * c.frame - 1000 - 2);
+    EXPECT_EQ(ClockNow(), c.frame - 1);
+    EXPECT_TRUE(vblankSteps.empty()) << "one bus cycle early";
+    EXPECT_EQ(Ps2Bios.PadPollDue, 0);
+    step(1, 4);
+    EXPECT_EQ(vblankSteps, std::vector<int>{2});
+    EXPECT_EQ(ClockFrames(), 1u);
+    EXPECT_EQ(Ps2Bios.PadPollDue, 1) << "the pads are read once a frame";
+    step(1, 2 * c.frame - 2);
+    EXPECT_EQ(vblankSteps, (std::vector<int>{2, 3})) << "the next frame counts from the blank";
+    EXPECT_EQ(ClockFrames(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Timers, TimersVideoMode, ::testing::ValuesIn(kVideoModeCases), zorvan_test::CaseName());
 
 TEST_F(Timers, TimerInitOfTheVerticalBlankCounterRestartsTheClock) {
     Ps2Bios.VBlankPacer = {5, 1, 1};
@@ -170,38 +175,41 @@ TEST_F(Timers, IdleTurnsJumpToTheNextEvent) {
 
 // The next event is the earliest of the vertical blank, an enabled timer's
 // compare or overflow, and an alarm; a disabled or flagged one does not count.
-TEST_F(Timers, TheJumpStopsAtTheEarliestEvent) {
-    constexpr u64 FRAME = NTSC_BUS_CYCLES_PER_FRAME;
-    struct Case {
-        const char* what;
-        u32 mode, comp, count;  // timer 0, bus clock / 256
-        u64 alarmLine;          // 0: none
-        u64 target;
-    };
-    const Case cases[] = {
-        {"vertical blank", 0, 0, 0, 0, FRAME},
-        {"compare", CUE | CMPE | 2, 100, 0, 0, 100 * 256},
-        {"compare past the count wraps first", CUE | CMPE | 1, 100, 200, 0, (0x10000 - 200 + 100) * 16},
-        {"compare without CMPE", CUE | 2, 100, 0, 0, FRAME},
-        {"compare with its flag set", CUE | CMPE | 2, 0, 0, 0, FRAME},
-        {"stopped timer", CMPE | 2, 100, 0, 0, FRAME},
-        {"overflow", CUE | OVFE | 1, 0, 0xFF00, 0, 0x100 * 16},
-        {"alarm", 0, 0, 0, 10, 10 * BUS_CYCLES_PER_LINE},
-        {"alarm later than the blank", 0, 0, 0, 400, FRAME},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        writeTimer(T0 + COMP, c.comp);
-        writeTimer(T0 + COUNT, c.count);
-        writeTimer(T0 + MODE, c.mode);
-        if (c.comp == 0 && (c.mode & CMPE)) Ps2Bios.HwTimers[0].EQUF = 1;
-        if (c.alarmLine) Ps2Bios.Handlers.Alarms[3] = {1, c.alarmLine, 0, 0, 0, 0};
-        enterIdleLoop();
-        step(2, 2);
-        EXPECT_EQ(ClockNow(), c.target);
-    }
+constexpr u64 FRAME = NTSC_BUS_CYCLES_PER_FRAME;
+struct JumpCase {
+    const char* name;
+    u32 mode, comp, count;  // timer 0, bus clock / 256
+    u64 alarmLine;          // 0: none
+    u64 target;
+};
+
+class TimersJump : public Timers, public ::testing::WithParamInterface<JumpCase> {};
+
+const JumpCase kJumpCases[] = {
+    {"vertical blank", 0, 0, 0, 0, FRAME},
+    {"compare", CUE | CMPE | 2, 100, 0, 0, 100 * 256},
+    {"compare past the count wraps first", CUE | CMPE | 1, 100, 200, 0, (0x10000 - 200 + 100) * 16},
+    {"compare without CMPE", CUE | 2, 100, 0, 0, FRAME},
+    {"compare with its flag set", CUE | CMPE | 2, 0, 0, 0, FRAME},
+    {"stopped timer", CMPE | 2, 100, 0, 0, FRAME},
+    {"overflow", CUE | OVFE | 1, 0, 0xFF00, 0, 0x100 * 16},
+    {"alarm", 0, 0, 0, 10, 10 * BUS_CYCLES_PER_LINE},
+    {"alarm later than the blank", 0, 0, 0, 400, FRAME},
+};
+
+TEST_P(TimersJump, TheJumpStopsAtTheEarliestEvent) {
+    const JumpCase& c = GetParam();
+    writeTimer(T0 + COMP, c.comp);
+    writeTimer(T0 + COUNT, c.count);
+    writeTimer(T0 + MODE, c.mode);
+    if (c.comp == 0 && (c.mode & CMPE)) Ps2Bios.HwTimers[0].EQUF = 1;
+    if (c.alarmLine) Ps2Bios.Handlers.Alarms[3] = {1, c.alarmLine, 0, 0, 0, 0};
+    enterIdleLoop();
+    step(2, 2);
+    EXPECT_EQ(ClockNow(), c.target);
 }
+
+INSTANTIATE_TEST_SUITE_P(Timers, TimersJump, ::testing::ValuesIn(kJumpCases), zorvan_test::CaseName());
 
 // CSR read in a tight loop: the clock jumps to the vertical blank and the
 // same read shows it, once; a lone read shows nothing and moves nothing.

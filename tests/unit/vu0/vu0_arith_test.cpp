@@ -10,6 +10,7 @@
 #include "ee/r5900_cpu.h"
 #include "vu/r5900_cop2_flags.h"
 #include "vu/r5900_cop2_ops.h"
+#include "support/case_names.h"
 #include "unit/vu0/vu0_test_util.h"
 
 using namespace vu0_test;
@@ -51,52 +52,56 @@ struct ArithCase {
     float expected[4];
 };
 
-TEST_F(Vu0Arith, LaneResults) {
-    const ArithCase cases[] = {
-        {"vadd", VuOp(VADD, XYZW, 2, 1, 3), false, {6, 8, 10, 12}},
-        {"vsub", VuOp(VSUB, XYZW, 2, 1, 3), false, {-4, -4, -4, -4}},
-        {"vmul", VuOp(VMUL, XYZW, 2, 1, 3), false, {5, 12, 21, 32}},
-        {"vaddq", VuOp(VADDq, XYZW, 0, 1, 3), false, {3, 4, 5, 6}},
-        {"vsubq", VuOp(VSUBq, XYZW, 0, 1, 3), false, {-1, 0, 1, 2}},
-        {"vmulq", VuOp(VMULq, XYZW, 0, 1, 3), false, {2, 4, 6, 8}},
-        {"vaddbc y", VuOp(VADDbc + BC_Y, XYZW, 2, 1, 3), false, {7, 8, 9, 10}},
-        {"vsubbc z", VuOp(VSUBbc + BC_Z, XYZW, 2, 1, 3), false, {-6, -5, -4, -3}},
-        {"vmulbc w", VuOp(VMULbc + BC_W, XYZW, 2, 1, 3), false, {8, 16, 24, 32}},
-        {"vmaddbc x", VuOp(VMADDbc + BC_X, XYZW, 2, 1, 3), false, {15, 30, 45, 60}},
-        {"vmsubbc x", VuOp(VMSUBbc + BC_X, XYZW, 2, 1, 3), false, {5, 10, 15, 20}},
-        {"vmsubq", VuOp(VMSUBq, XYZW, 0, 1, 3), false, {8, 16, 24, 32}},
-        {"vopmsub leaves w", VuOp(VOPMSUB, XYZW, 2, 1, 3), false, {-4, 5, 24, 99}},
-        {"vaddabc x", VuSub(ADDAbc, BC_X, XYZW, 2, 1), true, {6, 7, 8, 9}},
-        {"vmulabc y", VuSub(MULAbc, BC_Y, XYZW, 2, 1), true, {6, 12, 18, 24}},
-        {"vmaddabc z", VuSub(MADDAbc, BC_Z, XYZW, 2, 1), true, {17, 34, 51, 68}},
-        {"vmsubabc w", VuSub(MSUBAbc, BC_W, XYZW, 2, 1), true, {2, 4, 6, 8}},
-        {"vopmula leaves w", VuSub(OPMULA, 2, XYZW, 2, 1), true, {14, 15, 6, 40}},
-        {"vmove", VuSub(MOVE_MR32, 0, XYZW, 3, 1), false, {1, 2, 3, 4}},
-        {"vmr32", VuSub(MOVE_MR32, 1, XYZW, 3, 1), false, {2, 3, 4, 1}},
-    };
-    for (const ArithCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        RunWord(c.word);
-        ExpectLanes(c.toAcc ? VectorUnit0.ACC : VectorUnit0.VF[3], c.expected);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
-    }
+// Each case on a fresh unit.
+class Vu0ArithLanes : public Vu0Arith, public ::testing::WithParamInterface<ArithCase> {};
+
+const ArithCase kLaneCases[] = {
+    {"vadd", VuOp(VADD, XYZW, 2, 1, 3), false, {6, 8, 10, 12}},
+    {"vsub", VuOp(VSUB, XYZW, 2, 1, 3), false, {-4, -4, -4, -4}},
+    {"vmul", VuOp(VMUL, XYZW, 2, 1, 3), false, {5, 12, 21, 32}},
+    {"vaddq", VuOp(VADDq, XYZW, 0, 1, 3), false, {3, 4, 5, 6}},
+    {"vsubq", VuOp(VSUBq, XYZW, 0, 1, 3), false, {-1, 0, 1, 2}},
+    {"vmulq", VuOp(VMULq, XYZW, 0, 1, 3), false, {2, 4, 6, 8}},
+    {"vaddbc y", VuOp(VADDbc + BC_Y, XYZW, 2, 1, 3), false, {7, 8, 9, 10}},
+    {"vsubbc z", VuOp(VSUBbc + BC_Z, XYZW, 2, 1, 3), false, {-6, -5, -4, -3}},
+    {"vmulbc w", VuOp(VMULbc + BC_W, XYZW, 2, 1, 3), false, {8, 16, 24, 32}},
+    {"vmaddbc x", VuOp(VMADDbc + BC_X, XYZW, 2, 1, 3), false, {15, 30, 45, 60}},
+    {"vmsubbc x", VuOp(VMSUBbc + BC_X, XYZW, 2, 1, 3), false, {5, 10, 15, 20}},
+    {"vmsubq", VuOp(VMSUBq, XYZW, 0, 1, 3), false, {8, 16, 24, 32}},
+    {"vopmsub leaves w", VuOp(VOPMSUB, XYZW, 2, 1, 3), false, {-4, 5, 24, 99}},
+    {"vaddabc x", VuSub(ADDAbc, BC_X, XYZW, 2, 1), true, {6, 7, 8, 9}},
+    {"vmulabc y", VuSub(MULAbc, BC_Y, XYZW, 2, 1), true, {6, 12, 18, 24}},
+    {"vmaddabc z", VuSub(MADDAbc, BC_Z, XYZW, 2, 1), true, {17, 34, 51, 68}},
+    {"vmsubabc w", VuSub(MSUBAbc, BC_W, XYZW, 2, 1), true, {2, 4, 6, 8}},
+    {"vopmula leaves w", VuSub(OPMULA, 2, XYZW, 2, 1), true, {14, 15, 6, 40}},
+    {"vmove", VuSub(MOVE_MR32, 0, XYZW, 3, 1), false, {1, 2, 3, 4}},
+    {"vmr32", VuSub(MOVE_MR32, 1, XYZW, 3, 1), false, {2, 3, 4, 1}},
+};
+
+TEST_P(Vu0ArithLanes, LaneResults) {
+    const ArithCase& c = GetParam();
+    RunWord(c.word);
+    ExpectLanes(c.toAcc ? VectorUnit0.ACC : VectorUnit0.VF[3], c.expected);
+    EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
 }
 
+INSTANTIATE_TEST_SUITE_P(Vu0Arith, Vu0ArithLanes, ::testing::ValuesIn(kLaneCases), zorvan_test::CaseName());
+
 // fd naming ft or fs: every lane still sees the sources as they were.
-TEST_F(Vu0Arith, SourcesAreReadBeforeAnyLaneIsWritten) {
-    const ArithCase cases[] = {
-        {"vaddbc x into ft", VuOp(VADDbc + BC_X, XYZW, 2, 1, 2), false, {6, 7, 8, 9}},
-        {"vmr32 onto itself", VuSub(MOVE_MR32, 1, XYZW, 2, 2), false, {6, 7, 8, 5}},
-        {"vopmsub into fs", VuOp(VOPMSUB, XYZW, 1, 2, 2), false, {10 - 6 * 3, 20 - 7 * 1, 30 - 5 * 2, 8}},
-    };
-    for (const ArithCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        RunWord(c.word);
-        ExpectLanes(VectorUnit0.VF[2], c.expected);
-    }
+class Vu0ArithOverlap : public Vu0Arith, public ::testing::WithParamInterface<ArithCase> {};
+
+const ArithCase kOverlapCases[] = {
+    {"vaddbc x into ft", VuOp(VADDbc + BC_X, XYZW, 2, 1, 2), false, {6, 7, 8, 9}},
+    {"vmr32 onto itself", VuSub(MOVE_MR32, 1, XYZW, 2, 2), false, {6, 7, 8, 5}},
+    {"vopmsub into fs", VuOp(VOPMSUB, XYZW, 1, 2, 2), false, {10 - 6 * 3, 20 - 7 * 1, 30 - 5 * 2, 8}},
+};
+
+TEST_P(Vu0ArithOverlap, SourcesAreReadBeforeAnyLaneIsWritten) {
+    RunWord(GetParam().word);
+    ExpectLanes(VectorUnit0.VF[2], GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vu0Arith, Vu0ArithOverlap, ::testing::ValuesIn(kOverlapCases), zorvan_test::CaseName());
 
 TEST_F(Vu0Arith, SelectionsOrderEveryWord) {
     SetVf(4, 1, 9, 0.0f, EXPONENT_255);
@@ -127,42 +132,46 @@ TEST_F(Vu0Arith, AbsoluteValueWritesFt) {
 }
 
 // VSUB gives -4 in every lane: each mask writes and flags exactly its lanes.
-TEST_F(Vu0Arith, DestinationMaskSelectsLanesAndMacIsClearedFirst) {
-    for (u32 mask = 0; mask < 16; ++mask) {
-        SCOPED_TRACE("mask " + std::to_string(mask));
-        SetUp();
-        VectorUnit0.CCR[VU_MAC] = 0xFFFF;
-        RunWord(VuOp(VSUB, mask, 2, 1, 3));
-        EXPECT_EQ(VectorUnit0.CCR[VU_MAC], mask << 4);
-        for (int lane = 0; lane < 4; ++lane) {
-            const bool selected = (mask & (8 >> lane)) != 0;
-            EXPECT_EQ(VectorUnit0.VF[3].F[lane], selected ? -4.0f : 99.0f) << "lane " << lane;
-        }
+class Vu0ArithMask : public Vu0Arith, public ::testing::WithParamInterface<u32> {};
+
+TEST_P(Vu0ArithMask, DestinationMaskSelectsLanesAndMacIsClearedFirst) {
+    const u32 mask = GetParam();
+    VectorUnit0.CCR[VU_MAC] = 0xFFFF;
+    RunWord(VuOp(VSUB, mask, 2, 1, 3));
+    EXPECT_EQ(VectorUnit0.CCR[VU_MAC], mask << 4);
+    for (int lane = 0; lane < 4; ++lane) {
+        const bool selected = (mask & (8 >> lane)) != 0;
+        EXPECT_EQ(VectorUnit0.VF[3].F[lane], selected ? -4.0f : 99.0f) << "lane " << lane;
     }
 }
 
-TEST_F(Vu0Arith, AccumulatorFormsClearMacOrKeepUnselectedLanes) {
-    struct Case {
-        const char* name;
-        u32 word;
-        u32 macAfter;
-    };
-    // MAC before: every zero and underflow bit; lane x computes 6 (no bits).
-    const Case cases[] = {
-        {"vaddabc keeps y z w", VuSub(ADDAbc, BC_X, X, 2, 1), 0x0707},
-        {"vmulabc keeps y z w", VuSub(MULAbc, BC_Y, X, 2, 1), 0x0707},
-        {"vmaddabc clears", VuSub(MADDAbc, BC_X, X, 2, 1), 0},
-        {"vmsubabc clears", VuSub(MSUBAbc, BC_W, X, 2, 1), 0},
-        {"vopmula clears w", VuSub(OPMULA, 2, X, 2, 1), 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        VectorUnit0.CCR[VU_MAC] = 0x0F0F;
-        RunWord(c.word);
-        EXPECT_EQ(VectorUnit0.CCR[VU_MAC], c.macAfter);
-    }
+INSTANTIATE_TEST_SUITE_P(Vu0Arith, Vu0ArithMask, ::testing::Range(0u, 16u));
+
+struct AccumulatorCase {
+    const char* name;
+    u32 word;
+    u32 macAfter;
+};
+
+class Vu0ArithAccumulator : public Vu0Arith, public ::testing::WithParamInterface<AccumulatorCase> {};
+
+// MAC before: every zero and underflow bit; lane x computes 6 (no bits).
+const AccumulatorCase kAccumulatorCases[] = {
+    {"vaddabc keeps y z w", VuSub(ADDAbc, BC_X, X, 2, 1), 0x0707},
+    {"vmulabc keeps y z w", VuSub(MULAbc, BC_Y, X, 2, 1), 0x0707},
+    {"vmaddabc clears", VuSub(MADDAbc, BC_X, X, 2, 1), 0},
+    {"vmsubabc clears", VuSub(MSUBAbc, BC_W, X, 2, 1), 0},
+    {"vopmula clears w", VuSub(OPMULA, 2, X, 2, 1), 0},
+};
+
+TEST_P(Vu0ArithAccumulator, AccumulatorFormsClearMacOrKeepUnselectedLanes) {
+    VectorUnit0.CCR[VU_MAC] = 0x0F0F;
+    RunWord(GetParam().word);
+    EXPECT_EQ(VectorUnit0.CCR[VU_MAC], GetParam().macAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vu0Arith, Vu0ArithAccumulator, ::testing::ValuesIn(kAccumulatorCases),
+                         zorvan_test::CaseName());
 
 TEST_F(Vu0Arith, MacBitsAtTheWordRangeThresholds) {
     struct Case {

@@ -10,6 +10,7 @@
 #include "ee/r5900_cpu.h"
 #include "ee/r5900_exec.h"
 #include "support/test_support.h"
+#include "support/case_names.h"
 #include "unit/vu0/vu0_test_util.h"
 
 using namespace vu0_test;
@@ -23,103 +24,122 @@ protected:
 
 // VF1 = (1, 2, 3, 4) as fs, VF2 = (5, 6, 7, 8) as ft, VF3 = 99s as fd,
 // ACC = (10, 20, 30, 40), Q = 2, I = 3.
-TEST_F(Vu0Complete, FloatForms) {
-    const struct {
-        const char* name;
-        u32 word;
-        bool toAcc;
-        float expected[4];
-    } cases[] = {
-        {"vmadd", VuOp(0x29, XYZW, 2, 1, 3), false, {15, 32, 51, 72}},
-        {"vmsub", VuOp(0x2D, XYZW, 2, 1, 3), false, {5, 8, 9, 8}},
-        {"vmaddq", VuOp(0x21, XYZW, 0, 1, 3), false, {12, 24, 36, 48}},
-        {"vaddi", VuOp(0x22, XYZW, 0, 1, 3), false, {4, 5, 6, 7}},
-        {"vmaddi", VuOp(0x23, XYZW, 0, 1, 3), false, {13, 26, 39, 52}},
-        {"vsubi", VuOp(0x26, XYZW, 0, 1, 3), false, {-2, -1, 0, 1}},
-        {"vmsubi", VuOp(0x27, XYZW, 0, 1, 3), false, {7, 14, 21, 28}},
-        {"vmuli", VuOp(0x1E, XYZW, 0, 1, 3), false, {3, 6, 9, 12}},
-        {"vmaxi", VuOp(0x1D, XYZW, 0, 1, 3), false, {3, 3, 3, 4}},
-        {"vmini", VuOp(0x2F, XYZW, 2, 1, 3), false, {1, 2, 3, 4}},
-        {"vmini.zw keeps x and y", VuOp(0x2F, Z | W, 1, 2, 3), false, {99, 99, 3, 4}},
-        {"vsubabc x", VuSub(0x01, 0, XYZW, 2, 1), true, {-4, -3, -2, -1}},
-        {"vmulaq", VuSub(0x07, 0, XYZW, 2, 1), true, {2, 4, 6, 8}},
-        {"vaddaq", VuSub(0x08, 0, XYZW, 2, 1), true, {3, 4, 5, 6}},
-        {"vsubaq", VuSub(0x09, 0, XYZW, 2, 1), true, {-1, 0, 1, 2}},
-        {"vadda", VuSub(0x0A, 0, XYZW, 2, 1), true, {6, 8, 10, 12}},
-        {"vsuba", VuSub(0x0B, 0, XYZW, 2, 1), true, {-4, -4, -4, -4}},
-        {"vmaddaq", VuSub(0x08, 1, XYZW, 2, 1), true, {12, 24, 36, 48}},
-        {"vmsubaq", VuSub(0x09, 1, XYZW, 2, 1), true, {8, 16, 24, 32}},
-        {"vmadda", VuSub(0x0A, 1, XYZW, 2, 1), true, {15, 32, 51, 72}},
-        {"vmsuba", VuSub(0x0B, 1, XYZW, 2, 1), true, {5, 8, 9, 8}},
-        {"vmulai", VuSub(0x07, 2, XYZW, 2, 1), true, {3, 6, 9, 12}},
-        {"vaddai", VuSub(0x08, 2, XYZW, 2, 1), true, {4, 5, 6, 7}},
-        {"vsubai", VuSub(0x09, 2, XYZW, 2, 1), true, {-2, -1, 0, 1}},
-        {"vmula", VuSub(0x0A, 2, XYZW, 2, 1), true, {5, 12, 21, 32}},
-        {"vmaddai", VuSub(0x08, 3, XYZW, 2, 1), true, {13, 26, 39, 52}},
-        {"vmsubai.y", VuSub(0x09, 3, Y, 2, 1), true, {10, 14, 30, 40}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        RunWord(c.word);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
-        const Reg128& result = c.toAcc ? VectorUnit0.ACC : VectorUnit0.VF[3];
-        for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(result.F[lane], c.expected[lane]) << "lane " << lane;
-    }
+struct FloatFormsCase {
+    const char* name;
+    u32 word;
+    bool toAcc;
+    float expected[4];
+};
+
+class Vu0CompleteFloatForms : public Vu0Complete, public ::testing::WithParamInterface<FloatFormsCase> {};
+
+const FloatFormsCase kFloatFormCases[] = {
+    {"vmadd", VuOp(0x29, XYZW, 2, 1, 3), false, {15, 32, 51, 72}},
+    {"vmsub", VuOp(0x2D, XYZW, 2, 1, 3), false, {5, 8, 9, 8}},
+    {"vmaddq", VuOp(0x21, XYZW, 0, 1, 3), false, {12, 24, 36, 48}},
+    {"vaddi", VuOp(0x22, XYZW, 0, 1, 3), false, {4, 5, 6, 7}},
+    {"vmaddi", VuOp(0x23, XYZW, 0, 1, 3), false, {13, 26, 39, 52}},
+    {"vsubi", VuOp(0x26, XYZW, 0, 1, 3), false, {-2, -1, 0, 1}},
+    {"vmsubi", VuOp(0x27, XYZW, 0, 1, 3), false, {7, 14, 21, 28}},
+    {"vmuli", VuOp(0x1E, XYZW, 0, 1, 3), false, {3, 6, 9, 12}},
+    {"vmaxi", VuOp(0x1D, XYZW, 0, 1, 3), false, {3, 3, 3, 4}},
+    {"vmini", VuOp(0x2F, XYZW, 2, 1, 3), false, {1, 2, 3, 4}},
+    {"vmini.zw keeps x and y", VuOp(0x2F, Z | W, 1, 2, 3), false, {99, 99, 3, 4}},
+    {"vsubabc x", VuSub(0x01, 0, XYZW, 2, 1), true, {-4, -3, -2, -1}},
+    {"vmulaq", VuSub(0x07, 0, XYZW, 2, 1), true, {2, 4, 6, 8}},
+    {"vaddaq", VuSub(0x08, 0, XYZW, 2, 1), true, {3, 4, 5, 6}},
+    {"vsubaq", VuSub(0x09, 0, XYZW, 2, 1), true, {-1, 0, 1, 2}},
+    {"vadda", VuSub(0x0A, 0, XYZW, 2, 1), true, {6, 8, 10, 12}},
+    {"vsuba", VuSub(0x0B, 0, XYZW, 2, 1), true, {-4, -4, -4, -4}},
+    {"vmaddaq", VuSub(0x08, 1, XYZW, 2, 1), true, {12, 24, 36, 48}},
+    {"vmsubaq", VuSub(0x09, 1, XYZW, 2, 1), true, {8, 16, 24, 32}},
+    {"vmadda", VuSub(0x0A, 1, XYZW, 2, 1), true, {15, 32, 51, 72}},
+    {"vmsuba", VuSub(0x0B, 1, XYZW, 2, 1), true, {5, 8, 9, 8}},
+    {"vmulai", VuSub(0x07, 2, XYZW, 2, 1), true, {3, 6, 9, 12}},
+    {"vaddai", VuSub(0x08, 2, XYZW, 2, 1), true, {4, 5, 6, 7}},
+    {"vsubai", VuSub(0x09, 2, XYZW, 2, 1), true, {-2, -1, 0, 1}},
+    {"vmula", VuSub(0x0A, 2, XYZW, 2, 1), true, {5, 12, 21, 32}},
+    {"vmaddai", VuSub(0x08, 3, XYZW, 2, 1), true, {13, 26, 39, 52}},
+    {"vmsubai.y", VuSub(0x09, 3, Y, 2, 1), true, {10, 14, 30, 40}},
+};
+
+TEST_P(Vu0CompleteFloatForms, FloatForms) {
+    const FloatFormsCase& c = GetParam();
+    RunWord(c.word);
+    EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
+    const Reg128& result = c.toAcc ? VectorUnit0.ACC : VectorUnit0.VF[3];
+    for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(result.F[lane], c.expected[lane]) << "lane " << lane;
 }
 
-TEST_F(Vu0Complete, FixedPointConversions) {
-    const struct {
-        const char* name;
-        u32 word;
-        u32 source[4];
-        u32 expected[4];
-    } cases[] = {
-        {"vitof4", VuSub(0x04, 1, XYZW, 3, 1), {24, u32(-8), 0, 1}, {0x3FC00000, 0xBF000000, 0, 0x3D800000}},
-        {"vitof12", VuSub(0x04, 2, XYZW, 3, 1), {4096, 2048, 0, 0}, {0x3F800000, 0x3F000000, 0, 0}},
-        {"vitof15", VuSub(0x04, 3, XYZW, 3, 1), {u32(-32768), 0, 0, 0}, {0xBF800000, 0, 0, 0}},
-        {"vftoi12", VuSub(0x05, 2, XYZW, 3, 1), {0x3FC00000, 0xBF400000, 0x49742400, 0}, {6144, u32(-3072), 0x7FFFFFFF, 0}},
-        {"vftoi15", VuSub(0x05, 3, XYZW, 3, 1), {0xBF000000, 0x477FFF00, 0x47800000, 0}, {u32(-16384), 0x7FFF8000, 0x7FFFFFFF, 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        std::memcpy(VectorUnit0.VF[1].UW, c.source, 16);
-        RunWord(c.word);
-        for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(VectorUnit0.VF[3].UW[lane], c.expected[lane]) << "lane " << lane;
-    }
+INSTANTIATE_TEST_SUITE_P(Vu0Complete, Vu0CompleteFloatForms, ::testing::ValuesIn(kFloatFormCases),
+                         zorvan_test::CaseName());
+
+struct FixedPointConversionsCase {
+    const char* name;
+    u32 word;
+    u32 source[4];
+    u32 expected[4];
+};
+
+class Vu0CompleteFixedPointConversions : public Vu0Complete,
+                                         public ::testing::WithParamInterface<FixedPointConversionsCase> {};
+
+const FixedPointConversionsCase kFixedPointConversionsCases[] = {
+    {"vitof4", VuSub(0x04, 1, XYZW, 3, 1), {24, u32(-8), 0, 1}, {0x3FC00000, 0xBF000000, 0, 0x3D800000}},
+    {"vitof12", VuSub(0x04, 2, XYZW, 3, 1), {4096, 2048, 0, 0}, {0x3F800000, 0x3F000000, 0, 0}},
+    {"vitof15", VuSub(0x04, 3, XYZW, 3, 1), {u32(-32768), 0, 0, 0}, {0xBF800000, 0, 0, 0}},
+    {"vftoi12", VuSub(0x05, 2, XYZW, 3, 1), {0x3FC00000, 0xBF400000, 0x49742400, 0}, {6144, u32(-3072), 0x7FFFFFFF, 0}},
+    {"vftoi15",
+     VuSub(0x05, 3, XYZW, 3, 1),
+     {0xBF000000, 0x477FFF00, 0x47800000, 0},
+     {u32(-16384), 0x7FFF8000, 0x7FFFFFFF, 0}},
+};
+
+TEST_P(Vu0CompleteFixedPointConversions, FixedPointConversions) {
+    const FixedPointConversionsCase& c = GetParam();
+    std::memcpy(VectorUnit0.VF[1].UW, c.source, 16);
+    RunWord(c.word);
+    for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(VectorUnit0.VF[3].UW[lane], c.expected[lane]) << "lane " << lane;
 }
 
-TEST_F(Vu0Complete, IntegerForms) {
-    const struct {
-        const char* name;
-        u32 word;
-        u32 vi1, vi2, vi3;
-        u32 expected;  // in the written register
-        int written;
-    } cases[] = {
-        {"viadd wraps", VuOp(0x30, 0, 3, 2, 1), 0, 0xFFFF, 2, 1, 1},
-        {"visub below zero", VuOp(0x31, 0, 3, 2, 1), 0, 1, 2, 0xFFFF, 1},
-        {"viaddi -1", VuOp(0x32, 0, 2, 1, 0x1F), 5, 0, 0, 4, 2},
-        {"viaddi 1 - 1 wraps to 0", VuOp(0x32, 0, 2, 1, 0x1F), 1, 0, 0, 0, 2},
-        {"viaddi wraps past 0xFFFF", VuOp(0x32, 0, 2, 1, 0x0F), 0xFFF2, 0, 0, 1, 2},
-        {"viadd into vi00 is dropped", VuOp(0x30, 0, 3, 2, 0), 0, 0x1337, 0x7331, 0, 0},
-        {"viaddi into vi00 is dropped", VuOp(0x32, 0, 0, 1, 7), 0x1337, 0, 0, 0, 0},
-        {"vior into vi00 is dropped", VuOp(0x35, 0, 3, 2, 0), 0, 0x1337, 0x7331, 0, 0},
-        {"viand", VuOp(0x34, 0, 3, 2, 1), 0, 0x1F0F0, 0x0FF0, 0x00F0, 1},
-        {"vior", VuOp(0x35, 0, 3, 2, 1), 0, 0x1F0F0, 0x000F, 0xF0FF, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        VectorUnit0.CCR[1] = c.vi1;
-        VectorUnit0.CCR[2] = c.vi2;
-        VectorUnit0.CCR[3] = c.vi3;
-        RunWord(c.word);
-        EXPECT_EQ(VectorUnit0.CCR[c.written], c.expected);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
-    }
+INSTANTIATE_TEST_SUITE_P(Vu0Complete, Vu0CompleteFixedPointConversions,
+                         ::testing::ValuesIn(kFixedPointConversionsCases), zorvan_test::CaseName());
+
+struct IntegerFormsCase {
+    const char* name;
+    u32 word;
+    u32 vi1, vi2, vi3;
+    u32 expected;  // in the written register
+    int written;
+};
+
+class Vu0CompleteIntegerForms : public Vu0Complete, public ::testing::WithParamInterface<IntegerFormsCase> {};
+
+const IntegerFormsCase kIntegerFormCases[] = {
+    {"viadd wraps", VuOp(0x30, 0, 3, 2, 1), 0, 0xFFFF, 2, 1, 1},
+    {"visub below zero", VuOp(0x31, 0, 3, 2, 1), 0, 1, 2, 0xFFFF, 1},
+    {"viaddi -1", VuOp(0x32, 0, 2, 1, 0x1F), 5, 0, 0, 4, 2},
+    {"viaddi 1 - 1 wraps to 0", VuOp(0x32, 0, 2, 1, 0x1F), 1, 0, 0, 0, 2},
+    {"viaddi wraps past 0xFFFF", VuOp(0x32, 0, 2, 1, 0x0F), 0xFFF2, 0, 0, 1, 2},
+    {"viadd into vi00 is dropped", VuOp(0x30, 0, 3, 2, 0), 0, 0x1337, 0x7331, 0, 0},
+    {"viaddi into vi00 is dropped", VuOp(0x32, 0, 0, 1, 7), 0x1337, 0, 0, 0, 0},
+    {"vior into vi00 is dropped", VuOp(0x35, 0, 3, 2, 0), 0, 0x1337, 0x7331, 0, 0},
+    {"viand", VuOp(0x34, 0, 3, 2, 1), 0, 0x1F0F0, 0x0FF0, 0x00F0, 1},
+    {"vior", VuOp(0x35, 0, 3, 2, 1), 0, 0x1F0F0, 0x000F, 0xF0FF, 1},
+};
+
+TEST_P(Vu0CompleteIntegerForms, IntegerForms) {
+    const IntegerFormsCase& c = GetParam();
+    VectorUnit0.CCR[1] = c.vi1;
+    VectorUnit0.CCR[2] = c.vi2;
+    VectorUnit0.CCR[3] = c.vi3;
+    RunWord(c.word);
+    EXPECT_EQ(VectorUnit0.CCR[c.written], c.expected);
+    EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vu0Complete, Vu0CompleteIntegerForms, ::testing::ValuesIn(kIntegerFormCases),
+                         zorvan_test::CaseName());
 
 u32 dataWord(u32 byteAddress) {
     u32 value;

@@ -7,6 +7,7 @@
 
 #include "ee/r5900_cpu.h"
 #include "vu/r5900_cop2_flags.h"
+#include "support/case_names.h"
 #include "unit/vu0/vu0_test_util.h"
 
 using namespace vu0_test;
@@ -43,40 +44,42 @@ struct QCase {
     u32 statusAfter;
 };
 
-TEST_F(Vu0Scalar, DivideAndRootsSetQAndTheirStatusBits) {
-    constexpr u32 I = VU_STATUS_I, D = VU_STATUS_D, IS = VU_STATUS_IS, DS = VU_STATUS_DS;
-    const QCase cases[] = {
-        {"0/0 is invalid", Div(1, LANE_X, 2, LANE_X), 0.0f, 0.0f, D, 0, Q_BEFORE, I | IS},
-        {"1/0 divides by zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 0.0f, I, 0, Q_BEFORE, D | DS},
-        {"1/-0 divides by zero", Div(1, LANE_X, 2, LANE_X), 1.0f, -0.0f, 0, 0, Q_BEFORE, D | DS},
-        {"6/3", Div(1, LANE_X, 2, LANE_X), 6.0f, 3.0f, 0, 0, 2.0f, 0},
-        {"6/3 keeps I and D", Div(1, LANE_X, 2, LANE_X), 6.0f, 3.0f, I | D, 0, 2.0f, I | D | IS | DS},
-        {"a MAC sign bit makes both sticky", Div(1, LANE_X, 2, LANE_X), 6.0f, 3.0f, 0, 0x0010, 2.0f, IS | DS},
-        {"lanes chosen by fsf and ftf", Div(1, LANE_Y, 2, LANE_W), 0.0f, 0.0f, 0, 0, 0.25f, 0},
-        {"sqrt of -4", Sqrt(2, LANE_X), 0.0f, -4.0f, D, 0, 2.0f, I | IS},
-        {"sqrt of 9 clears I and D", Sqrt(2, LANE_X), 0.0f, 9.0f, I | D | IS, 0, 3.0f, IS},
-        {"sqrt of lane z", Sqrt(2, LANE_Z), 0.0f, 0.0f, 0, 0, std::sqrt(7.0f), 0},
-        {"rsqrt of -16", Rsqrt(1, LANE_X, 2, LANE_X), 8.0f, -16.0f, 0, 0, 2.0f, I | IS},
-        {"rsqrt of 0 is the largest magnitude", Rsqrt(1, LANE_X, 2, LANE_X), 1.0f, 0.0f, D, 0, LARGEST, 0},
-        {"rsqrt of 0 keeps the dividend's sign", Rsqrt(1, LANE_X, 2, LANE_X), -1.0f, 0.0f, 0, 0, LARGEST_NEGATIVE, 0},
-        {"a denormal divisor is zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 1e-40f, 0, 0, Q_BEFORE, D | DS},
-        {"sqrt rounds toward zero", Sqrt(2, LANE_X), 0.0f, 5.0f, 0, 0, std::bit_cast<float>(0x400F1BBCu), 0},
-        {"1/3 rounds toward zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 3.0f, 0, 0, std::bit_cast<float>(0x3EAAAAAAu), 0},
-    };
-    for (const QCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        SetVf(1, c.fs, 2, 3, 4);
-        SetVf(2, c.ft, 6, 7, 8);
-        VectorUnit0.CCR[VU_STATUS] = c.statusBefore;
-        VectorUnit0.CCR[VU_MAC] = c.macBefore;
-        RunWord(c.word);
-        EXPECT_EQ(VectorUnit0.CCR[VU_Q], std::bit_cast<u32>(c.q));
-        EXPECT_EQ(VectorUnit0.CCR[VU_STATUS], c.statusAfter);
-        EXPECT_EQ(VectorUnit0.CCR[VU_MAC], c.macBefore);
-        EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
-    }
+class Vu0ScalarQ : public Vu0Scalar, public ::testing::WithParamInterface<QCase> {};
+
+constexpr u32 I = VU_STATUS_I, D = VU_STATUS_D, IS = VU_STATUS_IS, DS = VU_STATUS_DS;
+const QCase kQCases[] = {
+    {"0/0 is invalid", Div(1, LANE_X, 2, LANE_X), 0.0f, 0.0f, D, 0, Q_BEFORE, I | IS},
+    {"1/0 divides by zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 0.0f, I, 0, Q_BEFORE, D | DS},
+    {"1/-0 divides by zero", Div(1, LANE_X, 2, LANE_X), 1.0f, -0.0f, 0, 0, Q_BEFORE, D | DS},
+    {"6/3", Div(1, LANE_X, 2, LANE_X), 6.0f, 3.0f, 0, 0, 2.0f, 0},
+    {"6/3 keeps I and D", Div(1, LANE_X, 2, LANE_X), 6.0f, 3.0f, I | D, 0, 2.0f, I | D | IS | DS},
+    {"a MAC sign bit makes both sticky", Div(1, LANE_X, 2, LANE_X), 6.0f, 3.0f, 0, 0x0010, 2.0f, IS | DS},
+    {"lanes chosen by fsf and ftf", Div(1, LANE_Y, 2, LANE_W), 0.0f, 0.0f, 0, 0, 0.25f, 0},
+    {"sqrt of -4", Sqrt(2, LANE_X), 0.0f, -4.0f, D, 0, 2.0f, I | IS},
+    {"sqrt of 9 clears I and D", Sqrt(2, LANE_X), 0.0f, 9.0f, I | D | IS, 0, 3.0f, IS},
+    {"sqrt of lane z", Sqrt(2, LANE_Z), 0.0f, 0.0f, 0, 0, std::sqrt(7.0f), 0},
+    {"rsqrt of -16", Rsqrt(1, LANE_X, 2, LANE_X), 8.0f, -16.0f, 0, 0, 2.0f, I | IS},
+    {"rsqrt of 0 is the largest magnitude", Rsqrt(1, LANE_X, 2, LANE_X), 1.0f, 0.0f, D, 0, LARGEST, 0},
+    {"rsqrt of 0 keeps the dividend's sign", Rsqrt(1, LANE_X, 2, LANE_X), -1.0f, 0.0f, 0, 0, LARGEST_NEGATIVE, 0},
+    {"a denormal divisor is zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 1e-40f, 0, 0, Q_BEFORE, D | DS},
+    {"sqrt rounds toward zero", Sqrt(2, LANE_X), 0.0f, 5.0f, 0, 0, std::bit_cast<float>(0x400F1BBCu), 0},
+    {"1/3 rounds toward zero", Div(1, LANE_X, 2, LANE_X), 1.0f, 3.0f, 0, 0, std::bit_cast<float>(0x3EAAAAAAu), 0},
+};
+
+TEST_P(Vu0ScalarQ, DivideAndRootsSetQAndTheirStatusBits) {
+    const QCase& c = GetParam();
+    SetVf(1, c.fs, 2, 3, 4);
+    SetVf(2, c.ft, 6, 7, 8);
+    VectorUnit0.CCR[VU_STATUS] = c.statusBefore;
+    VectorUnit0.CCR[VU_MAC] = c.macBefore;
+    RunWord(c.word);
+    EXPECT_EQ(VectorUnit0.CCR[VU_Q], std::bit_cast<u32>(c.q));
+    EXPECT_EQ(VectorUnit0.CCR[VU_STATUS], c.statusAfter);
+    EXPECT_EQ(VectorUnit0.CCR[VU_MAC], c.macBefore);
+    EXPECT_EQ(MipsCpu.PC, TEST_PC + 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vu0Scalar, Vu0ScalarQ, ::testing::ValuesIn(kQCases), zorvan_test::CaseName());
 
 TEST_F(Vu0Scalar, ClipKeepsAHistoryOfFourJudgements) {
     SetVf(1, 2.0f, -2.0f, 0.5f, 0);

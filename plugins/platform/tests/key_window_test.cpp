@@ -1,7 +1,8 @@
 // The shared platform layer: key mapping and the key window.
 #include <SDL2/SDL_keycode.h>
+#include <gtest/gtest.h>
 
-#include "gs_test_support.h"
+#include "base/types.h"
 #include "plugins/platform/key_window.h"
 #include "plugins/platform/vk_codes.h"
 

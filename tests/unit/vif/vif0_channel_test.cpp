@@ -10,6 +10,7 @@
 #include "dma/DMA_main.h"
 #include "kernel/ps2bios.h"
 #include "memory/r5900_memory.h"
+#include "support/case_names.h"
 #include "support/test_support.h"
 #include "unit/vu1/vu1_test_support.h"
 #include "vu/VIF_main.h"
@@ -100,173 +101,185 @@ protected:
     }
 };
 
-TEST_F(Vif0Test, Commands) {
-    const VifCase cases[] = {
-        {"MARK and STCYCL write VIF0's registers, not VIF1's",
-         {VifCode(MARK, 0, 0x1234), VifCode(STCYCL, 0, 0x0201)},
-         {},
-         {{VIF0_MARK_OFFSET, 0x1234}, {VIF0_CYCLE_OFFSET, 0x0201}, {VIF1_MARK_OFFSET, 0}, {VIF1_CYCLE_OFFSET, 0}}},
-        {"OFFSET and BASE set nothing and decoding goes on",
-         {VifCode(BASE, 0, 0x20), VifCode(OFFSET, 0, 0x30), VifCode(MARK, 0, 5)},
-         {{VIF0_STAT_OFFSET, 0x80}},
-         {{VIF0_NO_BASE, 0}, {VIF0_NO_OFST, 0}, {VIF0_NO_TOPS, 0}, {VIF1_BASE_OFFSET, 0},
-          {VIF0_STAT_OFFSET, 0x80 | VIF_STAT_MRK}, {VIF0_MARK_OFFSET, 5}}},
-        {"MPG copies NUM pairs into VU0 micro memory",
-         Join({{VifCode(MPG, 2, 3)}, Counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
-         {},
-         {{VIF0_MARK_OFFSET, 9}},
-         [] {
-             EXPECT_EQ(microWord(24), 0xA0u);
-             EXPECT_EQ(microWord(36), 0xA3u);
-             EXPECT_EQ(microWord(40), 0u);
-             EXPECT_TRUE(allZero(VectorUnit1.MicroMemory, VU1_MEMORY_SIZE));
-         }},
-        {"MPG wraps pair by pair at 4 KiB",
-         Join({{VifCode(MPG, 3, MICRO_PAIRS - 1)}, Counting(0xB0, 6)}),
-         {},
-         {},
-         [] {
-             EXPECT_EQ(microWord(0xFF8), 0xB0u);
-             EXPECT_EQ(microWord(0xFFC), 0xB1u);
-             EXPECT_EQ(microWord(0), 0xB2u);
-             EXPECT_EQ(microWord(12), 0xB5u);
-         }},
-        {"UNPACK V4-32 fills VU0 data memory",
-         Join({{VifCode(UNPACK, 2, 5)}, Counting(0xC0, 8), {VifCode(MARK, 0, 1)}}),
-         {},
-         {{VIF0_MARK_OFFSET, 1}},
-         [] {
-             EXPECT_EQ(dataWord(5 * 16), 0xC0u);
-             EXPECT_EQ(dataWord(6 * 16 + 12), 0xC7u);
-             EXPECT_EQ(dataWord(7 * 16), 0u);
-             EXPECT_TRUE(allZero(VectorUnit1.DataMemory, VU1_MEMORY_SIZE));
-         }},
-        {"UNPACK wraps quadword by quadword at 4 KiB",
-         Join({{VifCode(UNPACK, 2, DATA_QUADWORDS - 1)}, Counting(0xD0, 8)}),
-         {},
-         {},
-         [] {
-             EXPECT_EQ(dataWord(0xFF0), 0xD0u);
-             EXPECT_EQ(dataWord(0), 0xD4u);
-             EXPECT_EQ(dataWord(12), 0xD7u);
-         }},
-        {"UNPACK ignores FLG: VIF0 has no TOPS",
-         Join({{VifCode(UNPACK, 1, FLG | 2)}, Counting(0xE0, 4)}),
-         {{VIF0_NO_TOPS, 0x20}, {VIF1_TOPS_OFFSET, 0x20}},
-         {},
-         [] { EXPECT_EQ(dataWord(2 * 16), 0xE0u); }},
-        {"UNPACK reads CL and WL from VIF0's CYCLE",
-         Join({{VifCode(UNPACK, 2, 0)}, Counting(0xF0, 4), {VifCode(MARK, 0, 3)}}),
-         {{VIF0_CYCLE_OFFSET, 0x0201}, {VIF1_CYCLE_OFFSET, 0x0101}},
-         {{VIF0_MARK_OFFSET, 3}}},
-        {"MSCAL runs a VU0 microprogram; ITOP takes ITOPS",
-         addProgramStream(7),
-         {{VIF0_ITOPS_OFFSET, 0x2A}},
-         {{VIF0_ITOP_OFFSET, 0x2A}, {VIF0_NO_TOP, 0}, {VIF1_ITOP_OFFSET, 0}},
-         [] {
-             expectSum();
-             EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 7u + 5u);
-             EXPECT_EQ(VectorUnit1.VF[3].F[0], 0.0f);
-         }},
-        {"XITOP on VU0 reads VIF0's ITOP",
-         Join({{VifCode(MPG, 2, 0)},
-               pairWords({{LowerSub(1, 0x1A, 0, 5, 0), UPPER_NOP | E_BIT},  // XITOP VI05; end
-                          {LOWER_NOP, UPPER_NOP}}),
-               {VifCode(MSCAL, 0, 0)}}),
-         {{VIF0_ITOPS_OFFSET, 0x15}, {VIF1_ITOP_OFFSET, 0x77}},
-         {},
-         [] { EXPECT_EQ(VectorUnit0.CCR[5], 0x15u); }},
-        {"MSCAL's IMMEDIATE wraps to VU0 micro memory",
-         Join({addProgramStream(7), {VifCode(MSCAL, 0, MICRO_PAIRS + 7)}}),
-         {},
-         {},
-         [] {
-             expectSum();
-             EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 7u + 5u);
-         }},
-        {"MSCNT continues where the last program stopped",
-         Join({{VifCode(MPG, 4, 0)},
-               pairWords({{LOWER_NOP, UPPER_NOP | E_BIT},
-                          {LOWER_NOP, UPPER_NOP},
-                          {Lower(SQ, XYZW, 0, 0, 9), UPPER_NOP | E_BIT},  // SQ.xyzw VF0, 9(VI0)
-                          {LOWER_NOP, UPPER_NOP}}),
-               {VifCode(MSCAL, 0, 0), VifCode(MSCNT, 0, 0)}}),
-         {},
-         {},
-         [] {
-             EXPECT_EQ(dataWord(9 * 16 + 12), Bits(1.0f)) << "VF0's w is 1";
-             EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 4u);
-         }},
-        {"DIRECT is unknown on VIF0 and drops the rest",
-         Join({{VifCode(MARK, 0, 1), VifCode(DIRECT, 0, 1)}, Counting(1, 4), {VifCode(MARK, 0, 2)}}),
-         {},
-         {{VIF0_MARK_OFFSET, 1}},
-         [] {
-             EXPECT_TRUE(EmuOutputContains("[VIF0](006):50000001 , VIF_CMD_UNKNOW : 50 "));
-             EXPECT_TRUE(Recorded().empty());
-         }},
-        {"DIRECTHL too",
-         Join({{VifCode(DIRECTHL, 0, 1)}, Counting(1, 4)}),
-         {},
-         {},
-         [] {
-             EXPECT_TRUE(EmuOutputContains("[VIF0](005):51000001 , VIF_CMD_UNKNOW : 51 "));
-             EXPECT_TRUE(Recorded().empty());
-         }},
-        {"MPG short of data waits on VIF0, not VIF1",
-         {VifCode(MPG, 2, 0), 1, 2, 3},
-         {},
-         {{VIF0_STAT_OFFSET, VIF_STAT_VPS_WAITING}, {VIF0_STAT_OFFSET + VIF_REG_NUM, 2},
-          {VIF0_STAT_OFFSET + VIF_REG_CODE, 0x4A020000}, {VIF1_STAT_OFFSET, 0}},
-         [] {
-             EXPECT_EQ(microWord(0), 0u);
-             EXPECT_TRUE(Vif0Decoder.waiting);
-             EXPECT_FALSE(Vif1Decoder.waiting);
-         }},
-    };
-    for (const VifCase& c : cases) {
-        SetUp();
-        RunVifCase(c, VIF0Transfer);
-    }
+class Vif0Commands : public Vif0Test, public ::testing::WithParamInterface<VifCase> {};
+
+const VifCase kCommandCases[] = {
+    {"MARK and STCYCL write VIF0's registers, not VIF1's",
+     {VifCode(MARK, 0, 0x1234), VifCode(STCYCL, 0, 0x0201)},
+     {},
+     {{VIF0_MARK_OFFSET, 0x1234}, {VIF0_CYCLE_OFFSET, 0x0201}, {VIF1_MARK_OFFSET, 0}, {VIF1_CYCLE_OFFSET, 0}}},
+    {"OFFSET and BASE set nothing and decoding goes on",
+     {VifCode(BASE, 0, 0x20), VifCode(OFFSET, 0, 0x30), VifCode(MARK, 0, 5)},
+     {{VIF0_STAT_OFFSET, 0x80}},
+     {{VIF0_NO_BASE, 0},
+      {VIF0_NO_OFST, 0},
+      {VIF0_NO_TOPS, 0},
+      {VIF1_BASE_OFFSET, 0},
+      {VIF0_STAT_OFFSET, 0x80 | VIF_STAT_MRK},
+      {VIF0_MARK_OFFSET, 5}}},
+    {"MPG copies NUM pairs into VU0 micro memory",
+     Join({{VifCode(MPG, 2, 3)}, Counting(0xA0, 4), {VifCode(MARK, 0, 9)}}),
+     {},
+     {{VIF0_MARK_OFFSET, 9}},
+     [] {
+         EXPECT_EQ(microWord(24), 0xA0u);
+         EXPECT_EQ(microWord(36), 0xA3u);
+         EXPECT_EQ(microWord(40), 0u);
+         EXPECT_TRUE(allZero(VectorUnit1.MicroMemory, VU1_MEMORY_SIZE));
+     }},
+    {"MPG wraps pair by pair at 4 KiB",
+     Join({{VifCode(MPG, 3, MICRO_PAIRS - 1)}, Counting(0xB0, 6)}),
+     {},
+     {},
+     [] {
+         EXPECT_EQ(microWord(0xFF8), 0xB0u);
+         EXPECT_EQ(microWord(0xFFC), 0xB1u);
+         EXPECT_EQ(microWord(0), 0xB2u);
+         EXPECT_EQ(microWord(12), 0xB5u);
+     }},
+    {"UNPACK V4-32 fills VU0 data memory",
+     Join({{VifCode(UNPACK, 2, 5)}, Counting(0xC0, 8), {VifCode(MARK, 0, 1)}}),
+     {},
+     {{VIF0_MARK_OFFSET, 1}},
+     [] {
+         EXPECT_EQ(dataWord(5 * 16), 0xC0u);
+         EXPECT_EQ(dataWord(6 * 16 + 12), 0xC7u);
+         EXPECT_EQ(dataWord(7 * 16), 0u);
+         EXPECT_TRUE(allZero(VectorUnit1.DataMemory, VU1_MEMORY_SIZE));
+     }},
+    {"UNPACK wraps quadword by quadword at 4 KiB",
+     Join({{VifCode(UNPACK, 2, DATA_QUADWORDS - 1)}, Counting(0xD0, 8)}),
+     {},
+     {},
+     [] {
+         EXPECT_EQ(dataWord(0xFF0), 0xD0u);
+         EXPECT_EQ(dataWord(0), 0xD4u);
+         EXPECT_EQ(dataWord(12), 0xD7u);
+     }},
+    {"UNPACK ignores FLG: VIF0 has no TOPS",
+     Join({{VifCode(UNPACK, 1, FLG | 2)}, Counting(0xE0, 4)}),
+     {{VIF0_NO_TOPS, 0x20}, {VIF1_TOPS_OFFSET, 0x20}},
+     {},
+     [] { EXPECT_EQ(dataWord(2 * 16), 0xE0u); }},
+    {"UNPACK reads CL and WL from VIF0's CYCLE",
+     Join({{VifCode(UNPACK, 2, 0)}, Counting(0xF0, 4), {VifCode(MARK, 0, 3)}}),
+     {{VIF0_CYCLE_OFFSET, 0x0201}, {VIF1_CYCLE_OFFSET, 0x0101}},
+     {{VIF0_MARK_OFFSET, 3}}},
+    {"MSCAL runs a VU0 microprogram; ITOP takes ITOPS",
+     addProgramStream(7),
+     {{VIF0_ITOPS_OFFSET, 0x2A}},
+     {{VIF0_ITOP_OFFSET, 0x2A}, {VIF0_NO_TOP, 0}, {VIF1_ITOP_OFFSET, 0}},
+     [] {
+         expectSum();
+         EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 7u + 5u);
+         EXPECT_EQ(VectorUnit1.VF[3].F[0], 0.0f);
+     }},
+    {"XITOP on VU0 reads VIF0's ITOP",
+     Join({{VifCode(MPG, 2, 0)},
+           pairWords({{LowerSub(1, 0x1A, 0, 5, 0), UPPER_NOP | E_BIT},  // XITOP VI05; end
+                      {LOWER_NOP, UPPER_NOP}}),
+           {VifCode(MSCAL, 0, 0)}}),
+     {{VIF0_ITOPS_OFFSET, 0x15}, {VIF1_ITOP_OFFSET, 0x77}},
+     {},
+     [] { EXPECT_EQ(VectorUnit0.CCR[5], 0x15u); }},
+    {"MSCAL's IMMEDIATE wraps to VU0 micro memory",
+     Join({addProgramStream(7), {VifCode(MSCAL, 0, MICRO_PAIRS + 7)}}),
+     {},
+     {},
+     [] {
+         expectSum();
+         EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 7u + 5u);
+     }},
+    {"MSCNT continues where the last program stopped",
+     Join({{VifCode(MPG, 4, 0)},
+           pairWords({{LOWER_NOP, UPPER_NOP | E_BIT},
+                      {LOWER_NOP, UPPER_NOP},
+                      {Lower(SQ, XYZW, 0, 0, 9), UPPER_NOP | E_BIT},  // SQ.xyzw VF0, 9(VI0)
+                      {LOWER_NOP, UPPER_NOP}}),
+           {VifCode(MSCAL, 0, 0), VifCode(MSCNT, 0, 0)}}),
+     {},
+     {},
+     [] {
+         EXPECT_EQ(dataWord(9 * 16 + 12), Bits(1.0f)) << "VF0's w is 1";
+         EXPECT_EQ(VectorUnit0.CCR[VU_TPC], 4u);
+     }},
+    {"DIRECT is unknown on VIF0 and drops the rest",
+     Join({{VifCode(MARK, 0, 1), VifCode(DIRECT, 0, 1)}, Counting(1, 4), {VifCode(MARK, 0, 2)}}),
+     {},
+     {{VIF0_MARK_OFFSET, 1}},
+     [] {
+         EXPECT_TRUE(EmuOutputContains("[VIF0](006):50000001 , VIF_CMD_UNKNOW : 50 "));
+         EXPECT_TRUE(Recorded().empty());
+     }},
+    {"DIRECTHL too",
+     Join({{VifCode(DIRECTHL, 0, 1)}, Counting(1, 4)}),
+     {},
+     {},
+     [] {
+         EXPECT_TRUE(EmuOutputContains("[VIF0](005):51000001 , VIF_CMD_UNKNOW : 51 "));
+         EXPECT_TRUE(Recorded().empty());
+     }},
+    {"MPG short of data waits on VIF0, not VIF1",
+     {VifCode(MPG, 2, 0), 1, 2, 3},
+     {},
+     {{VIF0_STAT_OFFSET, VIF_STAT_VPS_WAITING},
+      {VIF0_STAT_OFFSET + VIF_REG_NUM, 2},
+      {VIF0_STAT_OFFSET + VIF_REG_CODE, 0x4A020000},
+      {VIF1_STAT_OFFSET, 0}},
+     [] {
+         EXPECT_EQ(microWord(0), 0u);
+         EXPECT_TRUE(Vif0Decoder.waiting);
+         EXPECT_FALSE(Vif1Decoder.waiting);
+     }},
+};
+
+TEST_P(Vif0Commands, Commands) {
+    const VifCase& c = GetParam();
+    RunVifCase(c, VIF0Transfer);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vif0Test, Vif0Commands, ::testing::ValuesIn(kCommandCases), zorvan_test::CaseName());
 
 // The largest IMMEDIATE and NUM values: everything lands inside VU0's two
 // memories, wrapped, and nothing beyond them changes.
-TEST_F(Vif0Test, HostileAddressesStayInsideVu0) {
-    struct Hostile {
-        const char* name;
-        std::vector<u32> stream;
-        u32 firstWordAt;      // byte offset of the first data word, in the memory it targets
-        bool micro;           // MPG (micro memory) or UNPACK (data memory)
-        u32 words;
-    };
-    const Hostile cases[] = {
-        {"MPG of 256 pairs at IMMEDIATE 0xFFFF", Join({{VifCode(MPG, 0, 0xFFFF)}, Counting(1, 512)}), 0xFF8, true, 512},
-        {"UNPACK of 255 vectors at IMMEDIATE 0xFFFF, FLG set",
-         Join({{VifCode(UNPACK, 255, 0xFFFF)}, Counting(1, 255 * 4)}), 0xFF0, false, 255 * 4},
-    };
-    for (const Hostile& c : cases) {
-        SetUp();
-        SCOPED_TRACE(c.name);
-        SpecialAreaWriteW(VIF1_TOPS_OFFSET, 0x3FF);
-        SpecialAreaWriteW(VIF0_NO_TOPS, 0x3FF);
-        std::vector<u32> words(c.stream);
-        VIF0Transfer(words.data(), u32(words.size()));
-        const u8* target = c.micro ? VectorUnit0.MicroMemory : VectorUnit0.DataMemory;
-        const u8* other = c.micro ? VectorUnit0.DataMemory : VectorUnit0.MicroMemory;
-        for (u32 i = 0; i < c.words; ++i) {
-            u32 value;
-            std::memcpy(&value, target + (c.firstWordAt + 4 * i) % VU0_MEMORY_SIZE, 4);
-            ASSERT_EQ(value, i + 1) << "word " << i;
-        }
-        EXPECT_TRUE(allZero(other, VU0_MEMORY_SIZE));
-        EXPECT_EQ(VectorUnit0.MicroPC, 0u);
-        EXPECT_EQ(VectorUnit0.Running, 1);
-        EXPECT_TRUE(allZero(VectorUnit1.DataMemory, sizeof VectorUnit1.DataMemory));
-        EXPECT_TRUE(allZero(VectorUnit1.MicroMemory, VU1_MEMORY_SIZE));
-        EXPECT_TRUE(Captured().emu.empty());
+struct HostileCase {
+    const char* name;
+    std::vector<u32> stream;
+    u32 firstWordAt;  // byte offset of the first data word, in the memory it targets
+    bool micro;       // MPG (micro memory) or UNPACK (data memory)
+    u32 words;
+};
+
+class Vif0Hostile : public Vif0Test, public ::testing::WithParamInterface<HostileCase> {};
+
+const HostileCase kHostileCases[] = {
+    {"MPG of 256 pairs at IMMEDIATE 0xFFFF", Join({{VifCode(MPG, 0, 0xFFFF)}, Counting(1, 512)}), 0xFF8, true, 512},
+    {"UNPACK of 255 vectors at IMMEDIATE 0xFFFF, FLG set", Join({{VifCode(UNPACK, 255, 0xFFFF)}, Counting(1, 255 * 4)}),
+     0xFF0, false, 255 * 4},
+};
+
+TEST_P(Vif0Hostile, HostileAddressesStayInsideVu0) {
+    const HostileCase& c = GetParam();
+    SpecialAreaWriteW(VIF1_TOPS_OFFSET, 0x3FF);
+    SpecialAreaWriteW(VIF0_NO_TOPS, 0x3FF);
+    std::vector<u32> words(c.stream);
+    VIF0Transfer(words.data(), u32(words.size()));
+    const u8* target = c.micro ? VectorUnit0.MicroMemory : VectorUnit0.DataMemory;
+    const u8* other = c.micro ? VectorUnit0.DataMemory : VectorUnit0.MicroMemory;
+    for (u32 i = 0; i < c.words; ++i) {
+        u32 value;
+        std::memcpy(&value, target + (c.firstWordAt + 4 * i) % VU0_MEMORY_SIZE, 4);
+        ASSERT_EQ(value, i + 1) << "word " << i;
     }
+    EXPECT_TRUE(allZero(other, VU0_MEMORY_SIZE));
+    EXPECT_EQ(VectorUnit0.MicroPC, 0u);
+    EXPECT_EQ(VectorUnit0.Running, 1);
+    EXPECT_TRUE(allZero(VectorUnit1.DataMemory, sizeof VectorUnit1.DataMemory));
+    EXPECT_TRUE(allZero(VectorUnit1.MicroMemory, VU1_MEMORY_SIZE));
+    EXPECT_TRUE(Captured().emu.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Vif0Test, Vif0Hostile, ::testing::ValuesIn(kHostileCases), zorvan_test::CaseName());
 
 // A program that never ends is stopped after one slice of pairs (VU0 has no
 // carry-over), and VIF0 drops the rest of its channel start.
