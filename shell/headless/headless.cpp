@@ -171,6 +171,20 @@ void installHeadlessHooks() {
     Shell.ExitApplication = [] { headless.exitRequested = true; };
 }
 
+// How a run ends: the budget spent (reported), or the machine paused, by the
+// program's Exit (its status) or by anything else (reported).
+int budgetSpent(unsigned long long budget) {
+    PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
+                      (unsigned long long)MipsCpu.PC);
+    return HEADLESS_BUDGET_SPENT;
+}
+
+int pausedStatus() {
+    if (GuestExit.Called) return int(GuestExit.Code & 0xFF);
+    PrintfToEmuOutput("Headless: machine paused at PC = 0x%8.8llx without Exit", (unsigned long long)MipsCpu.PC);
+    return HEADLESS_STOPPED;
+}
+
 }  // namespace
 
 void HeadlessPrintLine(std::FILE* stream, const char* text) {
@@ -199,14 +213,10 @@ int RunUntilPaused(unsigned long long budget) {
         waitForHostTime();
         if (const int signal = StopSignalReceived()) return HeadlessStoppedBySignal(signal);
         if (MipsCpu.InstrNumber >= budget && MipsCpu.RunState != RUNSTATE_PAUSED) {
-            PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
-                              (unsigned long long)MipsCpu.PC);
-            return HEADLESS_BUDGET_SPENT;
+            return budgetSpent(budget);
         }
     }
-    if (GuestExit.Called) return int(GuestExit.Code & 0xFF);
-    PrintfToEmuOutput("Headless: machine paused at PC = 0x%8.8llx without Exit", (unsigned long long)MipsCpu.PC);
-    return HEADLESS_STOPPED;
+    return pausedStatus();
 }
 
 int HeadlessStoppedBySignal(int signal) {
@@ -268,14 +278,10 @@ int runForDebugger(unsigned long long budget) {
         if (paused && !GdbStub.Attached && !GdbStub.HoldAtStart) break;
         if (paused) GdbStubWait(PAUSED_WAIT_MS);
         if (!paused && MipsCpu.InstrNumber >= budget) {
-            PrintfToEmuOutput("Headless: instruction budget of %llu spent at PC = 0x%8.8llx", budget,
-                              (unsigned long long)MipsCpu.PC);
-            return HEADLESS_BUDGET_SPENT;
+            return budgetSpent(budget);
         }
     }
-    if (GuestExit.Called) return int(GuestExit.Code & 0xFF);
-    PrintfToEmuOutput("Headless: machine paused at PC = 0x%8.8llx without Exit", (unsigned long long)MipsCpu.PC);
-    return HEADLESS_STOPPED;
+    return pausedStatus();
 }
 
 }  // namespace
