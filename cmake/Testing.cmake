@@ -53,3 +53,14 @@ function(zorvan_add_test name level)
   add_test(NAME ${name} COMMAND ${ARGN})
   set_tests_properties(${name} PROPERTIES LABELS ${level})
 endfunction()
+
+# A plugin library resolves every symbol at its own link, so a missing one
+# fails the build rather than the first dlopen. Clang's sanitizer runtime
+# lives in the program alone, so under it the libraries leave those symbols
+# to the program that loads them.
+function(zorvan_plugin_link_options target)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT (ZORVAN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()

@@ -18,7 +18,7 @@ using zorvan_test::EncodeI;
 
 namespace {
 
-constexpr u32 MFC1 = 0, CFC1 = 2, MTC1 = 4, CTC1 = 6, BC1 = 8;
+constexpr u32 MFC1 = 0, MTC1 = 4, CTC1 = 6, BC1 = 8;
 constexpr u32 T0 = 8, SP = 29;
 
 class FpuMoves : public ::testing::Test {

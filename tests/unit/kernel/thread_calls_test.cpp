@@ -17,7 +17,6 @@ constexpr u32 ENTRY = 0x00200000;
 constexpr u32 STACK = 0x00600000;
 constexpr u32 STACK_SIZE = 0x1000;  // CreateThreadWith's block
 constexpr u32 BLOCK_GP = 0x00180000;
-constexpr u32 MAIN_PRIORITY = 0;
 
 class ThreadCalls : public ::testing::Test {
 protected:

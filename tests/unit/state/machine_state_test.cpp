@@ -108,17 +108,17 @@ struct HostileSection {
 };
 
 TEST(MachineState, RefusesSectionsBeyondTheMachineAndChangesNothing) {
-    const size_t slot52 = offsetof(Ps2BiosState, ThreadTable) + (5 * THREAD_SLOTS_PER_PRIORITY + 2) * sizeof(ThreadSlot);
+    constexpr size_t slot52 = offsetof(Ps2BiosState, ThreadTable) + (5 * THREAD_SLOTS_PER_PRIORITY + 2) * sizeof(ThreadSlot);
     const std::vector<HostileSection> cases = {
         {"a missing section",
          [](StateImage& image) { image.Sections.erase(image.Sections.begin()); }, "no 'cpu' section"},
         {"a section of another size",
          [](StateImage& image) { image.Sections[1].Bytes.resize(100); }, "this machine's has"},
         {"a thread's parameter block beyond the pool",
-         [slot52](StateImage& image) { patchValue<u64>(image, "kernel", slot52 + offsetof(ThreadSlot, Param), 5000); },
+         [](StateImage& image) { patchValue<u64>(image, "kernel", slot52 + offsetof(ThreadSlot, Param), 5000); },
          "parameter block beyond the pool"},
         {"a thread id beyond the table",
-         [slot52](StateImage& image) { patchValue<s16>(image, "kernel", slot52 + offsetof(ThreadSlot, Id), 999); },
+         [](StateImage& image) { patchValue<s16>(image, "kernel", slot52 + offsetof(ThreadSlot, Id), 999); },
          "id beyond the thread table"},
         {"a slot beyond the thread table",
          [](StateImage& image) {

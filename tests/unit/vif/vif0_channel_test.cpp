@@ -28,7 +28,7 @@ constexpr u32 NOP = 0x00, STCYCL = 0x01, OFFSET = 0x02, BASE = 0x03, MARK = 0x07
 constexpr u32 FLG = 0x8000;
 constexpr u32 D0_CHCR = 0x10008000, D0_MADR = 0x10008010, D0_QWC = 0x10008020, D0_TADR = 0x10008030;
 constexpr u32 D0_ASR0 = 0x10008040, D1_ASR0 = 0x10009040, D_STAT = 0x1000E010;
-constexpr u32 REFE = 0, CNT = 1, NEXT = 2, REF = 3, REFS = 4, CALL = 5, RET = 6, END = 7;
+[[maybe_unused]] constexpr u32 REFE = 0, CNT = 1, NEXT = 2, REF = 3, REFS = 4, CALL = 5, RET = 6, END = 7;
 constexpr u32 LQ = 0x00, SQ = 0x01, B = 0x20, ADD = 0x28;
 // VIF0 offsets without a register on the console (VIF1's BASE, OFST, TOPS, TOP).
 constexpr u32 VIF0_NO_BASE = 0x38A0, VIF0_NO_OFST = 0x38B0, VIF0_NO_TOPS = 0x38C0, VIF0_NO_TOP = 0x38E0;

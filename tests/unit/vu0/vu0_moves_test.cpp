@@ -19,7 +19,7 @@ using zorvan_test::EncodeI;
 
 namespace {
 
-constexpr u32 QMFC2 = 1, CFC2 = 2, QMTC2 = 5, CTC2 = 6, BC2 = 8;
+[[maybe_unused]] constexpr u32 QMFC2 = 1, CFC2 = 2, QMTC2 = 5, CTC2 = 6, BC2 = 8;
 constexpr u32 OP_LQC2 = 0x36, OP_SQC2 = 0x3E;
 constexpr u32 SQI = 0x0D;
 constexpr u32 A0 = 4;

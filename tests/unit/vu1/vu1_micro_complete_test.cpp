@@ -14,7 +14,7 @@ using namespace vu1_test;
 namespace {
 
 constexpr int STATUS = 16, MAC = 17, CLIP = 18, R = 20, I = 21, Q = 22, P = 23;
-constexpr u32 X = 8, Y = 4, Z = 2, W = 1;
+[[maybe_unused]] constexpr u32 X = 8, Y = 4, Z = 2, W = 1;
 
 struct Ccr {
     int reg;

@@ -250,7 +250,7 @@ TEST_F(Vu1MicroTest, DataMemoryOperations) {
     }
 }
 
-constexpr u32 ADD = 0x28, MUL = 0x2A, MINI = 0x2F, ADDi = 0x22, MULi = 0x1E, MADDi = 0x23, MULbc = 0x18;
+[[maybe_unused]] constexpr u32 ADD = 0x28, MUL = 0x2A, MINI = 0x2F, ADDi = 0x22, MULi = 0x1E, MADDi = 0x23, MULbc = 0x18;
 constexpr u32 OPMSUB = 0x2E;
 
 TEST_F(Vu1MicroTest, FloatOperations) {
