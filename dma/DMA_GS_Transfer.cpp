@@ -10,6 +10,13 @@ constexpr u32 kQuadwordBytes = 16;
 
 DmaChannel& gifChannel() { return DmaChannels[DMA_CH_GIF]; }
 
+// A chain that outlives its turn: the walk stopped after a block, its
+// position in the channel registers, the start bit still set.
+struct GifCarry {
+    bool waiting;
+    u32 sentThisTurn;  // quadwords handed to the GS plugin in this run-loop turn
+} gifCarry;
+
 // One block to the plugin; a block that would pass the end of the store it
 // starts in is cut at the last whole quadword inside it.
 void sendToGs(u32 address, u32 quadwords) {
@@ -18,18 +25,28 @@ void sendToGs(u32 address, u32 quadwords) {
     if (!block) return;
     if (quadwords > room / kQuadwordBytes) quadwords = room / kQuadwordBytes;
     if (MemoryDevices.GSgifTransfer) MemoryDevices.GSgifTransfer(reinterpret_cast<const u32*>(block), quadwords);
+    gifCarry.sentThisTurn += quadwords;
 }
 
-const DmaChainSink kGifSink = {"GS", "GIF", sendToGs, nullptr, nullptr, nullptr};
+bool turnSpent() { return gifCarry.sentThisTurn >= GIF_QUADWORDS_PER_TURN; }
+
+const DmaChainSink kGifSink = {"GS", "GIF", sendToGs, nullptr, nullptr, turnSpent};
+
+// A chain stopped with more to go waits for the next turn; anything else ends
+// the transfer. Normal mode is one block, so it always ends.
+void afterWalk(DmaWalkEnd end) {
+    gifCarry.waiting = end == DmaWalkEnd::Stalled;
+    if (!gifCarry.waiting) DmaFinishTransfer(DMA_CH_GIF);
+}
 
 }  // namespace
-
-void DMA_GS_Transfer_SourceChain_Mode() { DmaSourceChainTransfer(DMA_CH_GIF, kGifSink); }
 
 // The path to the GIF has no direction: the direction bit is not looked at.
 void DMA_GS_Transfer() {
     DmaChannel& gif = gifChannel();
-    if (!(gif.CHCR & CHCR_START)) return;
+    // A start while a chain waits is ignored: the transfer under way goes on.
+    if (!(gif.CHCR & CHCR_START) || gifCarry.waiting) return;
+    DmaWalkEnd end = DmaWalkEnd::Done;
     switch (ChcrMode(gif.CHCR)) {
     case DmaMode::Normal:
         if (debug_dma) {
@@ -39,11 +56,26 @@ void DMA_GS_Transfer() {
         break;
     case DmaMode::Chain:
         if (debug_dma) PrintfToDmaOutput("**Mode Chain: Add:%8.8llx \n", (unsigned long long)gif.TADR);
-        DMA_GS_Transfer_SourceChain_Mode();
+        end = DmaSourceChainTransfer(DMA_CH_GIF, kGifSink);
         break;
     default:
         DmaTraceModeNotHandled(ChcrModeValue(gif.CHCR));
         break;
     }
-    DmaFinishTransfer(DMA_CH_GIF);
+    afterWalk(end);
 }
+
+void GifChannelGoOn() {
+    gifCarry.sentThisTurn = 0;
+    if (!gifCarry.waiting) return;
+    // A guest that cleared the start bit meanwhile stopped the channel where it was.
+    if (!(gifChannel().CHCR & CHCR_START)) {
+        gifCarry = {};
+        return;
+    }
+    afterWalk(DmaSourceChainGoOn(DMA_CH_GIF, kGifSink));
+}
+
+bool GifChannelWaiting() { return gifCarry.waiting; }
+
+void GifForgetChannelWait() { gifCarry = {}; }

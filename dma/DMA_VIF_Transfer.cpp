@@ -127,7 +127,7 @@ void channelGoOn(const VifChannel& vif, VifChannelCarry& carry) {
         afterWalk(vif, &carry, DmaWalkEnd::Done);
         return;
     }
-    afterWalk(vif, &carry, DmaSourceChainTransfer(vif.channel, vif.sink));
+    afterWalk(vif, &carry, DmaSourceChainGoOn(vif.channel, vif.sink));
 }
 
 }  // namespace

@@ -66,8 +66,17 @@ void DMA_ToSPR_Transfer();
 // The start frame both scratchpad channels share.
 enum class ScratchpadDirection { FromScratchpad, ToScratchpad };
 void DmaScratchpadChannelStart(int channel, ScratchpadDirection direction);
-// The GIF channel's source-chain walk.
-void DMA_GS_Transfer_SourceChain_Mode();
+// The GS plugin's work grows with a transfer's size: a chain of millions of
+// quadwords would hold the run loop for seconds. The GIF channel moves about
+// this many quadwords a run-loop turn (a chain stops after the block that
+// reaches it) and goes on in the next turns, its start bit set meanwhile, as
+// a console transfer takes its time. A frame of a game sends far fewer.
+constexpr u32 GIF_QUADWORDS_PER_TURN = 1u << 17;
+// Once a run-loop turn: a new turn's allowance, and a chain that waited goes on.
+void GifChannelGoOn();
+bool GifChannelWaiting();
+// A program start forgets a transfer that waited.
+void GifForgetChannelWait();
 
 // Common end of a channel start: the " \n" trace, the start bit cleared,
 // the registers stored back into their images as the transfer left them (no
@@ -117,6 +126,9 @@ DmaWalkEnd DmaNormalTransfer(int channel, const DmaChainSink& sink);
 // stopped for a stalled device goes on by calling it again: the registers
 // hold its whole position.
 DmaWalkEnd DmaSourceChainTransfer(int channel, const DmaChainSink& sink);
+// A walk that stopped for a stalled device goes on from TADR with what is
+// left of its start's bounds.
+DmaWalkEnd DmaSourceChainGoOn(int channel, const DmaChainSink& sink);
 
 // The controller moves whole quadwords: the console ignores the low 4 bits of
 // every memory, tag and scratchpad address.

@@ -29,10 +29,19 @@ u64 readTag(u32 address) {
     return tag.UD[0];
 }
 
+// What a channel's start may still move and read. A walk that stopped for a
+// stalled device keeps what is left of its start's budget when it goes on,
+// so the bounds hold per start however many turns the start takes.
+struct StartBudget {
+    u32 quadwordsLeft;  // of DMA_MAX_QUADWORDS_PER_START
+    u32 tagsLeft;       // of DMA_CHAIN_MAX_TAGS
+};
+StartBudget startBudgets[DMA_CHANNELS];
+
 struct Walk {
     int channel;
     const DmaChainSink& sink;
-    u32 quadwordsLeft;  // of DMA_MAX_QUADWORDS_PER_START
+    StartBudget& budget;
 };
 
 DmaChannel& registers(const Walk& walk) { return DmaChannels[walk.channel]; }
@@ -48,9 +57,9 @@ u32 quadwordsInsideStore(u32 address, u32 quadwords) {
 // once the budget is spent. MADR ends past the block as the guest described it.
 bool sendBlock(Walk& walk, u32 address, u32 quadwords, u32 tagAt, bool withTag) {
     u32 moved = quadwordsInsideStore(address, quadwords);
-    const bool whole = moved <= walk.quadwordsLeft;
-    if (!whole) moved = walk.quadwordsLeft;
-    walk.quadwordsLeft -= moved;
+    const bool whole = moved <= walk.budget.quadwordsLeft;
+    if (!whole) moved = walk.budget.quadwordsLeft;
+    walk.budget.quadwordsLeft -= moved;
     if (withTag && walk.sink.sendWithTag) {
         walk.sink.sendWithTag(tagAt, moved);
     } else {
@@ -147,32 +156,48 @@ void reportBudgetSpent(const Walk& walk) {
                       DMA_MAX_QUADWORDS_PER_START, (unsigned long long)registers(walk).TADR);
 }
 
-}  // namespace
-
-DmaWalkEnd DmaNormalTransfer(int channel, const DmaChainSink& sink) {
-    Walk walk{channel, sink, DMA_MAX_QUADWORDS_PER_START};
-    DmaChannel& ch = registers(walk);
-    sendBlock(walk, DmaQuadwordAddress(ch.MADR), u32(ch.QWC), 0, false);
-    return endOfWalk(walk);
+StartBudget& freshBudget(int channel) {
+    startBudgets[channel] = {DMA_MAX_QUADWORDS_PER_START, DMA_CHAIN_MAX_TAGS};
+    return startBudgets[channel];
 }
 
-DmaWalkEnd DmaSourceChainTransfer(int channel, const DmaChainSink& sink) {
-    Walk walk{channel, sink, DMA_MAX_QUADWORDS_PER_START};
-    DmaChannel& ch = registers(walk);
-    if (!sendBlock(walk, DmaQuadwordAddress(ch.MADR), u32(ch.QWC), 0, false)) {
-        reportBudgetSpent(walk);
-        return endOfWalk(walk);
-    }
-    for (u32 tags = 0; tags < DMA_CHAIN_MAX_TAGS; ++tags) {
+// The tags from TADR, as far as the budget left reaches.
+DmaWalkEnd walkTags(Walk& walk) {
+    while (walk.budget.tagsLeft > 0) {
         if (abandoned(walk)) return DmaWalkEnd::Done;
         if (stalled(walk)) return DmaWalkEnd::Stalled;
+        --walk.budget.tagsLeft;
         switch (followTag(walk)) {
         case Step::Continue: break;
         case Step::End: return endOfWalk(walk);
         case Step::BudgetSpent: reportBudgetSpent(walk); return endOfWalk(walk);
         }
     }
-    PrintfToEmuOutput("DMA %s chain too long: stopped after %u tags at TADR 0x%8.8llx", sink.unitName, DMA_CHAIN_MAX_TAGS,
-                      (unsigned long long)ch.TADR);
+    PrintfToEmuOutput("DMA %s chain too long: stopped after %u tags at TADR 0x%8.8llx", walk.sink.unitName,
+                      DMA_CHAIN_MAX_TAGS, (unsigned long long)registers(walk).TADR);
     return endOfWalk(walk);
+}
+
+}  // namespace
+
+DmaWalkEnd DmaNormalTransfer(int channel, const DmaChainSink& sink) {
+    Walk walk{channel, sink, freshBudget(channel)};
+    DmaChannel& ch = registers(walk);
+    sendBlock(walk, DmaQuadwordAddress(ch.MADR), u32(ch.QWC), 0, false);
+    return endOfWalk(walk);
+}
+
+DmaWalkEnd DmaSourceChainTransfer(int channel, const DmaChainSink& sink) {
+    Walk walk{channel, sink, freshBudget(channel)};
+    DmaChannel& ch = registers(walk);
+    if (!sendBlock(walk, DmaQuadwordAddress(ch.MADR), u32(ch.QWC), 0, false)) {
+        reportBudgetSpent(walk);
+        return endOfWalk(walk);
+    }
+    return walkTags(walk);
+}
+
+DmaWalkEnd DmaSourceChainGoOn(int channel, const DmaChainSink& sink) {
+    Walk walk{channel, sink, startBudgets[channel]};
+    return walkTags(walk);
 }

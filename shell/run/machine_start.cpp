@@ -184,6 +184,7 @@ void runInitStep(int step) {
         break;
     case 15:
         VU1Reset();
+        GifForgetChannelWait();
         ResetSyscallTables();
         PadResetBookkeeping();
         SifResetCommandLink();

@@ -79,6 +79,7 @@ void advanceDevices() {
     // interrupt before BiosUpdate runs the handlers.
     Vu1RunTurn();
     VIF1ChannelGoOn();
+    GifChannelGoOn();
     GSUpdate();
     SifDeliverAnswers();
     BiosUpdate();

@@ -6,6 +6,7 @@
 
 #include "base/debug_switches.h"
 #include "base/print.h"
+#include "dma/DMA_main.h"
 #include "ee/r5900_cpu.h"
 #include "ee/recompiler/recompiler.h"
 #include "ee/r5900_exec.h"
@@ -85,6 +86,7 @@ void ResetMachineState() {
     VU0Reset();
     FPUReset();
     VU1Reset();
+    GifForgetChannelWait();
     ResetSyscallTables();
     PadResetBookkeeping();
     SifResetCommandLink();

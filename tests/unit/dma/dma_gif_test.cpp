@@ -28,6 +28,12 @@ void StartGif(u32 chcr, u32 madr, u32 qwc, u32 tadr = 0) {
     GuestWrite(kGifChcr, chcr);
 }
 
+// Run-loop turns until a chain that outlived its turn has ended.
+void FinishWaitingChain() {
+    for (int turn = 0; turn < 100 && GifChannelWaiting(); ++turn) GifChannelGoOn();
+    ASSERT_FALSE(GifChannelWaiting());
+}
+
 void ExpectBlock(size_t index, Store store, u32 offset, u32 quadwords) {
     SCOPED_TRACE(index);
     ASSERT_LT(index, gsBlocks.size());
@@ -71,6 +77,46 @@ TEST_F(DmaTest, GifStartLeavesTheInterruptCausesAlone) {
     GuestWrite(kIntcStat, 0x200);
     StartGif(0x100, 0, 0);
     EXPECT_EQ(GuestReadW(kIntcStat), 0x200u);
+}
+
+// A chain far beyond what one run-loop turn hands the GS plugin goes on in
+// the next turns: every block arrives once and in order, the start bit stays
+// set until the last one, and the channel's status bit comes at the end.
+TEST_F(DmaTest, GifChainBeyondATurnGoesOnInTheNextTurns) {
+    constexpr u32 kBlock = 0xFFFF, kBlocks = 6;  // about three turns' worth
+    static_assert(kBlock * kBlocks > 2 * GIF_QUADWORDS_PER_TURN);
+    for (u32 i = 0; i < kBlocks; ++i) PutTag(0x1000 + i * 16, i + 1 < kBlocks ? kRef : kRefe, kBlock, 0x100000);
+    StartGif(0x105, 0, 0, 0x1000);
+    ASSERT_LT(gsBlocks.size(), size_t(kBlocks) + 1);
+    EXPECT_TRUE(GifChannelWaiting());
+    EXPECT_EQ(GuestReadW(kGifChcr) & 0x100u, 0x100u) << "the transfer is still under way";
+    EXPECT_EQ(GuestReadW(kDmacStat) & 0x4u, 0u);
+    GuestWrite(kGifChcr, 0x105);  // a start meanwhile is ignored
+    for (int turn = 0; turn < 10 && GifChannelWaiting(); ++turn) {
+        const size_t before = gsBlocks.size();
+        GifChannelGoOn();
+        u32 sent = 0;
+        for (size_t i = before; i < gsBlocks.size(); ++i) sent += gsBlocks[i].quadwords;
+        EXPECT_LT(sent, GIF_QUADWORDS_PER_TURN + kBlock) << "one turn's share at most";
+    }
+    EXPECT_FALSE(GifChannelWaiting());
+    ASSERT_EQ(gsBlocks.size(), size_t(kBlocks) + 1) << "the registers' empty block, then the tags'";
+    for (u32 i = 0; i < kBlocks; ++i) ExpectBlock(i + 1, Store::MainRam, 0x100000, kBlock);
+    EXPECT_EQ(GuestReadW(kGifChcr) & 0x100u, 0u);
+    EXPECT_EQ(GuestReadW(kDmacStat) & 0x4u, 0x4u);
+}
+
+// Clearing the start bit while a chain waits stops it where it is.
+TEST_F(DmaTest, GifChainThatWaitsStopsWhenTheStartBitIsCleared) {
+    for (u32 i = 0; i < 6; ++i) PutTag(0x1000 + i * 16, kRef, 0xFFFF, 0x100000);
+    PutTag(0x1000 + 6 * 16, kEnd, 0, 0);
+    StartGif(0x105, 0, 0, 0x1000);
+    ASSERT_TRUE(GifChannelWaiting());
+    const size_t sent = gsBlocks.size();
+    GuestWrite(kGifChcr, 0x004);
+    GifChannelGoOn();
+    EXPECT_FALSE(GifChannelWaiting());
+    EXPECT_EQ(gsBlocks.size(), sent);
 }
 
 TEST_F(DmaTest, GifWithoutStartBitDoesNothing) {
@@ -270,6 +316,7 @@ TEST_F(DmaTest, GifChainStopsAtTheQuadwordBound) {
         gsBlocks.clear();
         c.build();
         StartGif(0x105, 0, 0, c.tadr);
+        FinishWaitingChain();
         ASSERT_EQ(gsBlocks.size(), c.blocks);
         u64 total = 0;
         for (const GsBlock& block : gsBlocks) {
@@ -288,6 +335,7 @@ TEST_F(DmaTest, GifChainStopsAtTheQuadwordBound) {
 TEST_F(DmaTest, GifChainEndingAtTheQuadwordBoundIsWhole) {
     PutTag(0x1000, kRefe, 0, 0x100000);
     StartGif(0x105, 0, DMA_MAX_QUADWORDS_PER_START, 0x1000);
+    FinishWaitingChain();
     ASSERT_EQ(gsBlocks.size(), 2u);
     ExpectBlock(0, Store::MainRam, 0, DMA_MAX_QUADWORDS_PER_START);
     ExpectBlock(1, Store::MainRam, 0x100000, 0);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,14 +28,16 @@ struct Parsed {
     CommandLine line;
 };
 
-Parsed parse(std::vector<std::string> words) {
+Parsed parse(std::vector<std::string> given) {
+    // The record keeps pointers into the words: they live as long as the tests.
+    static std::list<std::vector<std::string>> kept;
+    std::vector<std::string>& words = kept.emplace_back(std::move(given));
     words.insert(words.begin(), "zorvan");
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     Parsed parsed{};
     parsed.status = -1;
     parsed.goesOn = ReadCommandLine(int(argv.size()), argv.data(), parsed.line, parsed.status);
-    // The record keeps pointers into the words, which die here.
     if (parsed.line.program) parsed.line.program = "<program>";
     return parsed;
 }
