@@ -26,11 +26,9 @@ tree() {
 }
 
 pending=$(python3 - "$check" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("check", sys.argv[1])
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
-for path, target in sorted(check.PENDING):
+import runpy, sys
+check = runpy.run_path(sys.argv[1], run_name="check_layers")
+for path, target in sorted(check["PENDING"]):
     print(path, target)
 PY
 )
